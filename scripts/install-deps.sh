@@ -1,0 +1,13 @@
+#!/bin/sh
+# Installs the Debian packages PLIXA needs when they are missing. Quiet when all are there.
+set -e
+need="g++ cmake ninja-build pkg-config libncurses-dev libssl-dev libgtest-dev libgmock-dev libbenchmark-dev libpng-dev tmux"
+missing=""
+for p in $need; do
+  dpkg -s "$p" >/dev/null 2>&1 || missing="$missing $p"
+done
+[ -z "$missing" ] && exit 0
+echo "installing:$missing"
+if [ "$(id -u)" -eq 0 ]; then sudo=""; else sudo="sudo"; fi
+$sudo apt-get update -q
+DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q $missing
