@@ -1,0 +1,84 @@
+#pragma once
+// The three data files: fixed-width records with 16-bit little-endian integers. Byte layout and
+// record arithmetic live here and nowhere else.
+#include <cstdint>
+#include <string>
+
+#include "dos/dos.h"
+
+namespace data {
+
+// Twenty lower-case "x": a password field that holds no password.
+inline const std::string kNoPasswordMarker(20, 'x');
+
+// Left-justified, space padded, cut at width.
+std::string fixedField(const std::string& text, std::size_t width);
+// Removes spaces (code 32) from both ends, nothing else.
+std::string trimSpaces(const std::string& text);
+
+// One 255-byte record of menustor.dat. Field strings hold exactly their width after fromBytes;
+// toBytes pads or cuts each field to its width.
+struct MenuRecord {
+  static constexpr std::size_t kSize = 255;
+  std::string title = std::string(20, '\0');          // offset 0, 20
+  std::string directory = std::string(80, '\0');      // offset 20, 80
+  std::string program = std::string(128, '\0');       // offset 100, 128
+  std::string askParameters = std::string(5, '\0');   // offset 228, 5
+  std::int16_t pauseAfterRun = 0;                     // offset 233, 2
+  std::string password = std::string(20, '\0');       // offset 235, 20
+  static MenuRecord fromBytes(const std::string& bytes);  // short input reads as zero bytes
+  std::string toBytes() const;
+};
+
+// The 8-byte record of menucnfg.dat.
+struct ConfigRecord {
+  static constexpr std::size_t kSize = 8;
+  std::string backChoice = std::string(2, '\0');  // offset 0, 2: " 3"
+  std::string foreChoice = std::string(2, '\0');  // offset 2, 2
+  char saverSwitch = '\0';                        // offset 4: 'y' on, anything else off
+  char driveLetter = '\0';                        // offset 5
+  std::int16_t lastPage = 0;                      // offset 6, 2
+  static ConfigRecord fromBytes(const std::string& bytes);
+  std::string toBytes() const;
+};
+
+// One 19-byte record of pgecnfg.dat.
+struct PageTitleRecord {
+  static constexpr std::size_t kSize = 19;
+  std::string title = std::string(19, '\0');
+  static PageTitleRecord fromBytes(const std::string& bytes);
+  std::string toBytes() const;
+};
+
+// Numbers stored as text: " 3" for 3; reading skips leading spaces and takes the decimal number
+// at the start, 0 when there are no digits.
+std::string numberAsText(int n);
+int numberFromText(const std::string& field);
+
+// Centring. A button title: 19 characters, rounded down on the left; empty -> 19 NUL bytes.
+std::string centreButtonTitle(const std::string& trimmedTitle);
+// A page title: 19 characters, the left pad rounded half to even; empty -> 19 spaces.
+std::string centrePageTitle(const std::string& title);
+
+// Mode 1: the one-way digest of the trimmed text, 20 printable characters above the space.
+// Any other mode returns the text unchanged.
+std::string codePassword(int mode, const std::string& text);
+// Does a typed password (trimmed) match a stored password field (trimmed)?
+bool passwordMatches(const std::string& typed, const std::string& storedField);
+
+// Paths of the data files on a drive: "C:\plixa\menustor.dat".
+std::string menuStorePath(char drive);
+std::string menuConfigPath(char drive);
+std::string pageConfigPath(char drive);
+std::string helpFilePath(char drive);
+std::string launchBatchPath(char drive);  // "C:\plixa.bat"
+
+// Record access: each call opens the file, reads or writes one record and closes it.
+MenuRecord readMenuRecord(const dos::Machine& m, char drive, long record);
+void writeMenuRecord(const dos::Machine& m, char drive, long record, const MenuRecord& r);
+ConfigRecord readConfigRecord(const dos::Machine& m, char drive);
+void writeConfigRecord(const dos::Machine& m, char drive, const ConfigRecord& r);
+PageTitleRecord readPageTitle(const dos::Machine& m, char drive, long page);
+void writePageTitle(const dos::Machine& m, char drive, long page, const PageTitleRecord& r);
+
+}  // namespace data

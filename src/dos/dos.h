@@ -1,0 +1,99 @@
+#pragma once
+// The DOS layer: drive letters mapped to host folders, DOS paths, the current drive and a current
+// directory per drive, and the file services (random-access record files, text files).
+#include <array>
+#include <cstddef>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace dos {
+
+// A DOS-style failure; what() is the message a DOS user would see ("Path not found",
+// "Drive not ready", "Invalid drive specification", "File not found", "Access denied").
+class DosError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// The environment variable that carries the drive map to child programs:
+// PLIXA_DRIVES="C=/home/u/.local/share/plixa/C;D=/mnt/data" and PLIXA_HOME="C".
+inline constexpr const char* kDrivesVariable = "PLIXA_DRIVES";
+inline constexpr const char* kHomeVariable = "PLIXA_HOME";
+
+class DriveMap {
+ public:
+  void map(char letter, const std::string& hostFolder);  // letter in any case
+  bool isMapped(char letter) const;
+  std::string hostRoot(char letter) const;  // throws DosError "Invalid drive specification"
+  bool isReady(char letter) const;          // mapped and the folder exists
+  std::string letters() const;              // mapped letters, upper case, in order
+  char home() const { return home_; }
+  void setHome(char letter);
+
+  std::string toEnvironment() const;  // the PLIXA_DRIVES value
+  // Reads PLIXA_DRIVES / PLIXA_HOME; with none set, C: at the default home folder.
+  static DriveMap fromEnvironment();
+  // $XDG_DATA_HOME/plixa/C, else ~/.local/share/plixa/C.
+  static std::string defaultHomeFolder();
+
+ private:
+  std::map<char, std::string> roots_;
+  char home_ = 'C';
+};
+
+// The DOS state of one process.
+class Machine {
+ public:
+  explicit Machine(DriveMap drives);
+  // For a child of the launcher: the map from the environment, the current drive and directory
+  // from the host working folder when it lies on a mapped drive (else the home drive's root).
+  static Machine fromEnvironment();
+
+  const DriveMap& drives() const { return drives_; }
+  char currentDrive() const { return current_; }
+  std::string currentDirectory() const;            // "C:\PLIXA" or "C:\"
+  std::string currentDirectory(char drive) const;  // throws DosError when not ready or invalid
+  void changeDrive(char letter);                   // throws DosError
+  void changeDirectory(const std::string& dosPath);  // may name another drive: changes that drive's directory only
+
+  // "plixa\menustor.dat" -> "C:\PLIXA\MENUSTOR.DAT"-style absolute path, names spelt as they exist
+  // on the host where they exist; never above the drive's root. Throws DosError for a bad drive.
+  std::string absolute(const std::string& dosPath) const;
+  // The host path of a DOS path: existing names matched without regard to case; a name that does
+  // not exist keeps the case it was given. Throws DosError for a drive that is invalid or not ready.
+  std::string hostPath(const std::string& dosPath) const;
+  // The host folder of the current directory (what a child program gets as its working folder).
+  std::string hostCurrentDirectory() const;
+
+ private:
+  DriveMap drives_;
+  char current_ = 'C';
+  std::array<std::string, 26> dirs_{};  // per drive, relative to its root: "" or "PLIXA\SUB"
+};
+
+// A random-access file of fixed records, numbered from 1. Each operation opens and closes the
+// host file, so no file stays open between user actions.
+class RecordFile {
+ public:
+  // Throws DosError when the file (or its folder) does not exist, unless create is true.
+  RecordFile(const Machine& machine, const std::string& dosPath, std::size_t recordLength, bool create = false);
+  std::size_t recordLength() const { return length_; }
+  // recordLength bytes; a record past the end (or the short tail of one) reads as zero bytes.
+  std::string read(long record) const;
+  // Writes recordLength bytes (bytes is cut or zero-padded); past the end the file grows.
+  void write(long record, const std::string& bytes) const;
+  long recordCount() const;  // whole records in the file
+
+ private:
+  std::string host_;
+  std::size_t length_;
+};
+
+// A text file's lines, ended by CR LF or LF (ends removed). Throws DosError "File not found".
+std::vector<std::string> readTextLines(const Machine& machine, const std::string& dosPath);
+// Creates or replaces a file whole and atomically: a new file beside it, then a rename over it.
+void writeFileAtomically(const Machine& machine, const std::string& dosPath, const std::string& bytes);
+
+}  // namespace dos

@@ -1,0 +1,46 @@
+#pragma once
+// The menu system's shared values: one instance for the program, handed to every form module.
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "data/records.h"
+#include "dos/dos.h"
+#include "toolkit/toolkit.h"
+
+struct System {
+  tk::Toolkit* ui = nullptr;
+  dos::Machine* machine = nullptr;
+
+  // Record buffers.
+  data::MenuRecord menuRecord;
+  data::ConfigRecord configRecord;
+  data::PageTitleRecord pageTitleRecord;
+
+  // The chosen command.
+  std::string runDirectory;
+  std::string runProgram;
+  std::string runPrompt;
+  std::int16_t pauseFlag = 0;
+  std::int16_t exitFlag = 0;
+
+  // Passwords. adminPassword holds the stored digest, or the clear text during the first run.
+  std::string adminPassword;
+  bool adminPasswordIsClear = false;
+  std::string passwordEntry;
+
+  std::string homeDrive;  // one letter
+  std::int16_t currentPage = 1;
+  std::int16_t pageBase = 0;
+  std::int16_t currentButton = 1;
+  std::array<std::string, 26> pageTitles{};  // 1..25 used
+  std::int16_t idleTicks = 0;
+  std::int16_t backColour = -1;
+  std::int16_t foreColour = -1;
+
+  // Filled in by the program; the idle timer calls it after 500 idle seconds.
+  std::function<void()> runScreenSaver;
+
+  char drive() const { return homeDrive.empty() ? 'C' : homeDrive[0]; }
+};

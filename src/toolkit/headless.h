@@ -1,0 +1,85 @@
+#pragma once
+// The headless backend for tests: a script of input and waits on a virtual clock, and the screen
+// kept as a buffer to read back. A wait of 500 seconds fires 500 one-second timer ticks and costs
+// no real time. A script that runs dry while the program waits for input throws ScriptExhausted.
+#include <deque>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "backend.h"
+
+namespace tk {
+
+class ScriptExhausted : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+class HeadlessBackend : public Backend {
+ public:
+  HeadlessBackend();
+
+  // The script, consumed in order.
+  HeadlessBackend& key(int code);                  // one key (a byte or a Key value)
+  HeadlessBackend& alt(char letter);               // Alt+letter
+  HeadlessBackend& type(const std::string& text);  // one key per byte
+  HeadlessBackend& click(int row, int col);        // screen cell, 0-based
+  HeadlessBackend& doubleClick(int row, int col);  // Click, then DoubleClick
+  HeadlessBackend& wheel(int row, int col, bool up);
+  HeadlessBackend& wait(double seconds);           // virtual time passes while the program waits
+  HeadlessBackend& checkpoint(std::function<void()> fn);  // runs inside the event loop
+  // Console lines answered by consoleReadLine, in order.
+  HeadlessBackend& consoleLine(const std::string& line);
+  bool scriptDone() const;
+
+  // The virtual wall clock (default 1995-03-08 12:00:00).
+  void setLocalTime(int year, int month, int day, int hour, int minute, int second);
+
+  // Read back.
+  const ScreenBuffer& screen() const { return screen_; }
+  std::string rowText(int row) const;   // CP437 bytes of a row
+  std::string text(int row, int col, int width) const;
+  Cell cell(int row, int col) const;
+  // Finds a text on the screen; false when absent. Sets row/col of the first cell.
+  bool find(const std::string& text, int* row = nullptr, int* col = nullptr) const;
+  int beeps() const { return beeps_; }
+  int frames() const { return frames_; }
+  const std::vector<std::string>& consoleOutput() const { return console_; }
+  bool suspended() const { return suspended_; }
+  std::int64_t elapsedMs() const { return now_; }
+
+  // Backend.
+  void present(const ScreenBuffer& screen) override;
+  InputEvent waitEvent(std::int64_t timeoutMs) override;
+  InputEvent pollEvent() override;
+  std::int64_t nowMs() override { return now_; }
+  std::tm localTime() override;
+  std::int64_t msSinceMidnight() override;
+  void sleepMs(std::int64_t ms) override;
+  void beep() override { ++beeps_; }
+  void suspend() override;
+  void resume() override;
+  void consoleWrite(const std::string& cp437) override;
+  std::string consoleReadLine(const std::string& prompt) override;
+
+ private:
+  struct Step {
+    InputEvent event;
+    std::int64_t waitMs = 0;          // > 0: a wait
+    std::function<void()> checkpoint;  // set: a checkpoint
+  };
+  std::deque<Step> script_;
+  std::deque<std::string> consoleLines_;
+  std::vector<std::string> console_;
+  ScreenBuffer screen_;
+  std::int64_t now_ = 0;
+  std::int64_t startOfDayMs_ = 12 * 3600 * 1000;
+  std::tm startDate_{};
+  int beeps_ = 0;
+  int frames_ = 0;
+  bool suspended_ = false;
+};
+
+}  // namespace tk

@@ -1,0 +1,276 @@
+#pragma once
+// The forms toolkit: forms made of controls, one event loop, timers, message and input boxes and
+// a few services. Texts are CP437 bytes held in std::string.
+//
+// A form module builds its form once from a control table (ControlSpec rows) and registers its
+// handlers by control name. Loading a form resets every control to its design values and then
+// runs the load handler; unloading ends any modal display of it, and the next showing loads it
+// again.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "backend.h"
+#include "filesystem.h"
+#include "screen.h"
+
+namespace tk {
+
+class Toolkit;
+class Form;
+
+// A run-time error of the toolkit (bad property value, drive not ready, ...). text() is the
+// message a user is shown, e.g. "Invalid property value" or "Device unavailable".
+class RuntimeError : public std::runtime_error {
+ public:
+  explicit RuntimeError(const std::string& text, int code = 0) : std::runtime_error(text), code_(code) {}
+  std::string text() const { return what(); }
+  int code() const { return code_; }
+
+ private:
+  int code_;
+};
+
+enum class Kind {
+  Form,  // the form's own entry, index 0 in the control order
+  CommandButton,
+  Label,
+  TextBox,
+  Frame,
+  CheckBox,
+  OptionButton,
+  ComboBox,  // drop-down list without typing
+  ListBox,
+  PictureBox,
+  Timer,
+  VScrollBar,
+  DriveList,
+  DirList,
+  FileList,
+};
+
+// One row of a control table. Positions are 0-based cells relative to the inside of the container
+// (the form, or the named frame or picture box; a frame's inside starts one cell in from its
+// border). height 1 buttons draw on one row, height 3 buttons as a box.
+struct ControlSpec {
+  std::string name;        // "runbutton", "Command13"; looked up in any letter case
+  Kind kind = Kind::Label;
+  int index = -1;          // array index for a control array element; -1 when not an array
+  std::string container;   // "" = the form
+  int row = 0, col = 0, height = 1, width = 1;
+  int tabIndex = 0;
+  bool tabStop = true;     // ignored for kinds that never take the focus (label, frame, timer)
+  int back = 7, fore = 0;  // 0..15
+  std::string caption;     // "&" marks the access key
+  std::string text;        // text box contents
+  bool visible = true;
+  bool enabled = true;
+  int value = 0;           // check box 0/1, option button 0/1, scroll bar value
+  bool multiLine = false;  // text box: lines broken at code 13
+  bool scrollBar = false;  // text box: vertical scroll bar
+  bool border = false;     // text box / label: single-line border; see doubleBorder
+  bool doubleBorder = false;
+  int interval = 0;        // timer, ms (0 = stopped)
+  int min = 0, max = 32767, smallChange = 1, largeChange = 1;  // scroll bar
+  std::string pattern = "*.*";  // file list
+};
+
+// Handlers registered by control name; array elements pass their index (-1 otherwise).
+struct Handlers {
+  std::function<void(int index)> click;
+  std::function<void(int index)> dblClick;
+  std::function<void(int index)> change;
+  std::function<void(int index)> gotFocus;
+  std::function<void(int index)> lostFocus;
+  std::function<void(int index, int& key)> keyPress;  // may replace the key; 0 swallows it
+  std::function<void(int index)> timer;
+};
+
+class Control {
+ public:
+  Control(Form& form, ControlSpec spec);
+
+  Form& form() const { return form_; }
+  const std::string& name() const { return design_.name; }
+  int index() const { return design_.index; }
+  Kind kind() const { return design_.kind; }
+  const ControlSpec& design() const { return design_; }
+
+  // Properties. Setting one marks the screen for redrawing; setters that change a value raise the
+  // event the toolkit contract names (text -> change; value of a check box or option -> click,
+  // of a scroll bar -> change; list index -> click; drive/path/pattern -> change).
+  const std::string& caption() const;
+  void setCaption(const std::string& caption);
+  const std::string& text() const;  // text box; list kinds: the selected entry
+  void setText(const std::string& text);
+  bool visible() const;
+  void setVisible(bool visible);
+  bool enabled() const;
+  void setEnabled(bool enabled);
+  int back() const;
+  void setBack(int colour);  // 0..15, else RuntimeError "Invalid property value"
+  int fore() const;
+  void setFore(int colour);
+  int value() const;
+  void setValue(int value);
+  int selStart() const;  // caret position in a text box
+  void setSelStart(int pos);
+  void setFocus();
+  bool hasFocus() const;
+
+  // Lists (combo, list box, drive/dir/file lists).
+  int listIndex() const;  // -1 = none selected
+  void setListIndex(int index);
+  int listCount() const;
+  std::string list(int index) const;
+  void addItem(const std::string& entry);
+  void setList(int index, const std::string& entry);
+  void clear();  // list entries; picture box contents
+
+  // Picture box.
+  void print(const std::string& text);  // at the box's print position, then to the next line
+  void cls();
+
+  // Timer and scroll bar.
+  int interval() const;
+  void setInterval(int ms);
+  int min() const;
+  int max() const;
+  void setMin(int v);
+  void setMax(int v);
+
+  // Drive, directory and file lists. drive() is "c:" style, path() is "C:\DIR".
+  std::string drive() const;
+  void setDrive(const std::string& drive);  // throws RuntimeError when the drive fails
+  std::string path() const;
+  void setPath(const std::string& path);    // throws RuntimeError when it does not exist
+  std::string pattern() const;
+  void setPattern(const std::string& pattern);
+
+  // Implementation hook for the toolkit's own code.
+  struct State;
+  State& state() { return *state_; }
+  const State& state() const { return *state_; }
+
+ private:
+  Form& form_;
+  ControlSpec design_;
+  std::shared_ptr<State> state_;
+};
+
+struct FormSpec {
+  std::string name;  // "Mainmenu"; looked up in any letter case
+  int row = 0, col = 0, height = 25, width = 80;
+  int back = 7, fore = 0;
+};
+
+class Form {
+ public:
+  Form(Toolkit& toolkit, FormSpec spec);
+  Form(const Form&) = delete;
+  Form& operator=(const Form&) = delete;
+
+  Toolkit& toolkit() const { return toolkit_; }
+  const std::string& name() const { return spec_.name; }
+
+  // Building (before first use).
+  Control& add(ControlSpec spec);
+  Handlers& on(const std::string& controlName);  // handlers for a control or a whole array
+  std::function<void()> onLoad, onUnload, onClick, onGotFocus;
+  std::function<void(int& key)> onKeyPress;
+
+  // Controls. Both load the form first when it is not loaded.
+  Control& control(const std::string& name, int arrayIndex = -1);
+  Control& controlAt(int number);  // number in the control order; 0 = the form itself
+  Control& operator()(const std::string& name, int arrayIndex = -1) { return control(name, arrayIndex); }
+
+  // Life cycle.
+  void load();      // no-op when loaded
+  void show();      // modal: loads, shows on top, runs a nested loop until hidden or unloaded
+  void hide();      // ends the modal display; stays loaded
+  void unload();    // ends the modal display; runs the unload handler
+  bool isLoaded() const;
+  bool isVisible() const;  // never loads
+  Control* focused() const;
+
+  // Implementation hook for the toolkit's own code.
+  struct State;
+  State& state() { return *state_; }
+
+ private:
+  Toolkit& toolkit_;
+  FormSpec spec_;
+  std::shared_ptr<State> state_;
+};
+
+enum class MsgButtons { Ok, YesNo };
+enum MsgResult : int { MsgOk = 1, MsgYes = 6, MsgNo = 7 };
+
+class Toolkit {
+ public:
+  explicit Toolkit(Backend& backend);
+  ~Toolkit();
+  Toolkit(const Toolkit&) = delete;
+  Toolkit& operator=(const Toolkit&) = delete;
+
+  Backend& backend() { return backend_; }
+
+  // Forms. addForm keeps the form for the life of the toolkit.
+  Form& addForm(FormSpec spec);
+  Form& form(const std::string& name);  // any letter case; throws RuntimeError when unknown
+  bool hasForm(const std::string& name) const;
+
+  // Screen-wide settings.
+  int accessKeyColour = 15;
+  int buttonCaptionColour = 0;
+  int desktopBack = 7;
+  int desktopFore = 8;
+  std::uint8_t desktopFill = 176;
+  void setAccessKeyColour(int c);  // each checks 0..15 and marks the screen for redrawing
+  void setButtonCaptionColour(int c);
+  void setDesktop(std::uint8_t fill, int back, int fore);
+
+  // Dialogs (modal, drawn over the current forms).
+  int msgBox(const std::string& text, MsgButtons buttons, const std::string& title);
+  std::string inputBox(const std::string& prompt, const std::string& title, const std::string& defaultText = "");
+  void beep();
+
+  // The forms display: hidden, the screen is a plain console for line output and input.
+  void hideDisplay();
+  void showDisplay();
+  bool displayHidden() const;
+  void consoleWriteLine(const std::string& cp437);
+  std::string consoleReadLine(const std::string& prompt);
+
+  // Drawing: compose and present now (before a pause, say). The event loop does it by itself.
+  void refresh();
+  const ScreenBuffer& screen() const;
+
+  // Busy wait: the screen is presented, then time passes with no events and no timers.
+  void pause(double seconds);
+
+  // Services.
+  double timer();  // seconds since midnight
+  void timeOfDay(int& hours, int& minutes, int& seconds);
+  std::string longDate();  // "dddd,  mmmm dd,  yyyy", English names
+  static std::string formatLongDate(const std::tm& t);
+  double rnd();            // uniform in [0, 1)
+  void randomize();        // reseed from the time of day
+  // Runs a command line; filled in by the program (the DOS layer). Returns its exit status.
+  std::function<int(const std::string& line)> runCommand;
+  // The disks as the drive, directory and file lists see them; must be set before such a list loads.
+  FileSystemView* fileSystem = nullptr;
+
+  // Event loop internals shared with Form.
+  struct State;
+  State& state() { return *state_; }
+
+ private:
+  Backend& backend_;
+  std::unique_ptr<State> state_;
+};
+
+}  // namespace tk
