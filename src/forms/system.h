@@ -25,9 +25,9 @@ struct System {
   std::int16_t pauseFlag = 0;
   std::int16_t exitFlag = 0;
 
-  // Passwords. adminPassword holds the stored digest, or the clear text during the first run.
+  // Passwords. adminPassword holds the administrator password's stored form (its digest, as in
+  // record 376); passwordEntry is what the password form leaves behind.
   std::string adminPassword;
-  bool adminPasswordIsClear = false;
   std::string passwordEntry;
 
   std::string homeDrive;  // one letter
