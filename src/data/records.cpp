@@ -1,0 +1,200 @@
+#include "data/records.h"
+
+#include <openssl/crypto.h>
+#include <openssl/evp.h>
+
+#include <stdexcept>
+
+namespace data {
+
+namespace {
+
+void putInt16(std::string& out, std::int16_t v) {
+  const auto u = static_cast<std::uint16_t>(v);
+  out.push_back(static_cast<char>(u & 0xFF));
+  out.push_back(static_cast<char>(u >> 8));
+}
+
+std::int16_t getInt16(const std::string& bytes, std::size_t offset) {
+  const auto lo = static_cast<unsigned char>(bytes[offset]);
+  const auto hi = static_cast<unsigned char>(bytes[offset + 1]);
+  return static_cast<std::int16_t>(static_cast<std::uint16_t>(lo | (hi << 8)));
+}
+
+// The record as exactly `size` bytes: a short input reads as zero bytes past its end.
+std::string padded(const std::string& bytes, std::size_t size) {
+  std::string out = bytes.substr(0, size);
+  out.resize(size, '\0');
+  return out;
+}
+
+// The digest's salt and cost. Changing either makes every stored password unreadable.
+constexpr const char kSalt[] = "PLIXA MENU SYSTEM 2.2 / password field";
+constexpr int kIterations = 160000;  // about 50 ms a digest on the build machine
+constexpr int kFirstPrintable = 33;  // "!"
+constexpr int kPrintableCount = 94;  // "!" .. "~"
+
+std::string digest(const std::string& text) {
+  unsigned char raw[40];
+  if (PKCS5_PBKDF2_HMAC(text.data(), static_cast<int>(text.size()),
+                        reinterpret_cast<const unsigned char*>(kSalt), sizeof kSalt - 1, kIterations,
+                        EVP_sha256(), sizeof raw, raw) != 1) {
+    throw std::runtime_error("Password digest failed");
+  }
+  // Two bytes per character keeps the bias of the reduction below 0.2%.
+  std::string out;
+  for (std::size_t i = 0; i < 20; ++i) {
+    const unsigned v = static_cast<unsigned>(raw[2 * i]) << 8 | raw[2 * i + 1];
+    out.push_back(static_cast<char>(kFirstPrintable + static_cast<int>(v % kPrintableCount)));
+  }
+  OPENSSL_cleanse(raw, sizeof raw);
+  return out;
+}
+
+}  // namespace
+
+std::string fixedField(const std::string& text, std::size_t width) {
+  std::string out = text.substr(0, width);
+  out.resize(width, ' ');
+  return out;
+}
+
+std::string trimSpaces(const std::string& text) {
+  const auto first = text.find_first_not_of(' ');
+  if (first == std::string::npos) return {};
+  const auto last = text.find_last_not_of(' ');
+  return text.substr(first, last - first + 1);
+}
+
+MenuRecord MenuRecord::fromBytes(const std::string& bytes) {
+  const std::string b = padded(bytes, kSize);
+  MenuRecord r;
+  r.title = b.substr(0, 20);
+  r.directory = b.substr(20, 80);
+  r.program = b.substr(100, 128);
+  r.askParameters = b.substr(228, 5);
+  r.pauseAfterRun = getInt16(b, 233);
+  r.password = b.substr(235, 20);
+  return r;
+}
+
+std::string MenuRecord::toBytes() const {
+  std::string out;
+  out.reserve(kSize);
+  out += fixedField(title, 20);
+  out += fixedField(directory, 80);
+  out += fixedField(program, 128);
+  out += fixedField(askParameters, 5);
+  putInt16(out, pauseAfterRun);
+  out += fixedField(password, 20);
+  return out;
+}
+
+ConfigRecord ConfigRecord::fromBytes(const std::string& bytes) {
+  const std::string b = padded(bytes, kSize);
+  ConfigRecord r;
+  r.backChoice = b.substr(0, 2);
+  r.foreChoice = b.substr(2, 2);
+  r.saverSwitch = b[4];
+  r.driveLetter = b[5];
+  r.lastPage = getInt16(b, 6);
+  return r;
+}
+
+std::string ConfigRecord::toBytes() const {
+  std::string out;
+  out.reserve(kSize);
+  out += fixedField(backChoice, 2);
+  out += fixedField(foreChoice, 2);
+  out.push_back(saverSwitch);
+  out.push_back(driveLetter);
+  putInt16(out, lastPage);
+  return out;
+}
+
+PageTitleRecord PageTitleRecord::fromBytes(const std::string& bytes) {
+  PageTitleRecord r;
+  r.title = padded(bytes, kSize);
+  return r;
+}
+
+std::string PageTitleRecord::toBytes() const { return fixedField(title, kSize); }
+
+std::string numberAsText(int n) {
+  return n < 0 ? std::to_string(n) : " " + std::to_string(n);
+}
+
+int numberFromText(const std::string& field) {
+  std::size_t i = 0;
+  while (i < field.size() && field[i] == ' ') ++i;
+  bool negative = false;
+  if (i < field.size() && (field[i] == '-' || field[i] == '+')) {
+    negative = field[i] == '-';
+    ++i;
+  }
+  long value = 0;
+  for (; i < field.size() && field[i] >= '0' && field[i] <= '9'; ++i) {
+    value = value * 10 + (field[i] - '0');
+    if (value > 32767) break;  // the fields are two characters wide; keep a long one sane
+  }
+  return static_cast<int>(negative ? -value : value);
+}
+
+std::string centreButtonTitle(const std::string& trimmedTitle) {
+  const std::string text = trimSpaces(trimmedTitle.substr(0, 19));
+  if (text.empty()) return std::string(19, '\0');
+  const std::size_t left = (19 - text.size()) / 2;
+  return std::string(left, ' ') + text + std::string(19 - left - text.size(), ' ');
+}
+
+std::string centrePageTitle(const std::string& title) {
+  const std::string text = trimSpaces(title).substr(0, 19);
+  const std::size_t twice = 19 - text.size();  // the left pad is twice / 2, halves to even
+  std::size_t left = twice / 2;
+  if (twice % 2 == 1 && left % 2 == 1) ++left;
+  return fixedField(std::string(left, ' ') + text, 19);
+}
+
+std::string codePassword(int mode, const std::string& text) {
+  if (mode != 1) return text;
+  return digest(trimSpaces(text));
+}
+
+bool passwordMatches(const std::string& typed, const std::string& storedField) {
+  const std::string stored = trimSpaces(storedField);
+  const std::string typedDigest = codePassword(1, typed);
+  return stored.size() == typedDigest.size() &&
+         CRYPTO_memcmp(stored.data(), typedDigest.data(), stored.size()) == 0;
+}
+
+std::string menuStorePath(char drive) { return std::string(1, drive) + ":\\plixa\\menustor.dat"; }
+std::string menuConfigPath(char drive) { return std::string(1, drive) + ":\\plixa\\menucnfg.dat"; }
+std::string pageConfigPath(char drive) { return std::string(1, drive) + ":\\plixa\\pgecnfg.dat"; }
+std::string helpFilePath(char drive) { return std::string(1, drive) + ":\\plixa\\plixahlp.txt"; }
+std::string launchBatchPath(char drive) { return std::string(1, drive) + ":\\plixa.bat"; }
+
+MenuRecord readMenuRecord(const dos::Machine& m, char drive, long record) {
+  return MenuRecord::fromBytes(dos::RecordFile(m, menuStorePath(drive), MenuRecord::kSize).read(record));
+}
+
+void writeMenuRecord(const dos::Machine& m, char drive, long record, const MenuRecord& r) {
+  dos::RecordFile(m, menuStorePath(drive), MenuRecord::kSize).write(record, r.toBytes());
+}
+
+ConfigRecord readConfigRecord(const dos::Machine& m, char drive) {
+  return ConfigRecord::fromBytes(dos::RecordFile(m, menuConfigPath(drive), ConfigRecord::kSize).read(1));
+}
+
+void writeConfigRecord(const dos::Machine& m, char drive, const ConfigRecord& r) {
+  dos::RecordFile(m, menuConfigPath(drive), ConfigRecord::kSize).write(1, r.toBytes());
+}
+
+PageTitleRecord readPageTitle(const dos::Machine& m, char drive, long page) {
+  return PageTitleRecord::fromBytes(dos::RecordFile(m, pageConfigPath(drive), PageTitleRecord::kSize).read(page));
+}
+
+void writePageTitle(const dos::Machine& m, char drive, long page, const PageTitleRecord& r) {
+  dos::RecordFile(m, pageConfigPath(drive), PageTitleRecord::kSize).write(page, r.toBytes());
+}
+
+}  // namespace data

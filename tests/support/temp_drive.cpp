@@ -1,0 +1,125 @@
+#include "support/temp_drive.h"
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace fs = std::filesystem;
+
+namespace testsupport {
+
+namespace {
+
+std::string makeTempFolder() {
+  const char* base = std::getenv("TMPDIR");
+  std::string pattern = std::string(base && *base ? base : "/tmp") + "/plixa-drive-XXXXXX";
+  if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed for " + pattern);
+  return pattern;
+}
+
+dos::Machine machineOver(const std::string& root) {
+  dos::DriveMap map;
+  map.map('C', root);
+  map.setHome('C');
+  return dos::Machine(map);
+}
+
+}  // namespace
+
+data::ConfigRecord DriveOptions::defaultConfig() {
+  data::ConfigRecord c;
+  c.backChoice = " 3";
+  c.foreChoice = " 1";
+  c.saverSwitch = 'y';
+  c.driveLetter = 'C';
+  c.lastPage = 1;
+  return c;
+}
+
+data::MenuRecord emptyButton() {
+  data::MenuRecord r;
+  r.title = data::centreButtonTitle("") + " ";
+  r.directory = std::string(80, ' ');
+  r.program = std::string(128, ' ');
+  r.askParameters = std::string(5, ' ');
+  r.pauseAfterRun = 0;
+  r.password = data::kNoPasswordMarker;
+  return r;
+}
+
+data::MenuRecord button(const std::string& title, const std::string& directory, const std::string& program,
+                        bool askParameters, bool pause, const std::string& password) {
+  data::MenuRecord r;
+  r.title = data::centreButtonTitle(data::trimSpaces(title)) + " ";
+  r.directory = data::fixedField(directory, 80);
+  r.program = data::fixedField(program, 128);
+  r.askParameters = data::fixedField(askParameters ? "yes" : "", 5);
+  r.pauseAfterRun = pause ? -1 : 0;
+  r.password = password.empty() ? data::kNoPasswordMarker : data::fixedField(data::codePassword(1, password), 20);
+  return r;
+}
+
+TempDrive::TempDrive(const DriveOptions& options) : root_(makeTempFolder()), machine_(machineOver(root_)) {
+  if (!options.installed) return;
+  fs::create_directory(root_ + "/plixa");
+  std::string store;
+  const std::string empty = emptyButton().toBytes();
+  for (long n = 1; n <= 376; ++n) {
+    auto it = options.records.find(n);
+    store += it != options.records.end() ? it->second.toBytes() : empty;
+  }
+  if (!options.adminPassword.empty()) {
+    data::MenuRecord admin = data::MenuRecord::fromBytes(store.substr(375 * 255, 255));
+    admin.password = data::fixedField(data::codePassword(1, options.adminPassword), 20);
+    store.replace(375 * 255, 255, admin.toBytes());
+  }
+  writeFile("plixa/menustor.dat", store);
+  writeFile("plixa/menucnfg.dat", options.config.toBytes());
+  std::string titles;
+  for (long p = 1; p <= 25; ++p) {
+    auto it = options.pageTitles.find(p);
+    data::PageTitleRecord t;
+    t.title = data::centrePageTitle(it != options.pageTitles.end() ? it->second : "");
+    titles += t.toBytes();
+  }
+  writeFile("plixa/pgecnfg.dat", titles);
+}
+
+TempDrive::~TempDrive() {
+  std::error_code ec;
+  fs::remove_all(root_, ec);
+}
+
+std::string TempDrive::hostPath(const std::string& relative) const { return root_ + "/" + relative; }
+
+std::string TempDrive::readFile(const std::string& relative) const {
+  std::ifstream in(hostPath(relative), std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+void TempDrive::writeFile(const std::string& relative, const std::string& bytes) const {
+  const fs::path p = hostPath(relative);
+  fs::create_directories(p.parent_path());
+  std::ofstream out(p, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (!out) throw std::runtime_error("cannot write " + p.string());
+}
+
+bool TempDrive::exists(const std::string& relative) const { return fs::exists(hostPath(relative)); }
+
+std::unique_ptr<HeadlessUi> makeHeadlessUi() { return std::make_unique<HeadlessUi>(); }
+
+System makeSystem(TempDrive& drive, HeadlessUi& hui) {
+  System sys;
+  sys.ui = &hui.ui;
+  sys.machine = &drive.machine();
+  sys.homeDrive = std::string(1, drive.letter());
+  return sys;
+}
+
+}  // namespace testsupport
