@@ -1,0 +1,435 @@
+// The main menu form "Mainmenu": one page of 15 run buttons out of 25, the page list and page
+// buttons, edit mode, EXIT, the colour swatches, the screen saver switch, the clock line and the
+// idle counter. It never starts a program itself: it hands the chosen command back through System
+// and unloads, and the start-up cycle writes the launch batch file.
+#include "forms/mainmenu/mainmenu.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "data/records.h"
+#include "forms/mainmenu/clock.h"
+#include "forms/mainmenu/colours.h"
+
+namespace {
+
+using tk::Kind;
+
+// ---------------------------------------------------------------------------------------------
+// Control table, in the form's control order. Rows and columns are 0-based cells relative to the
+// inside of the container; "&" marks the access key.
+
+struct Row {
+  const char* name;
+  Kind kind;
+  int index;  // array index, -1 for a single control
+  const char* container;
+  int row, col, height, width;
+  int tab;
+  int back, fore;
+  std::string caption;
+  bool visible = true;
+};
+
+const std::string kHLine5(5, '\xC4');  // five horizontal lines of code page 437
+
+const std::string kBanner =
+    " PLIXA MENU SYSTEM  VERSION 2.2            25 PAGES OF 15 PROGRAMS AT HAND";
+
+const std::string kEditHint = " Click command button to initiate edit, or tab to it and press enter.";
+
+const std::vector<Row>& controlTable() {
+  static const std::vector<Row> table = {
+      {"runbutton", Kind::CommandButton, 1, "", 8, 1, 3, 22, 2, 8, 0, ""},
+      {"runbutton", Kind::CommandButton, 2, "", 11, 1, 3, 22, 3, 8, 0, ""},
+      {"runbutton", Kind::CommandButton, 3, "", 14, 1, 3, 22, 4, 8, 0, ""},
+      {"runbutton", Kind::CommandButton, 4, "", 17, 1, 3, 22, 5, 8, 0, ""},
+      {"runbutton", Kind::CommandButton, 5, "", 20, 1, 3, 22, 6, 8, 0, ""},
+      {"runbutton", Kind::CommandButton, 6, "", 8, 25, 3, 22, 7, 8, 0, ""},
+      {"runbutton", Kind::CommandButton, 7, "", 11, 25, 3, 22, 8, 8, 0, ""},
+      {"runbutton", Kind::CommandButton, 8, "", 14, 25, 3, 22, 9, 8, 0, ""},
+      {"runbutton", Kind::CommandButton, 9, "", 17, 25, 3, 22, 10, 8, 0, ""},
+      {"runbutton", Kind::CommandButton, 10, "", 20, 25, 3, 22, 11, 8, 0, ""},
+      {"runbutton", Kind::CommandButton, 11, "", 8, 49, 3, 22, 12, 8, 0, ""},
+      {"runbutton", Kind::CommandButton, 12, "", 11, 49, 3, 22, 22, 8, 0, ""},
+      {"runbutton", Kind::CommandButton, 13, "", 14, 49, 3, 22, 21, 8, 0, ""},
+      {"runbutton", Kind::CommandButton, 14, "", 17, 49, 3, 22, 13, 8, 0, ""},
+      {"runbutton", Kind::CommandButton, 15, "", 20, 49, 3, 22, 23, 8, 0, ""},
+      {"Frame1", Kind::Frame, -1, "", 2, 0, 5, 72, 14, 8, 15, ""},
+      {"Command13", Kind::CommandButton, -1, "Frame1", 0, 0, 3, 16, 15, 8, 0, "&Edit Command"},
+      {"timelabel", Kind::Label, -1, "", 1, 0, 1, 72, 18, 0, 15, ""},
+      {"Timer1", Kind::Timer, -1, "", 0, 0, 0, 0, 0, 0, 0, ""},
+      {"Command14", Kind::CommandButton, -1, "Frame1", 0, 54, 3, 16, 16, 8, 0, "E&XIT"},
+      {"colorbuttn", Kind::PictureBox, 1, "Picture2", 0, 5, 1, 1, 36, 1, 15, ""},
+      {"colorbuttn", Kind::PictureBox, 2, "Picture2", 0, 4, 1, 1, 37, 3, 15, ""},
+      {"colorbuttn", Kind::PictureBox, 3, "Picture2", 0, 2, 1, 1, 39, 8, 15, ""},
+      {"colorbuttn", Kind::PictureBox, 4, "Picture2", 0, 1, 1, 1, 40, 7, 15, ""},
+      {"colorbuttn", Kind::PictureBox, 5, "Picture2", 0, 3, 1, 1, 38, 11, 15, ""},
+      {"colorbuttn", Kind::PictureBox, 6, "Picture2", 0, 6, 1, 1, 35, 4, 15, ""},
+      {"colorbuttn", Kind::PictureBox, 7, "Picture2", 0, 0, 1, 1, 41, 15, 0, ""},
+      {"colorbuttn", Kind::PictureBox, 8, "Picture2", 0, 7, 1, 1, 34, 0, 15, ""},
+      {"pagebuttn", Kind::CommandButton, 1, "Frame1", 0, 18, 3, 16, 1, 8, 0, "&<" + kHLine5},
+      {"pagebuttn", Kind::CommandButton, 2, "Frame1", 0, 36, 3, 16, 0, 8, 0, kHLine5 + "&>"},
+      {"Combo1", Kind::ComboBox, -1, "", 7, 20, 1, 32, 20, 8, 0, ""},
+      {"Label2", Kind::Label, -1, "", 0, 0, 1, 72, 17, 0, 15, kBanner},
+      {"Helpbuttn", Kind::CommandButton, -1, "", 23, 59, 1, 13, 45, 8, 0, "&Help"},
+      {"saverbuttn", Kind::CommandButton, -1, "", 23, 18, 1, 20, 43, 8, 0, "&Screen Saver  ON"},
+      {"editlabel", Kind::Label, -1, "", 1, 0, 1, 72, 19, 1, 14, kEditHint, false},
+      {"fcolbuttn", Kind::PictureBox, 1, "Picture1", 0, 0, 1, 1, 25, 0, 15, ""},
+      {"fcolbuttn", Kind::PictureBox, 2, "Picture1", 0, 2, 1, 1, 27, 12, 15, ""},
+      {"fcolbuttn", Kind::PictureBox, 3, "Picture1", 0, 6, 1, 1, 31, 14, 15, ""},
+      {"fcolbuttn", Kind::PictureBox, 4, "Picture1", 0, 1, 1, 1, 26, 4, 15, ""},
+      {"fcolbuttn", Kind::PictureBox, 5, "Picture1", 0, 7, 1, 1, 32, 15, 0, ""},
+      {"fcolbuttn", Kind::PictureBox, 6, "Picture1", 0, 4, 1, 1, 29, 9, 15, ""},
+      {"fcolbuttn", Kind::PictureBox, 7, "Picture1", 0, 3, 1, 1, 28, 1, 15, ""},
+      {"fcolbuttn", Kind::PictureBox, 8, "Picture1", 0, 5, 1, 1, 30, 2, 15, ""},
+      {"titleeditbuttn", Kind::CommandButton, -1, "", 23, 0, 1, 17, 42, 8, 0, "Edit &Title"},
+      {"shellbuttn", Kind::CommandButton, -1, "", 23, 39, 1, 19, 44, 8, 0, "&Command Shell"},
+      {"Picture1", Kind::PictureBox, -1, "", 7, 1, 1, 8, 24, 7, 0, ""},
+      {"Picture2", Kind::PictureBox, -1, "", 7, 63, 1, 8, 33, 7, 0, ""},
+  };
+  return table;
+}
+
+constexpr int kTimerInterval = 1000;
+constexpr int kDesignBack = 8;  // the form's own background, kept when a stored choice is damaged
+constexpr int kDesignFore = 0;  // the run buttons' caption colour, likewise
+constexpr int kSaverTicks = 500;
+constexpr int kLastPageBase = 360;  // page 25
+
+const char* const kPasswordPrompt = "Input password to activate this button.";
+
+// ---------------------------------------------------------------------------------------------
+// Form state and handlers.
+
+struct Mainmenu {
+  tk::Toolkit& ui;
+  System& sys;
+  tk::Form* form = nullptr;
+  int editMode = 1;  // 1 off, -1 on
+  bool saverEnabled = false;
+
+  tk::Control& c(const char* name, int index = -1) { return form->control(name, index); }
+  const dos::Machine& machine() const { return *sys.machine; }
+  void writeConfig() { data::writeConfigRecord(machine(), sys.drive(), sys.configRecord); }
+};
+
+void showPage(Mainmenu& m) {
+  m.sys.idleTicks = 0;
+  for (int i = 1; i <= 15; ++i) {
+    m.sys.menuRecord = data::readMenuRecord(m.machine(), m.sys.drive(), m.sys.pageBase + i);
+    // Only spaces are trimmed: a never-written title keeps its NUL bytes and shows blank.
+    m.c("runbutton", i).setCaption(data::trimSpaces(m.sys.menuRecord.title));
+  }
+}
+
+void fillPageList(Mainmenu& m) {
+  auto& list = m.c("Combo1");
+  list.clear();
+  for (int i = 1; i <= 25; ++i) list.addItem(" ");
+  for (int i = 1; i <= 25; ++i) {
+    m.sys.pageTitleRecord = data::readPageTitle(m.machine(), m.sys.drive(), i);
+    const std::string& title = m.sys.pageTitleRecord.title;
+    m.sys.pageTitles[i] = data::trimSpaces(title);
+    list.setList(i - 1, "PAGE " + std::to_string(i) + " " + title);
+  }
+}
+
+void backgroundSelection(Mainmenu& m, int choice) {
+  System& s = m.sys;
+  s.idleTicks = 0;
+  const std::int16_t previous = s.backColour;
+  if (const int colour = mainmenu::backSwatchColour(choice); colour >= 0) {
+    s.backColour = static_cast<std::int16_t>(colour);
+  }
+  if (s.backColour == s.foreColour) {
+    s.backColour = previous;
+    m.ui.beep();
+    return;
+  }
+  s.configRecord.backChoice = data::numberAsText(choice);
+  m.writeConfig();
+  const int back = s.backColour;
+  m.form->controlAt(0).setBack(back);
+  for (const char* name : {"saverbuttn", "Helpbuttn", "Frame1", "shellbuttn", "Command13", "Command14",
+                           "titleeditbuttn", "Picture1"}) {
+    m.c(name).setBack(back);
+  }
+  for (int i = 1; i <= 15; ++i) m.c("runbutton", i).setBack(back);
+  m.c("pagebuttn", 1).setBack(back);
+  m.c("pagebuttn", 2).setBack(back);
+  m.c("Combo1").setFore(back);
+  m.ui.setAccessKeyColour(mainmenu::accessKeyColour(s.backColour, s.foreColour));
+}
+
+void foregroundSelection(Mainmenu& m, int choice) {
+  System& s = m.sys;
+  s.idleTicks = 0;
+  const std::int16_t previous = s.foreColour;
+  if (const int colour = mainmenu::foreSwatchColour(choice); colour >= 0) {
+    s.foreColour = static_cast<std::int16_t>(colour);
+  }
+  if (s.backColour == s.foreColour) {
+    s.foreColour = previous;
+    m.ui.beep();
+    return;
+  }
+  s.configRecord.foreChoice = data::numberAsText(choice);
+  m.writeConfig();
+  m.ui.setButtonCaptionColour(s.foreColour);
+  m.c("Combo1").setBack(s.foreColour);
+  m.ui.setAccessKeyColour(mainmenu::accessKeyColour(s.backColour, s.foreColour));
+}
+
+void setSaverCaption(Mainmenu& m) {
+  m.c("saverbuttn").setCaption(m.saverEnabled ? "&Screen Saver  ON" : "&Screen Saver OFF");
+}
+
+void FormLoad(Mainmenu& m) {
+  System& s = m.sys;
+  s.pageTitles.fill("");
+  s.idleTicks = 0;
+  m.editMode = 1;
+  m.ui.setDesktop(m.ui.desktopFill, 7, 8);
+  m.saverEnabled = s.configRecord.saverSwitch == 'y';
+  setSaverCaption(m);
+  s.backColour = -1;
+  s.foreColour = -1;
+  if (data::numberFromText(s.configRecord.backChoice) == 0) s.configRecord.backChoice = "3";
+  if (data::numberFromText(s.configRecord.foreChoice) == 0) s.configRecord.foreChoice = "1";
+  s.homeDrive = std::string(1, s.configRecord.driveLetter);
+
+  backgroundSelection(m, data::numberFromText(s.configRecord.backChoice));
+  // A damaged choice has beeped and kept the design background; the other forms still need a
+  // real colour to paint with.
+  if (s.backColour < 0) s.backColour = kDesignBack;
+  const int foreChoice = data::numberFromText(s.configRecord.foreChoice);
+  if (mainmenu::foreSwatchColour(foreChoice) >= 0) {
+    foregroundSelection(m, foreChoice);
+  } else {
+    s.foreColour = kDesignFore;  // damaged: the design colours stay
+  }
+
+  int page = s.configRecord.lastPage;
+  if (page < 1) page = 1;
+  if (page > 25) page = 25;
+  s.currentPage = static_cast<std::int16_t>(page);
+  s.pageBase = static_cast<std::int16_t>((page - 1) * 15);
+  showPage(m);
+  fillPageList(m);
+  m.c("Combo1").setListIndex(s.currentPage - 1);
+}
+
+void pageStep(Mainmenu& m, bool forward) {
+  System& s = m.sys;
+  s.idleTicks = 0;
+  if (!forward) {
+    if (s.pageBase == 0) {
+      m.ui.beep();
+      return;
+    }
+    s.pageBase = static_cast<std::int16_t>(s.pageBase - 15);
+  } else {
+    if (s.pageBase == kLastPageBase) {
+      m.ui.beep();
+      return;
+    }
+    s.pageBase = static_cast<std::int16_t>(s.pageBase + 15);
+  }
+  s.currentPage = static_cast<std::int16_t>(s.pageBase / 15 + 1);
+  m.c("Combo1").setListIndex(s.currentPage - 1);
+  showPage(m);
+  s.configRecord.lastPage = s.currentPage;
+  m.writeConfig();
+}
+
+void pagebuttnClick(Mainmenu& m, int index) { pageStep(m, index == 2); }
+
+void Combo1Click(Mainmenu& m) {
+  System& s = m.sys;
+  s.idleTicks = 0;
+  const int selected = m.c("Combo1").listIndex();
+  if (selected < 0) return;
+  const int wanted = selected + 1;
+  if (wanted < s.currentPage) {
+    s.pageBase = static_cast<std::int16_t>(selected * 15 + 15);
+    pageStep(m, false);
+  } else if (wanted > s.currentPage) {
+    s.pageBase = static_cast<std::int16_t>((selected - 1) * 15);
+    pageStep(m, true);
+  }
+}
+
+void Command14Click(Mainmenu& m) {
+  System& s = m.sys;
+  s.idleTicks = 0;
+  s.exitFlag = 1;
+  s.runDirectory = " ";
+  s.runProgram = "";
+  s.runPrompt = "";
+  s.pauseFlag = 0;
+  m.form->unload();
+}
+
+void runbuttonGotFocus(Mainmenu& m, int index) {
+  m.sys.idleTicks = 0;
+  m.sys.currentButton = static_cast<std::int16_t>(index);
+}
+
+// Asks for the button's password; true when the typed text matches the button's own password or
+// the administrator password. Only digests are stored, so the typed text is digested once.
+bool passwordAccepted(Mainmenu& m, const std::string& storedPassword) {
+  System& s = m.sys;
+  m.ui.form("frmPassword").control("LABEL1").setCaption(kPasswordPrompt);
+  m.ui.form("frmPassword").show();
+  const std::string typed = data::trimSpaces(s.passwordEntry);
+  if (typed.empty()) return false;  // aborted
+  const std::string digest = data::codePassword(1, typed);
+  return digest == storedPassword || digest == data::trimSpaces(s.adminPassword);
+}
+
+void runbuttonClick(Mainmenu& m, int index) {
+  System& s = m.sys;
+  s.idleTicks = 0;
+  s.menuRecord = data::readMenuRecord(m.machine(), s.drive(), s.pageBase + index);
+  const std::string stored = data::trimSpaces(s.menuRecord.password);
+  if (stored != data::kNoPasswordMarker) {
+    if (!passwordAccepted(m, stored)) return;  // refused silently
+    // The screen saver may have closed the menu while the password form was up: the user was
+    // away, so the click is dropped rather than acted on behind the saver's back.
+    if (!m.form->isLoaded()) return;
+  }
+  if (m.editMode == -1) {
+    if (m.ui.hasForm("Editcom")) m.ui.form("Editcom").show();
+    if (!m.form->isLoaded()) return;
+    m.editMode = 1;
+    m.c("Command13").setCaption("&Edit Command");
+    m.c("editlabel").setVisible(false);
+    return;
+  }
+  const data::MenuRecord& r = s.menuRecord;
+  s.runDirectory = data::trimSpaces(r.directory);
+  s.runProgram = data::trimSpaces(r.program);
+  s.runPrompt = data::trimSpaces(r.askParameters);
+  s.pauseFlag = r.pauseAfterRun;
+  m.form->unload();
+}
+
+void Command13Click(Mainmenu& m) {
+  m.editMode = -m.editMode;
+  m.c("runbutton", 1).setFocus();
+  const bool on = m.editMode == -1;
+  m.c("Command13").setCaption(on ? "CANCEL &EDIT" : "&EDIT COMMAND");
+  m.c("editlabel").setVisible(on);
+}
+
+void showFormIfPresent(Mainmenu& m, const char* name) {
+  if (m.ui.hasForm(name)) m.ui.form(name).show();
+}
+
+void editlabelClick(Mainmenu& m) { showFormIfPresent(m, "Titleedit"); }
+
+void titleeditbuttnClick(Mainmenu& m) {
+  m.sys.idleTicks = 0;
+  showFormIfPresent(m, "Titleedit");
+}
+
+void HelpbuttnClick(Mainmenu& m) {
+  m.sys.idleTicks = 0;
+  showFormIfPresent(m, "Plixahlp");
+}
+
+void shellbuttnClick(Mainmenu& m) { m.sys.idleTicks = 0; }
+
+void swatchGotFocus(Mainmenu& m, const char* name, int index) {
+  m.sys.idleTicks = 0;
+  auto& swatch = m.c(name, index);
+  swatch.cls();
+  swatch.print("X");
+}
+
+void swatchLostFocus(Mainmenu& m, const char* name, int index) { m.c(name, index).cls(); }
+
+void saverbuttnClick(Mainmenu& m) {
+  m.sys.idleTicks = 0;
+  m.saverEnabled = !m.saverEnabled;
+  m.sys.configRecord.saverSwitch = m.saverEnabled ? 'y' : 'n';
+  setSaverCaption(m);
+  m.writeConfig();
+}
+
+void Timer1Timer(Mainmenu& m) {
+  System& s = m.sys;
+  s.idleTicks = static_cast<std::int16_t>(s.idleTicks + 1);
+  if (s.idleTicks == kSaverTicks) {
+    s.idleTicks = 1;
+    if (m.saverEnabled && s.runScreenSaver) s.runScreenSaver();
+  }
+  // The saver unloads the menu; writing the clock now would load it again behind the start-up
+  // cycle's back. The next tick of the fresh menu writes it.
+  if (!m.form->isLoaded()) return;
+  int hours = 0, minutes = 0, seconds = 0;
+  m.ui.timeOfDay(hours, minutes, seconds);
+  m.c("timelabel").setCaption(mainmenu::clockLine(hours, minutes, seconds, m.ui.longDate()));
+}
+
+}  // namespace
+
+void defineMainMenu(tk::Toolkit& ui, System& sys) {
+  auto m = std::make_shared<Mainmenu>(Mainmenu{ui, sys});
+  tk::Form& form = ui.addForm({.name = "Mainmenu", .row = 0, .col = 3, .height = 24, .width = 72, .back = 8, .fore = 0});
+  m->form = &form;
+
+  for (const Row& r : controlTable()) {
+    tk::ControlSpec spec;
+    spec.name = r.name;
+    spec.kind = r.kind;
+    spec.index = r.index;
+    spec.container = r.container;
+    spec.row = r.row;
+    spec.col = r.col;
+    spec.height = r.height;
+    spec.width = r.width;
+    spec.tabIndex = r.tab;
+    spec.back = r.back;
+    spec.fore = r.fore;
+    spec.caption = r.caption;
+    spec.visible = r.visible;
+    if (r.kind == Kind::Timer) spec.interval = kTimerInterval;
+    form.add(spec);
+  }
+
+  form.onLoad = [m] { FormLoad(*m); };
+  form.onGotFocus = [m] { m->sys.idleTicks = 0; };
+
+  auto& run = form.on("runbutton");
+  run.click = [m](int i) { runbuttonClick(*m, i); };
+  run.gotFocus = [m](int i) { runbuttonGotFocus(*m, i); };
+  form.on("Command13").click = [m](int) { Command13Click(*m); };
+  form.on("Command14").click = [m](int) { Command14Click(*m); };
+  form.on("editlabel").click = [m](int) { editlabelClick(*m); };
+  form.on("Timer1").timer = [m](int) { Timer1Timer(*m); };
+  form.on("pagebuttn").click = [m](int i) { pagebuttnClick(*m, i); };
+  form.on("Combo1").click = [m](int) { Combo1Click(*m); };
+  form.on("saverbuttn").click = [m](int) { saverbuttnClick(*m); };
+  form.on("titleeditbuttn").click = [m](int) { titleeditbuttnClick(*m); };
+  form.on("Helpbuttn").click = [m](int) { HelpbuttnClick(*m); };
+  form.on("shellbuttn").click = [m](int) { shellbuttnClick(*m); };
+
+  auto& back = form.on("colorbuttn");
+  back.click = [m](int i) { backgroundSelection(*m, i); };
+  back.keyPress = [m](int i, int& key) {
+    if (key == tk::KeyEnter) backgroundSelection(*m, i);
+  };
+  back.gotFocus = [m](int i) { swatchGotFocus(*m, "colorbuttn", i); };
+  back.lostFocus = [m](int i) { swatchLostFocus(*m, "colorbuttn", i); };
+
+  auto& fore = form.on("fcolbuttn");
+  fore.click = [m](int i) { foregroundSelection(*m, i); };
+  fore.keyPress = [m](int i, int& key) {
+    if (key == tk::KeyEnter) foregroundSelection(*m, i);
+  };
+  fore.gotFocus = [m](int i) { swatchGotFocus(*m, "fcolbuttn", i); };
+  fore.lostFocus = [m](int i) { swatchLostFocus(*m, "fcolbuttn", i); };
+}
