@@ -1,0 +1,95 @@
+#pragma once
+// The terminal backend: presents the 80 x 25 screen over ncursesw, centred in the terminal, and
+// turns keys, mouse reports and resizes into input events. The terminal is put back as it was on
+// every way out: destruction, exception unwinding, exit, std::terminate, SIGINT, SIGTERM, SIGHUP.
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <deque>
+#include <string>
+
+#include "toolkit/backend.h"
+#include "toolkit/screen.h"
+
+struct screen;  // ncurses' SCREEN
+
+namespace tk {
+
+// Tells a double click from two clicks: a press at the same cell as the previous press, within
+// kDoubleClickMs of it, is the second half of a double click. The press after that starts over.
+class DoubleClickDetector {
+ public:
+  static constexpr std::int64_t kDoubleClickMs = 400;
+  // True when this press completes a double click.
+  bool press(int row, int col, std::int64_t nowMs);
+  void reset() { armed_ = false; }
+
+ private:
+  bool armed_ = false;
+  int row_ = 0, col_ = 0;
+  std::int64_t at_ = 0;
+};
+
+class TerminalBackend : public Backend {
+ public:
+  // The controlling terminal: standard output and input, the terminal type from $TERM.
+  TerminalBackend();
+  // Over given streams, which must have file descriptors (a pipe, a temporary file). term names the
+  // terminal type (nullptr: $TERM). rows and cols, when positive, fix the terminal size, for
+  // streams that cannot report one.
+  TerminalBackend(std::FILE* out, std::FILE* in, const char* term, int rows = 0, int cols = 0);
+  ~TerminalBackend() override;
+  TerminalBackend(const TerminalBackend&) = delete;
+  TerminalBackend& operator=(const TerminalBackend&) = delete;
+
+  void present(const ScreenBuffer& screen) override;
+  InputEvent waitEvent(std::int64_t timeoutMs) override;
+  InputEvent pollEvent() override;
+  std::int64_t nowMs() override;
+  std::tm localTime() override;
+  std::int64_t msSinceMidnight() override;
+  void sleepMs(std::int64_t ms) override;
+  void beep() override;
+  void suspend() override;
+  void resume() override;
+  void consoleWrite(const std::string& cp437) override;
+  std::string consoleReadLine(const std::string& prompt) override;
+
+  // Where the screen's top left cell sits in the terminal, and whether the terminal is too small
+  // to hold the screen (then a notice is shown instead).
+  int rowOffset() const { return rowOff_; }
+  int colOffset() const { return colOff_; }
+  bool tooSmall() const { return tooSmall_; }
+
+ private:
+  void start(std::FILE* out, std::FILE* in, const char* term, int rows, int cols);
+  void select() const;
+  void layout();
+  void redraw();
+  void drawCell(int row, int col, const Cell& cell);
+  void drawNotice();
+  void colourOf(int fore, int back, unsigned& attrs, short& pair);
+  // One read from the terminal. Returns false on timeout; true with event.type None when the
+  // input read was not for the program (a mouse release, a click outside the screen).
+  bool readInput(int timeoutMs, InputEvent& event);
+  bool keyCode(int code, InputEvent& event);
+  void mouse();
+  bool character(std::uint32_t wc, InputEvent& event);
+
+  ::screen* screen_ = nullptr;
+  std::FILE* out_ = nullptr;
+  std::FILE* in_ = nullptr;
+  ScreenBuffer last_;
+  bool haveLast_ = false;
+  bool fullRedraw_ = true;
+  bool suspended_ = false;
+  bool tooSmall_ = false;
+  int rowOff_ = 0, colOff_ = 0;
+  int colours_ = 0;  // 16, 8 or 0 (no colour)
+  std::array<short, 256> pairs_{};  // DOS fore + 16 * back -> colour pair, 0 = not yet made
+  int nextPair_ = 1;
+  DoubleClickDetector clicks_;
+  std::deque<InputEvent> pending_;  // mouse reports that arrived together
+};
+
+}  // namespace tk

@@ -1,0 +1,354 @@
+#include "toolkit/terminal/terminal_backend.h"
+
+#include <curses.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "toolkit/terminal/cp437.h"
+
+namespace {
+
+using tk::InputEvent;
+using Type = tk::InputEvent::Type;
+
+// A backend whose terminal output goes to a temporary file and whose input comes from a pipe.
+class Term {
+ public:
+  explicit Term(int rows = 25, int cols = 80, const char* term = "xterm-256color") {
+    out_ = std::tmpfile();
+    int fds[2];
+    if (out_ == nullptr || pipe(fds) != 0) throw std::runtime_error("no streams");
+    in_ = fdopen(fds[0], "r");
+    writeFd_ = fds[1];
+    backend = std::make_unique<tk::TerminalBackend>(out_, in_, term, rows, cols);
+    take();
+  }
+  ~Term() {
+    backend.reset();
+    std::fclose(out_);
+    std::fclose(in_);
+    if (writeFd_ >= 0) close(writeFd_);
+  }
+  // What the backend wrote since the last call.
+  std::string take() {
+    struct stat st;
+    fstat(fileno(out_), &st);
+    std::string bytes(static_cast<std::size_t>(st.st_size - mark_), '\0');
+    if (!bytes.empty() && pread(fileno(out_), bytes.data(), bytes.size(), mark_) != static_cast<ssize_t>(bytes.size()))
+      throw std::runtime_error("short read");
+    mark_ = st.st_size;
+    return bytes;
+  }
+  void send(const std::string& bytes) {
+    if (write(writeFd_, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()))
+      throw std::runtime_error("short write");
+  }
+  void endInput() {
+    close(writeFd_);
+    writeFd_ = -1;
+  }
+  std::unique_ptr<tk::TerminalBackend> backend;
+
+ private:
+  std::FILE* out_ = nullptr;
+  std::FILE* in_ = nullptr;
+  int writeFd_ = -1;
+  off_t mark_ = 0;
+};
+
+std::string utf8(char32_t cp) {
+  std::string s;
+  tk::cp437::appendUtf8(s, cp);
+  return s;
+}
+
+// Something like a form: a desktop, a framed window, a title and a button.
+tk::ScreenBuffer formFrame() {
+  tk::ScreenBuffer s;
+  for (int r = 0; r < tk::kRows; ++r)
+    for (int c = 0; c < tk::kCols; ++c) s.at(r, c) = {176, 8, 7};
+  auto put = [&s](int r, int c, const std::string& text, int fore, int back) {
+    for (std::size_t i = 0; i < text.size(); ++i)
+      s.at(r, c + static_cast<int>(i)) = {static_cast<std::uint8_t>(text[i]), static_cast<std::uint8_t>(fore),
+                                          static_cast<std::uint8_t>(back)};
+  };
+  put(2, 5, "\xDA" + std::string(68, '\xC4') + "\xBF", 0, 7);
+  for (int r = 3; r < 20; ++r) put(r, 5, "\xB3" + std::string(68, ' ') + "\xB3", 0, 7);
+  put(20, 5, "\xC0" + std::string(68, '\xC4') + "\xD9", 0, 7);
+  put(3, 30, "Main menu", 1, 7);
+  put(10, 10, " Run ", 15, 1);
+  return s;
+}
+
+TEST(TerminalBackend, ControlBytesInCellsAreDrawnAsGlyphs) {
+  Term t;
+  tk::ScreenBuffer s;
+  // ESC c would reset a real terminal; BEL would ring it; 13 and 10 would move the cursor.
+  const std::string title("A\x1B" "c\x07\x0D\x0A\x00\x7F\x9B" "B", 10);
+  for (std::size_t i = 0; i < title.size(); ++i) s.at(0, static_cast<int>(i)).ch = static_cast<std::uint8_t>(title[i]);
+  t.backend->present(s);
+  std::string out = t.take();
+  EXPECT_NE(out.find("A" + utf8(U'\u2190') + "c" + utf8(U'\u2022') + utf8(U'\u266A') + utf8(U'\u25D9') + " " +
+                     utf8(U'\u2302') + utf8(U'\u00A2') + "B"),
+            std::string::npos);
+  EXPECT_EQ(out.find("\x1B" "c"), std::string::npos);
+  EXPECT_EQ(out.find('\x07'), std::string::npos);
+  // Every escape the terminal sees starts a sequence of the terminal type, never one from the cells.
+  for (std::size_t i = out.find('\x1B'); i != std::string::npos; i = out.find('\x1B', i + 1))
+    EXPECT_NE(std::string("[()>=78").find(out[i + 1]), std::string::npos) << "at " << i;
+}
+
+TEST(TerminalBackend, DosColourNumbersBecomeTerminalColours) {
+  struct Case {
+    const char* term;
+    int fore, back;
+    std::string want, notWant;
+  };
+  const Case cases[] = {
+      {"xterm-256color", 1, 0, "\x1B[34m", "\x1B[31m"},   // blue
+      {"xterm-256color", 4, 0, "\x1B[31m", "\x1B[34m"},   // red
+      {"xterm-256color", 6, 0, "\x1B[33m", "\x1B[36m"},   // brown
+      {"xterm-256color", 3, 0, "\x1B[36m", "\x1B[33m"},   // cyan
+      {"xterm-256color", 9, 0, "\x1B[94m", "\x1B[91m"},   // light blue
+      {"xterm-256color", 14, 0, "\x1B[93m", "\x1B[96m"},  // yellow
+      {"xterm-256color", 0, 1, "\x1B[44m", "\x1B[41m"},   // blue background
+      {"xterm-256color", 0, 12, "\x1B[101m", "\x1B[104m"},  // light red background
+      {"xterm", 9, 0, "\x1B[34m", "\x1B[94m"},            // eight colours: blue, made bright by bold
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.term) + " fore " + std::to_string(c.fore) + " back " + std::to_string(c.back));
+    Term t(25, 80, c.term);
+    tk::ScreenBuffer s;
+    s.at(5, 5) = {'X', static_cast<std::uint8_t>(c.fore), static_cast<std::uint8_t>(c.back)};
+    t.backend->present(s);
+    std::string out = t.take();
+    EXPECT_NE(out.find(c.want), std::string::npos);
+    EXPECT_EQ(out.find(c.notWant), std::string::npos);
+    if (c.fore >= 8 && std::string(c.term) == "xterm") {
+      EXPECT_NE(out.find(";1m"), std::string::npos);
+    }
+  }
+}
+
+TEST(TerminalBackend, WritesOnlyWhatChanged) {
+  Term t;
+  tk::ScreenBuffer s = formFrame();
+  t.backend->present(s);
+  const std::size_t first = t.take().size();
+  EXPECT_GT(first, 2000u);  // the whole screen went out
+
+  t.backend->present(s);
+  EXPECT_EQ(t.take(), "");
+
+  s.at(12, 40).ch = 219;
+  t.backend->present(s);
+  std::string one = t.take();
+  EXPECT_NE(one.find(utf8(U'\u2588')), std::string::npos);
+  EXPECT_LT(one.size(), 64u);  // a move, the colours, the glyph and the colour reset
+}
+
+TEST(TerminalBackend, ScreenIsCentredAndMouseCellsFollow) {
+  Term t(30, 100);
+  EXPECT_EQ(t.backend->rowOffset(), 2);
+  EXPECT_EQ(t.backend->colOffset(), 10);
+  tk::ScreenBuffer s;
+  s.at(0, 0).ch = 201;
+  s.at(24, 79).ch = 188;
+  t.backend->present(s);
+  auto glyphAt = [](int y, int x) {
+    cchar_t cc;
+    mvin_wch(y, x, &cc);
+    wchar_t w[CCHARW_MAX + 1] = {};
+    attr_t a;
+    short pair;
+    getcchar(&cc, w, &a, &pair, nullptr);
+    return static_cast<char32_t>(w[0]);
+  };
+  EXPECT_EQ(glyphAt(2, 10), U'\u2554');
+  EXPECT_EQ(glyphAt(26, 89), U'\u255D');
+  EXPECT_EQ(glyphAt(1, 10), U' ');
+
+  // SGR reports are 1-based terminal cells.
+  t.send("\x1B[<0;1;1M\x1B[<0;1;1m");     // in the margin: ignored
+  t.send("\x1B[<0;11;3M\x1B[<0;11;3m");   // screen cell (0, 0)
+  t.send("\x1B[<0;11;3M\x1B[<0;11;3m");   // again at once: a double click
+  t.send("\x1B[<0;11;3M\x1B[<0;11;3m");   // a third press starts over
+  t.send("\x1B[<64;50;10M\x1B[<65;90;27M");
+  const struct {
+    Type type;
+    int row, col;
+  } want[] = {{Type::Click, 0, 0}, {Type::DoubleClick, 0, 0}, {Type::Click, 0, 0},
+              {Type::WheelUp, 7, 39}, {Type::WheelDown, 24, 79}};
+  for (const auto& w : want) {
+    InputEvent e = t.backend->waitEvent(2000);
+    EXPECT_EQ(e.type, w.type);
+    EXPECT_EQ(e.row, w.row);
+    EXPECT_EQ(e.col, w.col);
+  }
+  EXPECT_EQ(t.backend->pollEvent().type, Type::None);
+}
+
+TEST(TerminalBackend, SmallTerminalShowsANoticeAndIgnoresInput) {
+  Term t(20, 70);
+  EXPECT_TRUE(t.backend->tooSmall());
+  t.backend->present(formFrame());
+  std::string out = t.take();
+  EXPECT_NE(out.find("PLIXA needs a terminal of at least 80 x 25; this one is 70 x 20."), std::string::npos);
+  EXPECT_EQ(out.find(utf8(U'\u2591')), std::string::npos);  // none of the screen
+  t.send("x\x1B[<0;5;5M");
+  EXPECT_EQ(t.backend->waitEvent(100).type, Type::None);
+}
+
+TEST(TerminalBackend, KeysBecomeKeyCodes) {
+  struct Case {
+    std::string bytes;
+    int key;
+    bool alt;
+  };
+  const Case cases[] = {
+      {"a", 'a', false},
+      {"\xC3\xA9", 130, false},  // UTF-8 typed: the CP437 byte
+      {"\r", tk::KeyEnter, false},
+      {"\n", tk::KeyEnter, false},
+      {"\t", tk::KeyTab, false},
+      {"\x1B[Z", tk::KeyShiftTab, false},
+      {"\x7F", tk::KeyBackspace, false},
+      {"\x08", tk::KeyBackspace, false},
+      {"\x1BOA", tk::KeyUp, false},
+      {"\x1BOH", tk::KeyHome, false},
+      {"\x1BOF", tk::KeyEnd, false},
+      {"\x1B[5~", tk::KeyPageUp, false},
+      {"\x1B[6~", tk::KeyPageDown, false},
+      {"\x1B[2~", tk::KeyInsert, false},
+      {"\x1B[3~", tk::KeyDelete, false},
+      {"\x1BOP", tk::KeyF1, false},
+      {"\x1B[24~", tk::KeyF12, false},
+      {"\x1Bx", 'x', true},
+      {"\x1BR", 'R', true},
+      {"\x1B", tk::KeyEscape, false},
+  };
+  Term t;
+  for (const Case& c : cases) {
+    t.send(c.bytes);
+    InputEvent e = t.backend->waitEvent(2000);
+    SCOPED_TRACE(c.bytes);
+    EXPECT_EQ(e.type, Type::Key);
+    EXPECT_EQ(e.key, c.key);
+    EXPECT_EQ(e.alt, c.alt);
+  }
+  // Two escapes are two Escape keys, not Alt+Escape; an escape before a key sequence stays apart.
+  t.send("\x1B\x1B");
+  EXPECT_EQ(t.backend->waitEvent(2000).key, tk::KeyEscape);
+  EXPECT_EQ(t.backend->waitEvent(2000).key, tk::KeyEscape);
+  EXPECT_EQ(t.backend->pollEvent().type, Type::None);
+}
+
+TEST(TerminalBackend, WaitTimesOutAndPollDoesNotWait) {
+  Term t;
+  EXPECT_EQ(t.backend->pollEvent().type, Type::None);
+  EXPECT_EQ(t.backend->waitEvent(20).type, Type::None);
+  t.send("q");
+  InputEvent e = t.backend->pollEvent();
+  EXPECT_EQ(e.type, Type::Key);
+  EXPECT_EQ(e.key, 'q');
+}
+
+TEST(TerminalBackend, ConsoleWhileSuspended) {
+  Term t;
+  tk::ScreenBuffer s = formFrame();
+  t.backend->present(s);
+  const std::size_t full = t.take().size();
+
+  t.backend->suspend();
+  EXPECT_NE(t.take().find("\x1B[?1049l"), std::string::npos);  // back on the normal screen
+  t.backend->consoleWrite("C:\\>dir\x1B[2J\r\n");
+  EXPECT_EQ(t.take(), "C:\\>dir" + utf8(U'\u2190') + "[2J\r\n");
+  t.send("caf\xC3\xA9 \xE2\x94\x80\r\nnext\n");
+  EXPECT_EQ(t.backend->consoleReadLine("? "), "caf\x82 \xC4");
+  EXPECT_EQ(t.take(), "? ");
+  EXPECT_EQ(t.backend->consoleReadLine(""), "next");
+  t.endInput();
+  EXPECT_THROW(t.backend->consoleReadLine("> "), std::runtime_error);
+
+  t.backend->resume();
+  t.backend->present(s);
+  EXPECT_GE(t.take().size(), full);  // every cell again
+}
+
+TEST(DoubleClickDetector, SecondPressAtTheSameCellInTime) {
+  struct Press {
+    int row, col;
+    std::int64_t at;
+    bool dbl;
+  };
+  const std::vector<std::vector<Press>> cases = {
+      {{3, 4, 1000, false}, {3, 4, 1300, true}},
+      {{3, 4, 1000, false}, {3, 4, 1400, true}, {3, 4, 1500, false}},
+      {{3, 4, 1000, false}, {3, 4, 1401, false}, {3, 4, 1700, true}},
+      {{3, 4, 1000, false}, {3, 5, 1100, false}, {3, 5, 1200, true}},
+      {{3, 4, 1000, false}, {4, 4, 1100, false}},
+  };
+  for (const auto& presses : cases) {
+    tk::DoubleClickDetector d;
+    for (const Press& p : presses) EXPECT_EQ(d.press(p.row, p.col, p.at), p.dbl) << p.at;
+  }
+}
+
+// Each way out leaves the terminal off the alternate screen. Run in a child so it can die.
+TEST(TerminalBackend, TerminalRestoredOnEveryWayOut) {
+  enum class Way { Destructor, Exit, Terminate, Signal };
+  const struct {
+    Way way;
+    int sig;
+  } cases[] = {{Way::Destructor, 0}, {Way::Exit, 0}, {Way::Terminate, 0},
+               {Way::Signal, SIGINT}, {Way::Signal, SIGTERM}, {Way::Signal, SIGHUP}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.way) * 100 + c.sig);
+    std::FILE* out = std::tmpfile();
+    std::FILE* in = std::fopen("/dev/null", "r");
+    ASSERT_TRUE(out && in);
+    std::fflush(nullptr);
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      if (c.way == Way::Destructor) {
+        { tk::TerminalBackend b(out, in, "xterm-256color", 25, 80); b.present(formFrame()); }
+        _exit(0);
+      }
+      static tk::TerminalBackend* b = new tk::TerminalBackend(out, in, "xterm-256color", 25, 80);
+      b->present(formFrame());
+      if (c.way == Way::Exit) std::exit(3);
+      if (c.way == Way::Terminate) std::terminate();
+      std::raise(c.sig);
+      _exit(99);  // the signal should have ended the process
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    switch (c.way) {
+      case Way::Destructor: EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0); break;
+      case Way::Exit: EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 3); break;
+      case Way::Terminate: EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGABRT); break;
+      case Way::Signal: EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.sig) << status; break;
+    }
+    struct stat st;
+    fstat(fileno(out), &st);
+    std::string bytes(static_cast<std::size_t>(st.st_size), '\0');
+    ASSERT_EQ(pread(fileno(out), bytes.data(), bytes.size(), 0), static_cast<ssize_t>(bytes.size()));
+    std::size_t enter = bytes.rfind("\x1B[?1049h"), leave = bytes.rfind("\x1B[?1049l");
+    ASSERT_NE(enter, std::string::npos);
+    EXPECT_NE(leave, std::string::npos);
+    EXPECT_GT(leave, enter);
+    std::fclose(out);
+    std::fclose(in);
+  }
+}
+
+}  // namespace
