@@ -18,11 +18,11 @@ struct DriveOptions {
   // menucnfg.dat record 1; driveLetter should stay 'C'.
   data::ConfigRecord config = defaultConfig();
   // Records of menustor.dat to write over the empty buttons (1..376).
-  std::map<long, data::MenuRecord> records;
+  std::map<long, data::MenuRecord> records = {};
   // Page titles by page (1..25), centred as the page title editor stores them.
-  std::map<long, std::string> pageTitles;
+  std::map<long, std::string> pageTitles = {};
   // Non-empty: record 376 holds this password's digest, so start-up takes the normal branch.
-  std::string adminPassword;
+  std::string adminPassword = {};
 
   static data::ConfigRecord defaultConfig();  // " 3", " 1", "y", 'C', page 1
 };

@@ -1,0 +1,73 @@
+#include "app/launch_batch.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace app {
+
+namespace {
+
+std::string oneLine(std::string text) {
+  std::replace_if(text.begin(), text.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
+  return text;
+}
+
+bool isBatchProgram(const std::string& program) {
+  const std::string tail = program.substr(program.size() < 3 ? 0 : program.size() - 3);
+  std::string upper = tail;
+  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return upper == "BAT";
+}
+
+}  // namespace
+
+bool asksForParameters(const std::string& runPrompt) { return runPrompt == "yes"; }
+
+LaunchLines launchBatchLines(const ChosenCommand& choice, char homeDrive, const std::string& parameters) {
+  const std::string home(1, homeDrive);
+  const bool exiting = choice.exitFlag == 1;
+  const std::string& dir = choice.runDirectory;
+
+  const std::string lastCommand = exiting ? "goto end" : "goto recall";
+  const std::string dirPrefix = exiting ? "echo THANK YOU FOR USING PLIXA" : "cd ";
+  const std::string callPrefix = isBatchProgram(choice.runProgram) ? "call " : "";
+  const std::string program = choice.runProgram.empty() ? "REM" : choice.runProgram;
+  const std::string driveLine =
+      dir.empty() || dir[0] == homeDrive || dir[0] == ' ' ? "REM" : std::string(1, dir[0]) + ":\\";
+  const std::string params = asksForParameters(choice.runPrompt) ? " " + parameters : "";
+  const std::string pauseLine = choice.pauseFlag == -1 ? "pause" : "REM";
+
+  LaunchLines lines = {
+      "echo off",
+      ":recall",
+      home + ":\\plixa\\plixaobj.exe",
+      "cls",
+      driveLine,
+      dirPrefix + dir,
+      callPrefix + program + params,
+      pauseLine,
+      home + ":\\",
+      "cd\\",
+      lastCommand,
+      ":end",
+  };
+  for (auto& line : lines) line = oneLine(line);
+  return lines;
+}
+
+std::string launchBatchBytes(const LaunchLines& lines) {
+  std::string out;
+  for (const auto& line : lines) out += line + "\r\n";
+  return out;
+}
+
+void writeLaunchBatch(System& sys) {
+  const ChosenCommand choice{sys.exitFlag, sys.runDirectory, sys.runProgram, sys.runPrompt, sys.pauseFlag};
+  std::string parameters;
+  if (asksForParameters(choice.runPrompt)) parameters = sys.ui->inputBox(kParameterPrompt, kParameterTitle);
+  const char home = sys.drive();
+  dos::writeFileAtomically(*sys.machine, data::launchBatchPath(home),
+                           launchBatchBytes(launchBatchLines(choice, home, parameters)));
+}
+
+}  // namespace app

@@ -1,0 +1,53 @@
+// plixaobj: the menu program. Started by line 3 of plixa.bat; it shows the menu, writes the next
+// plixa.bat for the user's choice and ends, so the chosen program runs with the menu out of memory.
+#include <cstdio>
+#include <exception>
+#include <string>
+
+#include "app/startup.h"
+#include "dos/dos.h"
+#include "dos/fsview.h"
+#include "forms/mainmenu/mainmenu.h"
+#include "forms/password/password.h"
+#include "toolkit/terminal/cp437.h"
+#include "toolkit/terminal/terminal_backend.h"
+#include "toolkit/toolkit.h"
+
+namespace {
+
+// Everything that uses the terminal lives in here, so that the terminal is restored by the time
+// an error is reported.
+int run() {
+  dos::Machine machine = dos::Machine::fromEnvironment();
+  dos::DosFileSystemView disks(machine);
+  tk::TerminalBackend terminal;
+  tk::Toolkit ui(terminal);
+  ui.fileSystem = &disks;
+
+  System sys;
+  sys.ui = &ui;
+  sys.machine = &machine;
+  definePasswordForm(ui, sys);
+  defineMainMenu(ui, sys);
+  return app::runMenuProgram(sys);
+}
+
+}  // namespace
+
+int main() {
+  std::string failure;
+  try {
+    return run();
+  } catch (const tk::RuntimeError& e) {
+    failure = e.text();
+  } catch (const dos::DosError& e) {
+    failure = e.what();
+  } catch (const std::exception& e) {
+    failure = e.what();
+  } catch (...) {
+    failure = "unknown error";
+  }
+  // A non-zero status tells the launcher not to run the previous choice again.
+  std::fprintf(stderr, "PLIXA: run-time error: %s\n", tk::cp437::toConsoleUtf8(failure).c_str());
+  return 1;
+}

@@ -1,0 +1,247 @@
+#include "data/records.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "support/temp_drive.h"
+
+using namespace std::string_literals;
+
+namespace {
+
+std::string bytesAt(const std::string& s, std::size_t offset, std::size_t width) { return s.substr(offset, width); }
+
+TEST(MenuRecordBytes, EveryFieldAtItsOffset) {
+  data::MenuRecord r;
+  r.title = "      GAMES        ";  // 19: toBytes pads the 20th with a space
+  r.directory = "C:\\GAMES";
+  r.program = "doom.exe";
+  r.askParameters = "yes";
+  r.pauseAfterRun = -1;
+  r.password = "abc";
+  const std::string b = r.toBytes();
+  ASSERT_EQ(b.size(), 255u);
+  EXPECT_EQ(bytesAt(b, 0, 20), "      GAMES         ");
+  EXPECT_EQ(bytesAt(b, 20, 80), data::fixedField("C:\\GAMES", 80));
+  EXPECT_EQ(bytesAt(b, 100, 128), data::fixedField("doom.exe", 128));
+  EXPECT_EQ(bytesAt(b, 228, 5), "yes  ");
+  EXPECT_EQ(bytesAt(b, 233, 2), "\xFF\xFF"s);
+  EXPECT_EQ(bytesAt(b, 235, 20), "abc                 ");
+
+  const data::MenuRecord back = data::MenuRecord::fromBytes(b);
+  EXPECT_EQ(back.toBytes(), b);
+  EXPECT_EQ(back.pauseAfterRun, -1);
+  EXPECT_EQ(back.directory.size(), 80u);  // read fields keep their padding
+}
+
+TEST(MenuRecordBytes, FieldsAreCutAtTheirWidth) {
+  data::MenuRecord r;
+  r.directory = std::string(90, 'd');
+  r.password = std::string(25, 'p');
+  r.askParameters = "yesyesyes";
+  const std::string b = r.toBytes();
+  ASSERT_EQ(b.size(), 255u);
+  EXPECT_EQ(bytesAt(b, 20, 80), std::string(80, 'd'));
+  EXPECT_EQ(bytesAt(b, 228, 5), "yesye");
+  EXPECT_EQ(bytesAt(b, 235, 20), std::string(20, 'p'));
+}
+
+TEST(MenuRecordBytes, PauseFlagIsSixteenBitLittleEndian) {
+  const struct {
+    std::int16_t value;
+    std::string bytes;
+  } cases[] = {{0, "\0\0"s}, {-1, "\xFF\xFF"s}, {1, "\x01\x00"s}, {0x1234, "\x34\x12"s}, {-32768, "\x00\x80"s}};
+  for (const auto& c : cases) {
+    data::MenuRecord r;
+    r.pauseAfterRun = c.value;
+    const std::string b = r.toBytes();
+    EXPECT_EQ(bytesAt(b, 233, 2), c.bytes) << c.value;
+    EXPECT_EQ(data::MenuRecord::fromBytes(b).pauseAfterRun, c.value);
+  }
+}
+
+TEST(ConfigRecordBytes, RoundTripsWithExactBytes) {
+  const struct {
+    std::string bytes;
+    std::string back, fore;
+    char saver, drive;
+    std::int16_t lastPage;
+  } cases[] = {
+      {" 3 1yC\x01\x00"s, " 3", " 1", 'y', 'C', 1},
+      {" 8 2nD\x19\x00"s, " 8", " 2", 'n', 'D', 25},
+      {"   5YC\x00\x00"s, "  ", " 5", 'Y', 'C', 0},
+      {"ab 8yC\xFF\xFF"s, "ab", " 8", 'y', 'C', -1},
+      {" 1 1yC\xF6\xFF"s, " 1", " 1", 'y', 'C', -10},
+  };
+  for (const auto& c : cases) {
+    const data::ConfigRecord r = data::ConfigRecord::fromBytes(c.bytes);
+    EXPECT_EQ(r.backChoice, c.back);
+    EXPECT_EQ(r.foreChoice, c.fore);
+    EXPECT_EQ(r.saverSwitch, c.saver);
+    EXPECT_EQ(r.driveLetter, c.drive);
+    EXPECT_EQ(r.lastPage, c.lastPage);
+    EXPECT_EQ(r.toBytes(), c.bytes);
+  }
+}
+
+TEST(PageTitleRecordBytes, NineteenBytesPaddedOrCut) {
+  data::PageTitleRecord r;
+  r.title = "  PAGE ONE";
+  EXPECT_EQ(r.toBytes(), "  PAGE ONE         ");
+  r.title = std::string(25, 'T');
+  EXPECT_EQ(r.toBytes(), std::string(19, 'T'));
+  EXPECT_EQ(data::PageTitleRecord::fromBytes("GAMES").title, "GAMES" + std::string(14, '\0'));
+}
+
+TEST(RecordBytes, ShortInputReadsAsZeros) {
+  const data::MenuRecord m = data::MenuRecord::fromBytes("");
+  EXPECT_EQ(m.toBytes(), std::string(255, '\0'));
+  EXPECT_NE(m.password, data::kNoPasswordMarker);
+  const data::ConfigRecord c = data::ConfigRecord::fromBytes(" 3");
+  EXPECT_EQ(c.toBytes(), " 3"s + std::string(6, '\0'));
+}
+
+TEST(NumbersAsText, ReadAndWritten) {
+  const struct {
+    std::string field;
+    int value;
+  } reads[] = {{" 8", 8}, {" 3", 3}, {"8 ", 8}, {"12", 12}, {"  ", 0}, {"ab", 0}, {"\0\0"s, 0}, {"7x", 7}, {"-1", -1}};
+  for (const auto& c : reads) EXPECT_EQ(data::numberFromText(c.field), c.value) << '"' << c.field << '"';
+  EXPECT_EQ(data::numberAsText(3), " 3");
+  EXPECT_EQ(data::numberAsText(8), " 8");
+  EXPECT_EQ(data::numberAsText(0), " 0");
+  EXPECT_EQ(data::numberAsText(-1), "-1");
+  EXPECT_EQ(data::fixedField(data::numberAsText(2), 2), " 2");
+}
+
+TEST(FixedFields, TrimRemovesOnlySpaces) {
+  EXPECT_EQ(data::trimSpaces("  a b  "), "a b");
+  EXPECT_EQ(data::trimSpaces("      "), "");
+  EXPECT_EQ(data::trimSpaces("\0a \0"s), "\0a \0"s);
+  EXPECT_EQ(data::trimSpaces("\ta\t"), "\ta\t");
+  EXPECT_EQ(data::fixedField("abc", 5), "abc  ");
+  EXPECT_EQ(data::fixedField("abcdef", 5), "abcde");
+}
+
+TEST(Centring, ButtonTitleRoundsDown) {
+  const struct {
+    std::string title;
+    std::string stored;
+  } cases[] = {
+      {"A", std::string(9, ' ') + "A" + std::string(9, ' ')},
+      {"GAME", std::string(7, ' ') + "GAME" + std::string(8, ' ')},
+      {"WORD PROCESSOR", "  WORD PROCESSOR   "},
+      {"ABCDEFGHIJKLMNOPQRS", "ABCDEFGHIJKLMNOPQRS"},
+      {"ABCDEFGHIJKLMNOPQRSTU", "ABCDEFGHIJKLMNOPQRS"},  // cut to 19
+      {"", std::string(19, '\0')},
+  };
+  for (const auto& c : cases) {
+    const std::string out = data::centreButtonTitle(c.title);
+    EXPECT_EQ(out, c.stored) << c.title;
+    EXPECT_EQ(out.size(), 19u);
+  }
+  // Stored in the 20-wide field, the 20th character is a space.
+  data::MenuRecord r;
+  r.title = data::centreButtonTitle("");
+  EXPECT_EQ(r.toBytes().substr(0, 20), std::string(19, '\0') + " ");
+}
+
+TEST(Centring, PageTitleRoundsHalvesToEven) {
+  // Left pad by title length; odd lengths have no half to round.
+  const struct {
+    std::size_t length;
+    std::size_t pad;
+  } cases[] = {{0, 10}, {2, 8}, {4, 8}, {6, 6}, {8, 6}, {10, 4}, {12, 4}, {14, 2}, {16, 2}, {18, 0},
+               {1, 9},  {3, 8}, {5, 7}, {17, 1}, {19, 0}};
+  for (const auto& c : cases) {
+    const std::string title(c.length, 'T');
+    const std::string out = data::centrePageTitle(title);
+    EXPECT_EQ(out, data::fixedField(std::string(c.pad, ' ') + title, 19)) << "length " << c.length;
+  }
+  EXPECT_EQ(data::centrePageTitle(""), std::string(19, ' '));
+  EXPECT_EQ(data::centrePageTitle("   GAMES   "), data::centrePageTitle("GAMES"));
+  EXPECT_EQ(data::centrePageTitle(std::string(25, 'L')), std::string(19, 'L'));
+}
+
+TEST(CodePassword, DigestIsTwentyPrintableCharactersAboveSpace) {
+  const std::string a = data::codePassword(1, "secret");
+  ASSERT_EQ(a.size(), 20u);
+  for (unsigned char c : a) {
+    EXPECT_GE(c, 33);
+    EXPECT_LE(c, 126);
+  }
+  EXPECT_EQ(data::codePassword(1, "secret"), a);      // deterministic
+  EXPECT_EQ(data::codePassword(1, "  secret "), a);   // the text is trimmed first
+  EXPECT_NE(data::codePassword(1, "Secret"), a);      // case counts
+  EXPECT_NE(data::codePassword(1, "secret1"), a);
+  EXPECT_NE(a.find_first_not_of("secret"), std::string::npos);  // not the text itself
+  EXPECT_EQ(data::codePassword(1, "").size(), 20u);
+  EXPECT_EQ(data::codePassword(2, "keep me"), "keep me");  // no way back
+  EXPECT_EQ(data::codePassword(0, "keep me"), "keep me");
+}
+
+TEST(CodePassword, MatchesTrimmedTypedTextAgainstTrimmedField) {
+  const std::string field = data::fixedField(data::codePassword(1, "open sesame"), 20);
+  EXPECT_TRUE(data::passwordMatches("open sesame", field));
+  EXPECT_TRUE(data::passwordMatches("  open sesame  ", field));
+  EXPECT_TRUE(data::passwordMatches("open sesame", "  " + data::trimSpaces(field)));
+  EXPECT_FALSE(data::passwordMatches("OPEN SESAME", field));
+  EXPECT_FALSE(data::passwordMatches("open  sesame", field));
+  // A field that holds no digest matches nothing, not even an empty entry.
+  EXPECT_FALSE(data::passwordMatches("", std::string(20, ' ')));
+  EXPECT_FALSE(data::passwordMatches("", std::string(20, '\0')));
+  EXPECT_FALSE(data::passwordMatches("xxxxxxxxxxxxxxxxxxxx", data::kNoPasswordMarker));
+}
+
+TEST(CodePassword, DifferentPasswordsGiveDifferentDigests) {
+  std::set<std::string> digests;
+  for (const char* p : {"a", "b", "ab", "ba", "aaaaaaaaaaaaaaaaaaaa", "12345"}) digests.insert(data::codePassword(1, p));
+  EXPECT_EQ(digests.size(), 6u);
+}
+
+TEST(DataPaths, OnTheGivenDrive) {
+  EXPECT_EQ(data::menuStorePath('C'), "C:\\plixa\\menustor.dat");
+  EXPECT_EQ(data::menuConfigPath('D'), "D:\\plixa\\menucnfg.dat");
+  EXPECT_EQ(data::pageConfigPath('C'), "C:\\plixa\\pgecnfg.dat");
+  EXPECT_EQ(data::helpFilePath('C'), "C:\\plixa\\plixahlp.txt");
+  EXPECT_EQ(data::launchBatchPath('E'), "E:\\plixa.bat");
+}
+
+TEST(RecordFiles, ReadAndWriteThroughTheDrive) {
+  testsupport::TempDrive drive;
+  dos::Machine& m = drive.machine();
+  EXPECT_EQ(drive.readFile("plixa/menustor.dat").size(), 376u * 255u);
+
+  data::MenuRecord r = testsupport::button("EDIT", "C:\\DOCS", "edit.com", true, true);
+  data::writeMenuRecord(m, 'C', 17, r);
+  EXPECT_EQ(data::readMenuRecord(m, 'C', 17).toBytes(), r.toBytes());
+  EXPECT_EQ(drive.readFile("plixa/menustor.dat").substr(16 * 255, 255), r.toBytes());
+  EXPECT_EQ(data::readMenuRecord(m, 'C', 16).password, data::kNoPasswordMarker);
+
+  // Never written: zeros; a write past the end grows the file.
+  EXPECT_EQ(data::readMenuRecord(m, 'C', 400).toBytes(), std::string(255, '\0'));
+  data::writeMenuRecord(m, 'C', 380, r);
+  EXPECT_EQ(drive.readFile("plixa/menustor.dat").size(), 380u * 255u);
+
+  data::ConfigRecord c = data::readConfigRecord(m, 'C');
+  EXPECT_EQ(c.toBytes(), " 3 1yC\x01\x00"s);
+  c.lastPage = 7;
+  c.foreChoice = " 2";
+  data::writeConfigRecord(m, 'C', c);
+  EXPECT_EQ(drive.readFile("plixa/menucnfg.dat"), " 3 2yC\x07\x00"s);
+
+  data::PageTitleRecord t;
+  t.title = data::centrePageTitle("TOOLS");
+  data::writePageTitle(m, 'C', 3, t);
+  EXPECT_EQ(data::readPageTitle(m, 'C', 3).title, "       TOOLS       ");
+  EXPECT_EQ(drive.readFile("plixa/pgecnfg.dat").substr(2 * 19, 19), "       TOOLS       ");
+}
+
+TEST(RecordFiles, MissingFolderIsAnError) {
+  testsupport::TempDrive drive(testsupport::DriveOptions{.installed = false});
+  EXPECT_THROW(data::readMenuRecord(drive.machine(), 'C', 1), dos::DosError);
+  EXPECT_THROW(data::writeConfigRecord(drive.machine(), 'C', data::ConfigRecord{}), dos::DosError);
+}
+
+}  // namespace
