@@ -29,6 +29,7 @@ class HeadlessBackend : public Backend {
   HeadlessBackend& doubleClick(int row, int col);  // Click, then DoubleClick
   HeadlessBackend& wheel(int row, int col, bool up);
   HeadlessBackend& wait(double seconds);           // virtual time passes while the program waits
+  // (sleepMs, the busy wait, uses up scripted waits too; pollEvent lets no time pass)
   HeadlessBackend& checkpoint(std::function<void()> fn);  // runs inside the event loop
   // Console lines answered by consoleReadLine, in order.
   HeadlessBackend& consoleLine(const std::string& line);
@@ -80,6 +81,7 @@ class HeadlessBackend : public Backend {
   int beeps_ = 0;
   int frames_ = 0;
   bool suspended_ = false;
+  bool consoleLineEnded_ = true;  // the last console line is complete
 };
 
 }  // namespace tk

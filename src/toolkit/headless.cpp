@@ -1,0 +1,261 @@
+#include "headless.h"
+
+#include <ctime>
+
+namespace tk {
+
+namespace {
+constexpr std::int64_t kDayMs = 24LL * 3600 * 1000;
+
+// Days since 1970-01-01 of a civil date (proleptic Gregorian), so the virtual clock needs no time zone.
+std::int64_t daysFromCivil(int y, int m, int d) {
+  y -= m <= 2;
+  const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
+  const std::int64_t yoe = y - era * 400;
+  const std::int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+  const std::int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  return era * 146097 + doe - 719468;
+}
+}  // namespace
+
+HeadlessBackend::HeadlessBackend() { setLocalTime(1995, 3, 8, 12, 0, 0); }
+
+HeadlessBackend& HeadlessBackend::key(int code) {
+  Step s;
+  s.event.type = InputEvent::Type::Key;
+  s.event.key = code;
+  script_.push_back(std::move(s));
+  return *this;
+}
+
+HeadlessBackend& HeadlessBackend::alt(char letter) {
+  Step s;
+  s.event.type = InputEvent::Type::Key;
+  s.event.key = static_cast<unsigned char>(letter);
+  s.event.alt = true;
+  script_.push_back(std::move(s));
+  return *this;
+}
+
+HeadlessBackend& HeadlessBackend::type(const std::string& text) {
+  for (char ch : text) key(static_cast<unsigned char>(ch));
+  return *this;
+}
+
+HeadlessBackend& HeadlessBackend::click(int row, int col) {
+  Step s;
+  s.event.type = InputEvent::Type::Click;
+  s.event.row = row;
+  s.event.col = col;
+  script_.push_back(std::move(s));
+  return *this;
+}
+
+HeadlessBackend& HeadlessBackend::doubleClick(int row, int col) {
+  click(row, col);
+  Step s;
+  s.event.type = InputEvent::Type::DoubleClick;
+  s.event.row = row;
+  s.event.col = col;
+  script_.push_back(std::move(s));
+  return *this;
+}
+
+HeadlessBackend& HeadlessBackend::wheel(int row, int col, bool up) {
+  Step s;
+  s.event.type = up ? InputEvent::Type::WheelUp : InputEvent::Type::WheelDown;
+  s.event.row = row;
+  s.event.col = col;
+  script_.push_back(std::move(s));
+  return *this;
+}
+
+HeadlessBackend& HeadlessBackend::wait(double seconds) {
+  Step s;
+  s.waitMs = static_cast<std::int64_t>(seconds * 1000.0 + 0.5);
+  if (s.waitMs <= 0) return *this;
+  script_.push_back(std::move(s));
+  return *this;
+}
+
+HeadlessBackend& HeadlessBackend::checkpoint(std::function<void()> fn) {
+  Step s;
+  s.checkpoint = std::move(fn);
+  script_.push_back(std::move(s));
+  return *this;
+}
+
+HeadlessBackend& HeadlessBackend::consoleLine(const std::string& line) {
+  consoleLines_.push_back(line);
+  return *this;
+}
+
+bool HeadlessBackend::scriptDone() const { return script_.empty(); }
+
+void HeadlessBackend::setLocalTime(int year, int month, int day, int hour, int minute, int second) {
+  // The wall clock reads this date and time now; it runs on with the virtual clock.
+  std::int64_t days = daysFromCivil(year, month, day);
+  startOfDayMs_ = (static_cast<std::int64_t>(hour) * 3600 + minute * 60 + second) * 1000 - now_;
+  startDate_ = std::tm{};
+  startDate_.tm_year = year - 1900;
+  startDate_.tm_mon = month - 1;
+  startDate_.tm_mday = day;
+  // tm_yday keeps the day number of the start date so localTime() can count days on.
+  startDate_.tm_yday = static_cast<int>(days);
+}
+
+std::tm HeadlessBackend::localTime() {
+  std::int64_t ms = startOfDayMs_ + now_;
+  std::int64_t dayOffset = ms >= 0 ? ms / kDayMs : -((-ms + kDayMs - 1) / kDayMs);
+  std::int64_t inDay = ms - dayOffset * kDayMs;
+  std::int64_t days = startDate_.tm_yday + dayOffset;
+  // Civil date from a day number.
+  std::int64_t z = days + 719468;
+  const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+  const std::int64_t doe = z - era * 146097;
+  const std::int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  std::int64_t y = yoe + era * 400;
+  const std::int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  const std::int64_t mp = (5 * doy + 2) / 153;
+  const std::int64_t d = doy - (153 * mp + 2) / 5 + 1;
+  const std::int64_t m = mp < 10 ? mp + 3 : mp - 9;
+  y += m <= 2;
+  std::tm t{};
+  t.tm_year = static_cast<int>(y - 1900);
+  t.tm_mon = static_cast<int>(m - 1);
+  t.tm_mday = static_cast<int>(d);
+  t.tm_hour = static_cast<int>(inDay / 3600000);
+  t.tm_min = static_cast<int>(inDay / 60000 % 60);
+  t.tm_sec = static_cast<int>(inDay / 1000 % 60);
+  t.tm_wday = static_cast<int>(((days % 7) + 11) % 7);  // 1970-01-01 was a Thursday
+  t.tm_yday = static_cast<int>(days - daysFromCivil(static_cast<int>(y), 1, 1));
+  t.tm_isdst = 0;
+  return t;
+}
+
+std::int64_t HeadlessBackend::msSinceMidnight() {
+  std::int64_t ms = (startOfDayMs_ + now_) % kDayMs;
+  return ms < 0 ? ms + kDayMs : ms;
+}
+
+void HeadlessBackend::present(const ScreenBuffer& screen) {
+  screen_ = screen;
+  ++frames_;
+}
+
+InputEvent HeadlessBackend::waitEvent(std::int64_t timeoutMs) {
+  if (script_.empty()) {
+    throw ScriptExhausted("headless script ran dry while the program waits for input");
+  }
+  Step& s = script_.front();
+  if (s.checkpoint) {
+    auto fn = std::move(s.checkpoint);
+    script_.pop_front();
+    fn();
+    return {};
+  }
+  if (s.waitMs > 0) {
+    if (timeoutMs < 0 || timeoutMs >= s.waitMs) {
+      now_ += s.waitMs;
+      script_.pop_front();
+    } else {
+      now_ += timeoutMs;
+      s.waitMs -= timeoutMs;
+    }
+    return {};
+  }
+  InputEvent e = s.event;
+  script_.pop_front();
+  return e;
+}
+
+InputEvent HeadlessBackend::pollEvent() {
+  while (!script_.empty()) {
+    Step& s = script_.front();
+    if (s.checkpoint) {
+      auto fn = std::move(s.checkpoint);
+      script_.pop_front();
+      fn();
+      continue;
+    }
+    if (s.waitMs > 0) return {};  // the input comes later; only sleepMs lets virtual time pass
+    InputEvent e = s.event;
+    script_.pop_front();
+    return e;
+  }
+  throw ScriptExhausted("headless script ran dry while the program polls for input");
+}
+
+void HeadlessBackend::sleepMs(std::int64_t ms) {
+  if (ms <= 0) return;
+  now_ += ms;
+  // Scripted waits elapse with the sleep, so queued input keeps its place in virtual time.
+  std::int64_t left = ms;
+  while (left > 0 && !script_.empty() && script_.front().waitMs > 0) {
+    Step& s = script_.front();
+    if (s.waitMs > left) {
+      s.waitMs -= left;
+      left = 0;
+    } else {
+      left -= s.waitMs;
+      script_.pop_front();
+    }
+  }
+}
+
+void HeadlessBackend::suspend() { suspended_ = true; }
+
+void HeadlessBackend::resume() { suspended_ = false; }
+
+void HeadlessBackend::consoleWrite(const std::string& cp437) {
+  // Lines are kept without their ends; a write without a line end continues the last line.
+  std::string pending = console_.empty() || consoleLineEnded_ ? std::string() : console_.back();
+  if (!console_.empty() && !consoleLineEnded_) console_.pop_back();
+  for (char ch : cp437) {
+    if (ch == '\r') continue;
+    if (ch == '\n') {
+      console_.push_back(pending);
+      pending.clear();
+      consoleLineEnded_ = true;
+      continue;
+    }
+    pending += ch;
+  }
+  if (!pending.empty()) {
+    console_.push_back(pending);
+    consoleLineEnded_ = false;
+  }
+}
+
+std::string HeadlessBackend::consoleReadLine(const std::string& prompt) {
+  consoleWrite(prompt);
+  if (consoleLines_.empty()) throw ScriptExhausted("headless console ran out of lines at the prompt \"" + prompt + "\"");
+  std::string line = consoleLines_.front();
+  consoleLines_.pop_front();
+  consoleWrite(line + "\n");
+  return line;
+}
+
+std::string HeadlessBackend::rowText(int row) const { return screen_.rowText(row); }
+
+std::string HeadlessBackend::text(int row, int col, int width) const {
+  std::string s;
+  for (int c = col; c < col + width && c < kCols; ++c) s += static_cast<char>(screen_.at(row, c).ch);
+  return s;
+}
+
+Cell HeadlessBackend::cell(int row, int col) const { return screen_.at(row, col); }
+
+bool HeadlessBackend::find(const std::string& text, int* row, int* col) const {
+  for (int r = 0; r < kRows; ++r) {
+    auto pos = screen_.rowText(r).find(text);
+    if (pos != std::string::npos) {
+      if (row) *row = r;
+      if (col) *col = static_cast<int>(pos);
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace tk

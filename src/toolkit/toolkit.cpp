@@ -1,0 +1,223 @@
+// The toolkit object: forms, the event loop and its timers, screen-wide settings and services.
+#include <algorithm>
+#include <cstdio>
+
+#include "headless.h"
+#include "toolkit_internal.h"
+
+namespace tk {
+
+using namespace detail;
+
+namespace detail {
+
+namespace {
+
+void presentIfChanged(Toolkit& tk) {
+  auto& ts = tk.state();
+  if (ts.hidden) return;
+  compose(tk, ts.composed);
+  if (ts.everPresented && !ts.forcePresent && ts.composed == ts.presented) return;
+  tk.backend().present(ts.composed);
+  ts.presented = ts.composed;
+  ts.everPresented = true;
+  ts.forcePresent = false;
+}
+
+// Timers of every loaded form that are running and not inside their own handler.
+std::vector<Control*> activeTimers(Toolkit& tk) {
+  std::vector<Control*> out;
+  for (auto& f : tk.state().forms) {
+    if (!f->isLoaded()) continue;
+    for (auto& c : f->state().controls) {
+      const auto& st = c->state();
+      if (c->kind() == Kind::Timer && st.cur.enabled && st.cur.interval > 0 && !st.ticking) out.push_back(c.get());
+    }
+  }
+  return out;
+}
+
+void fireDueTimers(Toolkit& tk) {
+  std::int64_t now = tk.backend().nowMs();
+  for (Control* c : activeTimers(tk)) {
+    auto& st = c->state();
+    // An earlier handler may have stopped, reset or unloaded this one.
+    if (!c->form().isLoaded() || !st.cur.enabled || st.cur.interval <= 0 || st.ticking || st.nextDue > now) continue;
+    st.nextDue += st.cur.interval;
+    if (st.nextDue <= now) st.nextDue = now + st.cur.interval;  // late: no burst of ticks
+    st.ticking = true;
+    struct Done {
+      bool& flag;
+      ~Done() { flag = false; }
+    } done{st.ticking};
+    if (auto* h = handlersOf(*c); h && h->timer) h->timer(c->index());
+    now = tk.backend().nowMs();
+  }
+}
+
+std::int64_t timeoutUntilNextTimer(Toolkit& tk) {
+  std::int64_t now = tk.backend().nowMs();
+  std::int64_t best = -1;
+  for (Control* c : activeTimers(tk)) {
+    std::int64_t left = std::max<std::int64_t>(0, c->state().nextDue - now);
+    if (best < 0 || left < best) best = left;
+  }
+  return best;
+}
+
+}  // namespace
+
+void runModal(Toolkit& tk, Form& f, std::uint64_t token) {
+  auto& ts = tk.state();
+  auto open = [&] { return f.state().closeCount == token; };
+  while (open()) {
+    fireDueTimers(tk);
+    if (!open()) break;
+    presentIfChanged(tk);
+    InputEvent e;
+    try {
+      e = tk.backend().waitEvent(timeoutUntilNextTimer(tk));
+    } catch (const ScriptExhausted& x) {
+      std::string top = ts.zorder.empty() ? f.name() : ts.zorder.back()->name();
+      throw ScriptExhausted(std::string(x.what()) + " (form \"" + top + "\" is on top)");
+    }
+    if (e.type == InputEvent::Type::None) continue;
+    if (e.type == InputEvent::Type::Resize) {
+      ts.forcePresent = true;
+      continue;
+    }
+    if (ts.zorder.empty()) continue;
+    Form& top = *ts.zorder.back();
+    if (e.type == InputEvent::Type::Key) dispatchKey(top, e);
+    else dispatchMouse(top, e);
+  }
+}
+
+}  // namespace detail
+
+Toolkit::Toolkit(Backend& backend) : backend_(backend), state_(std::make_unique<State>()) {}
+
+Toolkit::~Toolkit() = default;
+
+Form& Toolkit::addForm(FormSpec spec) {
+  state_->forms.push_back(std::make_unique<Form>(*this, std::move(spec)));
+  return *state_->forms.back();
+}
+
+Form& Toolkit::form(const std::string& name) {
+  std::string want = lower(name);
+  for (auto& f : state_->forms)
+    if (lower(f->name()) == want) return *f;
+  throw RuntimeError("Form '" + name + "' not found", 730);
+}
+
+bool Toolkit::hasForm(const std::string& name) const {
+  std::string want = lower(name);
+  for (auto& f : state_->forms)
+    if (lower(f->name()) == want) return true;
+  return false;
+}
+
+namespace {
+void checkColour(int c) {
+  if (c < 0 || c > 15) throw RuntimeError("Invalid property value", 380);
+}
+}  // namespace
+
+void Toolkit::setAccessKeyColour(int c) {
+  checkColour(c);
+  accessKeyColour = c;
+}
+
+void Toolkit::setButtonCaptionColour(int c) {
+  checkColour(c);
+  buttonCaptionColour = c;
+}
+
+void Toolkit::setDesktop(std::uint8_t fill, int back, int fore) {
+  checkColour(back);
+  checkColour(fore);
+  desktopFill = fill;
+  desktopBack = back;
+  desktopFore = fore;
+}
+
+void Toolkit::beep() { backend_.beep(); }
+
+void Toolkit::hideDisplay() {
+  if (state_->hidden) return;
+  closeDropDown(*this, false);
+  backend_.suspend();
+  state_->hidden = true;
+}
+
+void Toolkit::showDisplay() {
+  if (!state_->hidden) return;
+  backend_.resume();
+  state_->hidden = false;
+  state_->forcePresent = true;
+  refresh();
+}
+
+bool Toolkit::displayHidden() const { return state_->hidden; }
+
+void Toolkit::consoleWriteLine(const std::string& cp437) { backend_.consoleWrite(cp437 + "\r\n"); }
+
+std::string Toolkit::consoleReadLine(const std::string& prompt) { return backend_.consoleReadLine(prompt); }
+
+void Toolkit::refresh() {
+  auto& ts = *state_;
+  if (ts.hidden) return;
+  compose(*this, ts.composed);
+  if (ts.everPresented && !ts.forcePresent && ts.composed == ts.presented) return;
+  backend_.present(ts.composed);
+  ts.presented = ts.composed;
+  ts.everPresented = true;
+  ts.forcePresent = false;
+}
+
+const ScreenBuffer& Toolkit::screen() const {
+  compose(const_cast<Toolkit&>(*this), state_->composed);
+  return state_->composed;
+}
+
+void Toolkit::pause(double seconds) {
+  refresh();
+  if (seconds > 0) backend_.sleepMs(static_cast<std::int64_t>(seconds * 1000.0 + 0.5));
+}
+
+double Toolkit::timer() { return static_cast<double>(backend_.msSinceMidnight()) / 1000.0; }
+
+void Toolkit::timeOfDay(int& hours, int& minutes, int& seconds) {
+  std::int64_t s = backend_.msSinceMidnight() / 1000;
+  hours = static_cast<int>(s / 3600);
+  minutes = static_cast<int>(s / 60 % 60);
+  seconds = static_cast<int>(s % 60);
+}
+
+std::string Toolkit::longDate() { return formatLongDate(backend_.localTime()); }
+
+std::string Toolkit::formatLongDate(const std::tm& t) {
+  static const char* const kDays[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
+  static const char* const kMonths[] = {"January", "February", "March",     "April",   "May",      "June",
+                                        "July",    "August",   "September", "October", "November", "December"};
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%s,  %s %02d,  %04d", kDays[((t.tm_wday % 7) + 7) % 7],
+                kMonths[((t.tm_mon % 12) + 12) % 12], t.tm_mday, t.tm_year + 1900);
+  return buf;
+}
+
+double Toolkit::rnd() {
+  // splitmix64: small, fast and uniform enough for a menu.
+  std::uint64_t z = (state_->rngState += 0x9e3779b97f4a7c15ULL);
+  z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
+  z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
+  z ^= z >> 31;
+  return static_cast<double>(z >> 11) * (1.0 / 9007199254740992.0);
+}
+
+void Toolkit::randomize() {
+  state_->rngState = 0x853c49e6748fea9bULL ^ (static_cast<std::uint64_t>(backend_.msSinceMidnight()) * 0x9e3779b97f4a7c15ULL);
+}
+
+}  // namespace tk

@@ -1,0 +1,151 @@
+#pragma once
+// What the toolkit's own files share: the state behind Control, Form and Toolkit, and the helpers
+// that compose the screen and route input. Nothing outside src/toolkit includes this.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "toolkit.h"
+
+namespace tk {
+
+struct Rect {
+  int row = 0, col = 0, height = 0, width = 0;
+  bool contains(int r, int c) const { return r >= row && r < row + height && c >= col && c < col + width; }
+  bool empty() const { return height <= 0 || width <= 0; }
+  Rect intersect(const Rect& o) const;
+};
+
+struct Control::State {
+  ControlSpec cur;                 // current property values (design values after a load)
+  Control* container = nullptr;   // frame or picture box holding this control; null = the form
+  int order = 0;                   // position in the form's control order (0 = the form)
+  int captionColour = -1;          // command button: own caption colour (the toolkit's dialogs); -1 = screen-wide
+
+  // Lists.
+  std::vector<std::string> items;
+  int listIndex = -1;
+  int topIndex = 0;                // first entry shown (scroll position)
+  bool dropped = false;            // combo / drive list open
+  int dropHighlight = -1;
+  int dropTop = 0;
+
+  // Text box.
+  int caret = 0;
+  int scrollCol = 0;               // single line: first column shown
+  int topLine = 0;                 // multi-line: first visual line shown
+
+  // Picture box: printed rows and the row the next print goes to.
+  std::vector<std::string> printed;
+  int printRow = 0;
+
+  // Timer.
+  std::int64_t nextDue = 0;
+  bool ticking = false;            // handler running: no re-entry
+
+  // File-system lists.
+  char driveLetter = 0;            // upper case
+  std::string dirPath;             // "C:\PLIXA"
+  int dirDepth = 0;                // entries before the subdirectories - 1 (the open path's entry)
+};
+
+struct Form::State {
+  std::unique_ptr<Control> self;                   // index 0: the form's own entry
+  std::vector<std::unique_ptr<Control>> controls;  // control order, from index 1
+  std::map<std::string, Handlers> handlers;        // by lower-case name
+  bool loaded = false;
+  bool loading = false;
+  bool unloading = false;
+  bool visible = false;
+  bool announceFocus = false;     // focus set while not shown: raise got focus at the showing
+  Control* focus = nullptr;
+  std::uint64_t closeCount = 0;   // bumped by hide and unload; ends the modal loops of the form
+  bool dialog = false;            // one of the toolkit's own message or input boxes
+};
+
+struct Toolkit::State {
+  std::vector<std::unique_ptr<Form>> forms;
+  std::vector<std::unique_ptr<Form>> dialogs;
+  std::vector<Form*> zorder;      // shown forms, bottom first
+  ScreenBuffer composed;
+  ScreenBuffer presented;
+  bool everPresented = false;
+  bool forcePresent = true;
+  bool hidden = false;
+  Control* dropped = nullptr;     // the open drop-down list, if any
+  std::uint64_t rngState = 0x853c49e6748fea9bULL;
+  int dialogCount = 0;
+};
+
+// Helpers shared between the toolkit's files.
+namespace detail {
+
+std::string lower(const std::string& s);
+bool isListKind(Kind k);
+bool takesFocus(Kind k);
+bool isDropDown(Kind k);
+
+// A caption without its "&" marks; accessPos gets the position of the access letter or -1.
+std::string stripAccess(const std::string& caption, int* accessPos = nullptr);
+char accessLetter(const std::string& caption);  // lower case, 0 = none
+
+// Screen rectangles of a control: its outer box, and the inside its children are placed in.
+Rect controlRect(const Control& c);
+Rect insideRect(const Control& c);
+Rect clipRect(const Control& c);  // where the control may draw (its container's inside, the form)
+Rect formRect(Form& f);
+bool shownOnScreen(const Control& c);  // visible along its container chain
+bool enabledChain(const Control& c);
+bool canFocus(const Control& c);       // kind, visible, enabled
+bool isTabStop(const Control& c);      // canFocus and in the Tab order
+
+// Layout of a multi-line text box: visual lines as (start, length) in the text.
+struct Line {
+  int start = 0, length = 0;
+};
+std::vector<Line> layoutText(const std::string& text, int width, bool multiLine);
+int textAreaWidth(const Control& c);
+int textAreaHeight(const Control& c);
+Rect textArea(const Control& c);
+std::vector<std::string> wrapWords(const std::string& text, int width);
+
+// Drop-down geometry (screen coordinates).
+Rect dropRect(const Control& c);
+
+// Events.
+Handlers* handlersOf(Control& c);
+void raiseClick(Control& c);
+void raiseDblClick(Control& c);
+void raiseChange(Control& c);
+void raiseGotFocus(Control& c);
+void raiseLostFocus(Control& c);
+void markDirty(Toolkit& tk);
+
+// Focus and input.
+void focusControl(Form& f, Control* c);
+void focusFirst(Form& f);
+void moveFocus(Form& f, bool forward);
+void ensureFocusable(Form& f);  // focus on a control that can no longer hold it moves on
+void dispatchKey(Form& f, const InputEvent& e);
+void dispatchMouse(Form& f, const InputEvent& e);
+void closeDropDown(Toolkit& tk, bool accept);
+void openDropDown(Control& c);
+
+// Lists.
+void selectIndex(Control& c, int index, bool fromUser);
+void ensureListVisible(Control& c);
+void ensureCaretVisible(Control& c);
+int visibleRows(const Control& c);
+void reloadFileSystemList(Control& c);
+void dirOpen(Control& c, const std::string& path);  // opens and raises change when it moved
+
+// Composition.
+void compose(Toolkit& tk, ScreenBuffer& out);
+
+// The nested event loop of a modal showing; returns when the form's closeCount moves on from token.
+void runModal(Toolkit& tk, Form& f, std::uint64_t token);
+
+}  // namespace detail
+}  // namespace tk

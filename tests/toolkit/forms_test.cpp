@@ -1,0 +1,428 @@
+// Scenarios over the headless backend: forms, focus, keys, mouse, timers and dialogs.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "toolkit/headless.h"
+#include "toolkit/toolkit.h"
+
+namespace {
+
+using tk::ControlSpec;
+using tk::FormSpec;
+using tk::Kind;
+using ::testing::ElementsAre;
+
+ControlSpec ctl(const std::string& name, Kind kind, int row, int col, int height, int width, int tab,
+                const std::string& caption = "", int index = -1) {
+  ControlSpec s;
+  s.name = name;
+  s.kind = kind;
+  s.index = index;
+  s.row = row;
+  s.col = col;
+  s.height = height;
+  s.width = width;
+  s.tabIndex = tab;
+  s.caption = caption;
+  return s;
+}
+
+struct Fixture : ::testing::Test {
+  tk::HeadlessBackend be;
+  tk::Toolkit ui{be};
+  std::vector<std::string> log;
+
+  // Records focus and click events of a control as "Name Event".
+  void trace(tk::Form& f, const std::string& name) {
+    auto& h = f.on(name);
+    h.gotFocus = [this, name](int) { log.push_back(name + " GotFocus"); };
+    h.lostFocus = [this, name](int) { log.push_back(name + " LostFocus"); };
+    h.click = [this, name](int) { log.push_back(name + " Click"); };
+  }
+  void endWith(tk::Form& f) {
+    be.checkpoint([&f] { f.unload(); });
+  }
+};
+
+// A form: Text1 (tab 2), Command1 (tab 0), Command2 (tab 1, no tab stop), Check1 (tab 3), hidden Command3 (tab 4).
+tk::Form& sample(tk::Toolkit& ui) {
+  tk::Form& f = ui.addForm(FormSpec{"Sample", 2, 5, 12, 60, 7, 0});
+  f.add(ctl("Text1", Kind::TextBox, 1, 1, 1, 20, 2));
+  f.add(ctl("Command1", Kind::CommandButton, 3, 1, 3, 12, 0, "&Go"));
+  ControlSpec c2 = ctl("Command2", Kind::CommandButton, 3, 15, 3, 12, 1, "&Skip");
+  c2.tabStop = false;
+  f.add(c2);
+  f.add(ctl("Check1", Kind::CheckBox, 7, 1, 1, 20, 3, "&Remember"));
+  ControlSpec c3 = ctl("Command3", Kind::CommandButton, 8, 1, 1, 12, 4, "Hidden");
+  c3.visible = false;
+  f.add(c3);
+  return f;
+}
+
+TEST_F(Fixture, TabOrderFollowsTabIndexSkipsNonStopsAndWraps) {
+  tk::Form& f = sample(ui);
+  for (auto n : {"Text1", "Command1", "Command2", "Check1", "Command3"}) trace(f, n);
+  be.key(tk::KeyTab).key(tk::KeyTab).key(tk::KeyTab).key(tk::KeyShiftTab);
+  endWith(f);
+  f.show();
+  EXPECT_THAT(log, ElementsAre("Command1 GotFocus",                       // first tab stop at opening
+                               "Command1 LostFocus", "Text1 GotFocus",    // Command2 is no tab stop
+                               "Text1 LostFocus", "Check1 GotFocus",      // Command3 is hidden
+                               "Check1 LostFocus", "Command1 GotFocus",   // wraps
+                               "Command1 LostFocus", "Check1 GotFocus"));  // Shift+Tab wraps back
+}
+
+TEST_F(Fixture, ClickGivesFocusBeforeClickAndEnterPressesFocusedButton) {
+  tk::Form& f = sample(ui);
+  for (auto n : {"Text1", "Command1", "Command2"}) trace(f, n);
+  // Command2 sits at form row 3, col 15 -> screen row 5, col 20.
+  be.click(3, 8).click(6, 22).key(tk::KeyEnter).key(' ');
+  endWith(f);
+  f.show();
+  EXPECT_THAT(log, ElementsAre("Command1 GotFocus", "Command1 LostFocus", "Text1 GotFocus", "Text1 LostFocus",
+                               "Command2 GotFocus", "Command2 Click", "Command2 Click", "Command2 Click"));
+}
+
+TEST_F(Fixture, AccessKeyFocusesAndClicksAndIsDrawnInItsColour) {
+  tk::Form& f = sample(ui);
+  trace(f, "Command2");
+  trace(f, "Check1");
+  ui.setAccessKeyColour(14);
+  ui.setButtonCaptionColour(1);
+  be.checkpoint([&] {
+    int row = 0, col = 0;
+    ASSERT_TRUE(be.find("Skip", &row, &col));
+    EXPECT_EQ(be.cell(row, col).fore, 14);      // the access letter
+    EXPECT_EQ(be.cell(row, col + 1).fore, 1);   // the rest in the button caption colour
+    EXPECT_EQ(be.cell(row, col + 1).back, 7);
+  });
+  be.alt('s').alt('R');
+  be.checkpoint([&] { EXPECT_EQ(f.control("Check1").value(), 1); });
+  endWith(f);
+  f.show();
+  EXPECT_THAT(log, ElementsAre("Command2 GotFocus", "Command2 Click", "Command2 LostFocus", "Check1 GotFocus",
+                               "Check1 Click"));
+}
+
+TEST_F(Fixture, DoubleAmpersandIsALiteralAmpersand) {
+  tk::Form& f = ui.addForm(FormSpec{"Amp", 0, 0, 5, 40, 7, 0});
+  f.add(ctl("Command1", Kind::CommandButton, 0, 0, 1, 20, 0, "Salt && &Pepper"));
+  int clicks = 0;
+  f.on("Command1").click = [&](int) { ++clicks; };
+  be.checkpoint([&] { EXPECT_TRUE(be.find("Salt & Pepper")); });
+  be.alt('s').alt('p');
+  endWith(f);
+  f.show();
+  EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(Fixture, KeyPressCanReplaceOrSwallowTheKey) {
+  tk::Form& f = sample(ui);
+  f.on("Text1").keyPress = [](int, int& key) {
+    if (key == 'x') key = 0;            // swallowed
+    else if (key >= 'a' && key <= 'z') key = 237;  // masked
+  };
+  int changes = 0;
+  f.on("Text1").change = [&](int) { ++changes; };
+  be.key(tk::KeyTab).type("abxc").key(tk::KeyBackspace).type("1");
+  be.checkpoint([&] { EXPECT_EQ(f.control("Text1").text(), "\xED\xED" "1"); });
+  endWith(f);
+  f.show();
+  EXPECT_EQ(changes, 5);
+}
+
+TEST_F(Fixture, TextBoxEditingAndHorizontalScroll) {
+  tk::Form& f = ui.addForm(FormSpec{"Edit", 0, 0, 3, 20, 7, 0});
+  f.add(ctl("Text1", Kind::TextBox, 0, 0, 1, 5, 0));
+  be.type("abcdefg");
+  be.checkpoint([&] { EXPECT_EQ(be.text(0, 0, 5), "defg "); });  // scrolled; the caret cell after g
+  be.key(tk::KeyHome).key(tk::KeyDelete).key(tk::KeyRight).type("Z").key(tk::KeyEnd).key(tk::KeyLeft).type("-");
+  be.checkpoint([&] {
+    EXPECT_EQ(f.control("Text1").text(), "bZcdef-g");
+    EXPECT_EQ(f.control("Text1").selStart(), 7);
+  });
+  endWith(f);
+  f.show();
+}
+
+TEST_F(Fixture, SettingValuesFromCodeRaisesTheirEventOnlyWhenTheyChange) {
+  tk::Form& f = ui.addForm(FormSpec{"Values", 0, 0, 10, 40, 7, 0});
+  f.add(ctl("Text1", Kind::TextBox, 0, 0, 1, 10, 0));
+  f.add(ctl("Check1", Kind::CheckBox, 1, 0, 1, 10, 1, "c"));
+  f.add(ctl("List1", Kind::ListBox, 2, 0, 4, 10, 2));
+  ControlSpec bar = ctl("VScroll1", Kind::VScrollBar, 2, 20, 5, 1, 3);
+  bar.min = 1;
+  bar.max = 25;
+  bar.value = 1;
+  f.add(bar);
+  for (auto n : {"Text1", "Check1", "List1", "VScroll1"}) {
+    f.on(n).change = [this, n = std::string(n)](int) { log.push_back(n + " Change"); };
+    f.on(n).click = [this, n = std::string(n)](int) { log.push_back(n + " Click"); };
+  }
+  f.control("Text1").setText("a");
+  f.control("Text1").setText("a");
+  f.control("Check1").setValue(1);
+  f.control("Check1").setValue(1);
+  f.control("List1").addItem("one");
+  f.control("List1").addItem("two");
+  f.control("List1").setListIndex(1);
+  f.control("List1").setListIndex(1);
+  f.control("VScroll1").setValue(7);
+  f.control("VScroll1").setValue(7);
+  EXPECT_THAT(log, ElementsAre("Text1 Change", "Check1 Click", "List1 Click", "VScroll1 Change"));
+  EXPECT_THROW(f.control("VScroll1").setValue(26), tk::RuntimeError);
+  EXPECT_THROW(f.control("List1").setListIndex(2), tk::RuntimeError);
+  try {
+    f.control("Text1").setBack(16);
+    FAIL() << "colour 16 accepted";
+  } catch (const tk::RuntimeError& e) {
+    EXPECT_EQ(e.text(), "Invalid property value");
+    EXPECT_EQ(e.code(), 380);
+  }
+}
+
+TEST_F(Fixture, PropertyAccessLoadsTheFormButVisibilityDoesNot) {
+  tk::Form& f = sample(ui);
+  int loads = 0;
+  f.onLoad = [&] {
+    ++loads;
+    // The handler's own accesses must not load the form again.
+    f.control("Text1").setText("from load");
+  };
+  EXPECT_FALSE(f.isVisible());
+  EXPECT_FALSE(f.isLoaded());
+  EXPECT_EQ(ui.form("SAMPLE").control("TEXT1").text(), "from load");
+  EXPECT_EQ(loads, 1);
+  EXPECT_TRUE(f.isLoaded());
+  EXPECT_FALSE(f.isVisible());
+
+  // Loading again after an unload resets the controls to their design.
+  f.control("Check1").setValue(1);
+  f.control("Command1").setCaption("changed");
+  f.unload();
+  EXPECT_EQ(f.controlAt(2).caption(), "&Go");
+  EXPECT_EQ(f.control("check1").value(), 0);
+  EXPECT_EQ(loads, 2);
+  EXPECT_THROW(f.control("Nothing"), tk::RuntimeError);
+  EXPECT_THROW(ui.form("Nothing"), tk::RuntimeError);
+}
+
+TEST_F(Fixture, ControlArraysPassTheirIndexAndFormEntryIsIndexZero) {
+  tk::Form& f = ui.addForm(FormSpec{"Arr", 0, 0, 10, 40, 8, 0});
+  for (int i = 1; i <= 3; ++i) f.add(ctl("runbutton", Kind::CommandButton, i * 2, 0, 1, 10, i, "b", i));
+  std::vector<int> got;
+  f.on("RunButton").click = [&](int i) { got.push_back(i); };
+  f.on("runbutton").gotFocus = [&](int i) { got.push_back(-i); };
+  be.click(4, 2).key(tk::KeyEnter);
+  endWith(f);
+  f.show();
+  EXPECT_THAT(got, ElementsAre(-1, -2, 2, 2));
+  EXPECT_EQ(f.control("RUNBUTTON", 3).index(), 3);
+  EXPECT_EQ(f.controlAt(0).back(), 8);
+  f.controlAt(0).setBack(1);
+  EXPECT_THROW(f.control("runbutton", 4), tk::RuntimeError);
+}
+
+TEST_F(Fixture, TimerKeepsTickingUnderASecondModalForm) {
+  tk::Form& main = ui.addForm(FormSpec{"Main", 0, 0, 25, 80, 7, 0});
+  ControlSpec t = ctl("Timer1", Kind::Timer, 0, 0, 0, 0, 0);
+  t.interval = 1000;
+  main.add(t);
+  main.add(ctl("Open", Kind::CommandButton, 1, 1, 1, 10, 0, "Open"));
+  tk::Form& second = ui.addForm(FormSpec{"Second", 5, 5, 5, 30, 7, 0});
+  second.add(ctl("Close", Kind::CommandButton, 1, 1, 1, 10, 0, "Close"));
+  int ticks = 0;
+  main.on("Timer1").timer = [&](int) { ++ticks; };
+  main.on("Open").click = [&](int) { second.show(); };
+  second.on("Close").click = [&](int) { second.unload(); };
+  be.wait(2.5).key(tk::KeyEnter).wait(500).checkpoint([&] {
+    EXPECT_EQ(ticks, 502);
+    EXPECT_TRUE(second.isVisible());
+  });
+  be.key(tk::KeyEnter).wait(1);
+  endWith(main);
+  main.show();
+  EXPECT_EQ(ticks, 503);
+  EXPECT_EQ(be.elapsedMs(), 503500);
+}
+
+TEST_F(Fixture, TimerHandlerDoesNotReenterWhileItsModalFormRuns) {
+  tk::Form& main = ui.addForm(FormSpec{"Main", 0, 0, 25, 80, 7, 0});
+  ControlSpec t = ctl("Timer1", Kind::Timer, 0, 0, 0, 0, 0);
+  t.interval = 1000;
+  main.add(t);
+  int depth = 0, maxDepth = 0, ticks = 0;
+  main.on("Timer1").timer = [&](int) {
+    ++ticks;
+    ++depth;
+    maxDepth = std::max(maxDepth, depth);
+    if (ticks == 1) ui.msgBox("tick", tk::MsgButtons::Ok, "T");
+    --depth;
+  };
+  be.wait(1).wait(10).key(tk::KeyEnter).wait(2);
+  endWith(main);
+  main.show();
+  EXPECT_EQ(maxDepth, 1);
+  // The ten seconds under the message box give one late tick, not ten.
+  EXPECT_EQ(ticks, 4);
+}
+
+TEST_F(Fixture, UnloadEndsAnEarlierModalDisplayWhileALaterOneStaysOnTop) {
+  tk::Form& a = ui.addForm(FormSpec{"A", 0, 0, 25, 80, 7, 0});
+  a.add(ctl("Go", Kind::CommandButton, 0, 0, 1, 10, 0, "Go"));
+  tk::Form& b = ui.addForm(FormSpec{"B", 5, 5, 5, 30, 1, 15});
+  b.add(ctl("Kill", Kind::CommandButton, 0, 0, 1, 10, 0, "Kill"));
+  b.add(ctl("Done", Kind::CommandButton, 1, 0, 1, 10, 1, "Done"));
+  a.on("Go").click = [&](int) {
+    b.show();
+    log.push_back("b returned");
+  };
+  b.on("Kill").click = [&](int) { a.unload(); };
+  b.on("Done").click = [&](int) { b.unload(); };
+  a.onUnload = [&] { log.push_back("A Unload"); };
+  be.key(tk::KeyEnter).key(tk::KeyEnter);
+  be.checkpoint([&] { EXPECT_TRUE(b.isVisible()); });
+  be.key(tk::KeyTab).key(tk::KeyEnter);
+  a.show();
+  EXPECT_THAT(log, ElementsAre("A Unload", "b returned"));
+  EXPECT_FALSE(a.isLoaded());
+}
+
+TEST_F(Fixture, HiddenFormKeepsItsStateAndShowingAgainPutsItOnTop) {
+  tk::Form& a = ui.addForm(FormSpec{"A", 0, 0, 3, 10, 1, 15});
+  a.add(ctl("Text1", Kind::TextBox, 0, 0, 1, 8, 0));
+  int loads = 0;
+  a.onLoad = [&] { ++loads; };
+  be.type("kept").checkpoint([&] { a.hide(); });
+  a.show();
+  EXPECT_TRUE(a.isLoaded());
+  EXPECT_FALSE(a.isVisible());
+  be.checkpoint([&] { EXPECT_EQ(be.text(0, 0, 4), "kept"); });
+  endWith(a);
+  a.show();
+  EXPECT_EQ(loads, 1);
+}
+
+TEST_F(Fixture, OptionGroupsArePerContainerAndArrowsMoveWithinTheGroup) {
+  tk::Form& f = ui.addForm(FormSpec{"Opt", 0, 0, 20, 60, 7, 0});
+  f.add(ctl("Frame1", Kind::Frame, 0, 0, 6, 20, 0, "Left"));
+  f.add(ctl("A1", Kind::OptionButton, 8, 0, 1, 10, 1, "a1"));
+  ControlSpec a1 = ctl("A2", Kind::OptionButton, 1, 0, 1, 10, 2, "a2");
+  a1.container = "Frame1";
+  ControlSpec a0 = ctl("A3", Kind::OptionButton, 2, 0, 1, 10, 3, "a3");
+  a0.container = "Frame1";
+  f.add(a1);
+  f.add(a0);
+  ControlSpec b1 = ctl("B1", Kind::OptionButton, 10, 0, 1, 10, 4, "b1");
+  b1.value = 1;
+  f.add(b1);
+  f.add(ctl("B2", Kind::OptionButton, 11, 0, 1, 10, 5, "b2"));
+  std::vector<std::string> clicks;
+  for (auto n : {"A1", "A2", "A3", "B1", "B2"}) f.on(n).click = [&clicks, n](int) { clicks.push_back(n); };
+  f.control("A2").setValue(1);
+  EXPECT_EQ(f.control("B1").value(), 1);  // the other container's group is untouched
+  f.control("A1").setValue(1);            // A1 is on the form: same group as B1 and B2
+  EXPECT_EQ(f.control("B1").value(), 0);
+  EXPECT_EQ(f.control("A2").value(), 1);
+  // Keyboard: focus A2 (its group's selection), Down selects A3, Down wraps to A2.
+  be.checkpoint([&] { f.control("A2").setFocus(); }).key(tk::KeyDown).key(tk::KeyDown).key(tk::KeyUp);
+  be.checkpoint([&] {
+    EXPECT_EQ(f.control("A3").value(), 1);
+    EXPECT_EQ(f.control("A2").value(), 0);
+    EXPECT_TRUE(f.control("A3").hasFocus());
+  });
+  endWith(f);
+  f.show();
+  EXPECT_THAT(clicks, ElementsAre("A2", "A1", "A3", "A2", "A3"));
+}
+
+TEST_F(Fixture, FormWithoutFocusableControlGetsKeys) {
+  tk::Form& f = ui.addForm(FormSpec{"Keys", 0, 0, 5, 20, 7, 0});
+  f.add(ctl("Label1", Kind::Label, 0, 0, 1, 10, 0, "hi"));
+  std::vector<int> keys;
+  f.onKeyPress = [&](int& k) { keys.push_back(k); };
+  int focusEvents = 0;
+  f.onGotFocus = [&] { ++focusEvents; };
+  be.type("ab").key(tk::KeyEscape);
+  endWith(f);
+  f.show();
+  EXPECT_THAT(keys, ElementsAre('a', 'b', 27));
+  EXPECT_EQ(focusEvents, 1);
+}
+
+TEST_F(Fixture, ScriptRunningDryNamesTheWaitingForm) {
+  tk::Form& f = sample(ui);
+  be.key(tk::KeyTab);
+  try {
+    f.show();
+    FAIL() << "show returned";
+  } catch (const tk::ScriptExhausted& e) {
+    EXPECT_THAT(e.what(), ::testing::HasSubstr("\"Sample\""));
+  }
+}
+
+TEST_F(Fixture, MessageBoxAnswers) {
+  struct Case {
+    tk::MsgButtons buttons;
+    std::vector<int> keys;
+    int expected;
+  };
+  const std::vector<Case> cases = {
+      {tk::MsgButtons::Ok, {tk::KeyEnter}, tk::MsgOk},
+      {tk::MsgButtons::Ok, {tk::KeyEscape}, tk::MsgOk},
+      {tk::MsgButtons::YesNo, {tk::KeyEnter}, tk::MsgYes},
+      {tk::MsgButtons::YesNo, {tk::KeyTab, tk::KeyEnter}, tk::MsgNo},
+      {tk::MsgButtons::YesNo, {'n'}, tk::MsgNo},
+      {tk::MsgButtons::YesNo, {'Y'}, tk::MsgYes},
+      {tk::MsgButtons::YesNo, {tk::KeyEscape}, tk::MsgNo},
+  };
+  for (const auto& c : cases) {
+    for (int k : c.keys) be.key(k);
+    EXPECT_EQ(ui.msgBox("Question?", c.buttons, "PLIXA"), c.expected);
+    EXPECT_TRUE(be.scriptDone());
+  }
+}
+
+TEST_F(Fixture, MessageBoxIsCentredOverTheFormsAndWrapsItsText) {
+  tk::Form& f = sample(ui);
+  std::string text = "THIS IS A LONG MESSAGE THAT THE BOX HAS TO BREAK OVER MORE THAN ONE LINE OF TEXT & MORE";
+  f.on("Command1").click = [&](int) { log.push_back(std::to_string(ui.msgBox(text, tk::MsgButtons::Ok, "PLIXA"))); };
+  be.key(tk::KeyEnter).checkpoint([&] {
+    int row = 0, col = 0;
+    ASSERT_TRUE(be.find(" PLIXA ", &row, &col));
+    EXPECT_TRUE(be.find("THIS IS A LONG MESSAGE"));
+    EXPECT_TRUE(be.find("OF TEXT & MORE"));
+    int okRow = 0, okCol = 0;
+    ASSERT_TRUE(be.find("OK", &okRow, &okCol));
+    EXPECT_GT(okRow, row);
+    EXPECT_NEAR(okCol, 39, 2);
+  });
+  be.key(tk::KeyEnter);
+  endWith(f);
+  f.show();
+  EXPECT_THAT(log, ElementsAre("1"));
+}
+
+TEST_F(Fixture, InputBoxReturnsTypedTextOrEmptyOnCancel) {
+  be.type("dir").key(tk::KeyEnter);
+  EXPECT_EQ(ui.inputBox("Type DOS commands here.\r\rSecond part.", "PLIXA COMMAND SHELL"), "dir");
+  be.type("dir").key(tk::KeyEscape);
+  EXPECT_EQ(ui.inputBox("Prompt", "T"), "");
+  be.type("x").key(tk::KeyTab).key(tk::KeyEnter);  // OK button
+  EXPECT_EQ(ui.inputBox("Prompt", "T", "def"), "defx");
+  be.type("x").key(tk::KeyTab).key(tk::KeyTab).key(tk::KeyEnter);  // Cancel button
+  EXPECT_EQ(ui.inputBox("Prompt", "T"), "");
+  be.checkpoint([&] {
+    int r1 = 0, r2 = 0;
+    ASSERT_TRUE(be.find("First line", &r1));
+    ASSERT_TRUE(be.find("Third line", &r2));
+    EXPECT_EQ(r2, r1 + 2);  // two code 13 breaks leave one empty row
+  });
+  be.key(tk::KeyEscape);
+  ui.inputBox("First line\r\rThird line", "T");
+}
+
+}  // namespace
