@@ -165,6 +165,7 @@ TEST(MenuCycle, ExitWritesTheFarewellBatch) {
   p.drive.writeFile("plixa.bat", "old contents\r\n");
   p.script.alt('x');
   EXPECT_EQ(app::runMenuProgram(p.sys), 0);
+  EXPECT_TRUE(p.script.scriptDone());
   EXPECT_EQ(p.batch(), exitBatch());
   EXPECT_EQ(p.sys.exitFlag, 1);
   EXPECT_EQ(p.menuLoads, 1);
@@ -178,6 +179,7 @@ TEST(MenuCycle, BlankDirectoryButtonBringsTheMenuBackFreshlyLoaded) {
   p.script.checkpoint([&] { EXPECT_EQ(p.menuLoads, 2); });
   p.script.alt('x');
   EXPECT_EQ(app::runMenuProgram(p.sys), 0);
+  EXPECT_TRUE(p.script.scriptDone());
   EXPECT_EQ(p.menuLoads, 2);
   EXPECT_EQ(p.batch(), exitBatch());
 }
@@ -187,10 +189,13 @@ TEST(MenuCycle, ChosenCommandAsksForParametersAndWritesItsBatch) {
   o.records[1] = testsupport::button("EDITOR", "  D:\\DOCS  ", " edit.com ", true, true);
   Program p(o);
   p.script.click(kRunButton1Row, kRunButton1Col);
-  p.expectOnScreen("Input parameters in text box. Select ESCAPE to proceed with no parameters")
+  // The prompt wraps inside the box.
+  p.expectOnScreen("Input parameters in text box. Select ESCAPE to proceed with")
+      .expectOnScreen("no parameters")
       .expectOnScreen("PLIXA PARAMETER ENTRY");
   p.script.type(" a.txt").key(tk::KeyEnter);
   EXPECT_EQ(app::runMenuProgram(p.sys), 0);
+  EXPECT_TRUE(p.script.scriptDone());
   EXPECT_EQ(p.menuLoads, 1);
   EXPECT_EQ(p.batch(), app::launchBatchBytes({"echo off", ":recall", "C:\\plixa\\plixaobj.exe", "cls", "D:\\",
                                              "cd D:\\DOCS", "edit.com  a.txt", "pause", "C:\\", "cd\\",

@@ -70,6 +70,7 @@ struct PasswordScreen {
     form().control("LABEL1").setCaption(prompt);
     form().show();
     EXPECT_FALSE(form().isLoaded());
+    EXPECT_TRUE(script.scriptDone());  // every checkpoint has run
     return sys.passwordEntry;
   }
   PasswordScreen& mask() {
@@ -99,7 +100,7 @@ TEST(PasswordForm, OpensInShownModeWithTheFocusInTheTextBox) {
     EXPECT_EQ(p.script.cell(11, 17).back, 8);
     EXPECT_EQ(p.script.cell(9, 16).back, 0);
     EXPECT_EQ(p.script.cell(9, 18).fore, 7);
-    EXPECT_EQ(p.script.cell(kTextRow, kTextCol).back, 15);
+    EXPECT_EQ(p.script.cell(kTextRow, kTextCol + 5).back, 15);
   });
   p.script.type("pw").key(tk::KeyEnter);
   EXPECT_EQ(p.run("Input administrator password now"), "pw");
@@ -206,10 +207,15 @@ TEST(PasswordForm, MaskedBackspaceRemovesTheLastCharacterAndNothingWhenEmpty) {
 
 TEST(PasswordForm, MaskedModeRefusesKeysAboveAsciiAndControlKeys) {
   PasswordScreen p;
-  p.mask().script.type("a").key(130).key(1).type("b").checkpoint([&] {
+  p.mask().script.type("a").key(130).checkpoint([&] {
+    EXPECT_EQ(p.script.beeps(), 1);
+    EXPECT_EQ(p.sys.passwordEntry, "a");
+    EXPECT_EQ(p.boxText(), masks(1));  // the refused key never shows
+  });
+  p.script.key(1).type("b").checkpoint([&] {
     EXPECT_EQ(p.script.beeps(), 2);
     EXPECT_EQ(p.sys.passwordEntry, "ab");
-    EXPECT_EQ(p.boxText(), masks(2));  // the refused key never shows
+    EXPECT_EQ(p.boxText(), masks(2));
   });
   p.script.key(tk::KeyEnter).type("ab").key(tk::KeyEnter);
   EXPECT_EQ(p.run(), "ab");
