@@ -35,6 +35,9 @@ class DriveMap {
   std::string toEnvironment() const;  // the PLIXA_DRIVES value
   // Reads PLIXA_DRIVES / PLIXA_HOME; with none set, C: at the default home folder.
   static DriveMap fromEnvironment();
+  // The map from the two variables' values; a home letter that is not mapped gives C: when C: is
+  // mapped, else the first mapped letter.
+  static DriveMap parse(const std::string& drivesValue, const std::string& homeValue);
   // $XDG_DATA_HOME/plixa/C, else ~/.local/share/plixa/C.
   static std::string defaultHomeFolder();
 
@@ -66,6 +69,9 @@ class Machine {
   std::string hostPath(const std::string& dosPath) const;
   // The host folder of the current directory (what a child program gets as its working folder).
   std::string hostCurrentDirectory() const;
+  // Makes a host folder the current directory when it lies on a mapped drive (the drive whose root
+  // holds it most closely); false, with nothing changed, when it lies on none.
+  bool enterHostFolder(const std::string& hostFolder);
 
  private:
   DriveMap drives_;
@@ -95,5 +101,10 @@ class RecordFile {
 std::vector<std::string> readTextLines(const Machine& machine, const std::string& dosPath);
 // Creates or replaces a file whole and atomically: a new file beside it, then a rename over it.
 void writeFileAtomically(const Machine& machine, const std::string& dosPath, const std::string& bytes);
+// Creates a file whole and atomically only when the name is free; false (nothing written) when a
+// file of that name exists already.
+bool createFileExclusively(const Machine& machine, const std::string& dosPath, const std::string& bytes);
+// A whole file's bytes. Throws DosError "File not found", "Path not found", "Access denied".
+std::string readFileBytes(const Machine& machine, const std::string& dosPath);
 
 }  // namespace dos

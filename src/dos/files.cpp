@@ -1,0 +1,224 @@
+// File services: random-access files of fixed records, text files read by lines, and files
+// created or replaced whole and atomically.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "dos/dos.h"
+#include "dos/hostfs.h"
+
+namespace dos {
+
+namespace {
+
+std::string folderOf(const std::string& hostPath) {
+  const auto slash = hostPath.rfind('/');
+  return slash == 0 ? "/" : hostPath.substr(0, slash);
+}
+
+// The DOS message for a failed host call on hostPath.
+[[noreturn]] void fail(int error, const std::string& hostPath) {
+  switch (error) {
+    case ENOENT:
+    case ENOTDIR:
+      throw DosError(detail::isHostDirectory(folderOf(hostPath)) ? "File not found" : "Path not found");
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EISDIR:
+    case ETXTBSY:
+      throw DosError("Access denied");
+    case ENOSPC:
+    case EDQUOT:
+      throw DosError("Disk full");
+    default:
+      throw DosError(std::strerror(error));
+  }
+}
+
+class Fd {
+ public:
+  explicit Fd(int fd) : fd_(fd) {}
+  ~Fd() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  int get() const { return fd_; }
+  int release() {
+    const int fd = fd_;
+    fd_ = -1;
+    return fd;
+  }
+
+ private:
+  int fd_;
+};
+
+void writeAll(int fd, const std::string& bytes, off_t at, const std::string& hostPath) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::pwrite(fd, bytes.data() + done, bytes.size() - done, at + static_cast<off_t>(done));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      fail(errno, hostPath);
+    }
+    done += static_cast<std::size_t>(n);
+  }
+}
+
+std::string readAll(const std::string& hostPath) {
+  Fd fd(::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC));
+  if (fd.get() < 0) fail(errno, hostPath);
+  std::string bytes;
+  char buffer[65536];
+  for (;;) {
+    const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      fail(errno, hostPath);
+    }
+    if (n == 0) break;
+    bytes.append(buffer, static_cast<std::size_t>(n));
+  }
+  return bytes;
+}
+
+// Writes the bytes to a new hidden file beside hostPath and returns its name; the caller moves it
+// into place.
+std::string writeTemporary(const std::string& hostPath, const std::string& bytes) {
+  const std::string folder = folderOf(hostPath);
+  if (!detail::isHostDirectory(folder)) throw DosError("Path not found");
+  std::string temp = folder + "/.plixa-new-XXXXXX";
+  Fd fd(::mkstemp(temp.data()));
+  if (fd.get() < 0) fail(errno, hostPath);
+  struct stat old;
+  mode_t mode;
+  if (::stat(hostPath.c_str(), &old) == 0) {
+    mode = old.st_mode & 07777;
+  } else {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    mode = 0666 & ~mask;
+  }
+  try {
+    if (::fchmod(fd.get(), mode) != 0) fail(errno, hostPath);
+    writeAll(fd.get(), bytes, 0, hostPath);
+    if (::fsync(fd.get()) != 0) fail(errno, hostPath);
+  } catch (...) {
+    ::unlink(temp.c_str());
+    throw;
+  }
+  return temp;
+}
+
+}  // namespace
+
+RecordFile::RecordFile(const Machine& machine, const std::string& dosPath, std::size_t recordLength, bool create)
+    : host_(machine.hostPath(dosPath)), length_(recordLength) {
+  if (length_ == 0) throw DosError("Bad record length");
+  if (detail::isHostDirectory(host_)) throw DosError("Access denied");
+  if (detail::isHostFile(host_)) return;
+  if (!create) fail(ENOENT, host_);
+  Fd fd(::open(host_.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666));
+  if (fd.get() < 0) fail(errno, host_);
+}
+
+std::string RecordFile::read(long record) const {
+  if (record < 1) throw DosError("Bad record number");
+  Fd fd(::open(host_.c_str(), O_RDONLY | O_CLOEXEC));
+  if (fd.get() < 0) fail(errno, host_);
+  std::string bytes(length_, '\0');
+  const off_t at = static_cast<off_t>(record - 1) * static_cast<off_t>(length_);
+  std::size_t done = 0;
+  while (done < length_) {
+    const ssize_t n = ::pread(fd.get(), bytes.data() + done, length_ - done, at + static_cast<off_t>(done));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      fail(errno, host_);
+    }
+    if (n == 0) break;  // past the end: the rest stays zero bytes
+    done += static_cast<std::size_t>(n);
+  }
+  return bytes;
+}
+
+void RecordFile::write(long record, const std::string& bytes) const {
+  if (record < 1) throw DosError("Bad record number");
+  std::string whole = bytes.substr(0, length_);
+  whole.resize(length_, '\0');
+  Fd fd(::open(host_.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666));
+  if (fd.get() < 0) fail(errno, host_);
+  writeAll(fd.get(), whole, static_cast<off_t>(record - 1) * static_cast<off_t>(length_), host_);
+  if (::close(fd.release()) != 0) fail(errno, host_);
+}
+
+long RecordFile::recordCount() const {
+  struct stat st;
+  if (::stat(host_.c_str(), &st) != 0) fail(errno, host_);
+  return static_cast<long>(static_cast<std::size_t>(st.st_size) / length_);
+}
+
+std::vector<std::string> readTextLines(const Machine& machine, const std::string& dosPath) {
+  const std::string host = machine.hostPath(dosPath);
+  if (detail::isHostDirectory(host)) throw DosError("Access denied");
+  const std::string bytes = readAll(host);
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < bytes.size()) {
+    std::size_t end = bytes.find('\n', start);
+    const bool last = end == std::string::npos;
+    if (last) end = bytes.size();
+    std::string line = bytes.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(std::move(line));
+    start = last ? bytes.size() : end + 1;
+  }
+  return lines;
+}
+
+void writeFileAtomically(const Machine& machine, const std::string& dosPath, const std::string& bytes) {
+  const std::string host = machine.hostPath(dosPath);
+  if (detail::isHostDirectory(host)) throw DosError("Access denied");
+  const std::string temp = writeTemporary(host, bytes);
+  if (::rename(temp.c_str(), host.c_str()) != 0) {
+    const int error = errno;
+    ::unlink(temp.c_str());
+    fail(error, host);
+  }
+}
+
+bool createFileExclusively(const Machine& machine, const std::string& dosPath, const std::string& bytes) {
+  const std::string host = machine.hostPath(dosPath);
+  struct stat st;
+  if (::lstat(host.c_str(), &st) == 0) return false;
+  const std::string temp = writeTemporary(host, bytes);
+  // link() never replaces an existing name, unlike rename().
+  int result = ::link(temp.c_str(), host.c_str());
+  int error = errno;
+  if (result != 0 && (error == EPERM || error == EOPNOTSUPP || error == ENOSYS)) {
+    // A file system without hard links: check again, then move the file into place.
+    if (::lstat(host.c_str(), &st) == 0) {
+      ::unlink(temp.c_str());
+      return false;
+    }
+    result = ::rename(temp.c_str(), host.c_str());
+    error = errno;
+    if (result == 0) return true;
+  }
+  ::unlink(temp.c_str());
+  if (result == 0) return true;
+  if (error == EEXIST) return false;
+  fail(error, host);
+}
+
+std::string readFileBytes(const Machine& machine, const std::string& dosPath) {
+  const std::string host = machine.hostPath(dosPath);
+  if (detail::isHostDirectory(host)) throw DosError("Access denied");
+  return readAll(host);
+}
+
+}  // namespace dos

@@ -1,0 +1,74 @@
+#include "dos/fsview.h"
+
+#include "dos/hostfs.h"
+#include "dos/listing.h"
+#include "toolkit/toolkit.h"
+
+namespace dos {
+
+namespace {
+
+// The run-time error numbers a DOS program sees for these failures.
+constexpr int kDeviceUnavailable = 68;
+constexpr int kPathNotFound = 76;
+
+[[noreturn]] void deviceUnavailable() { throw tk::RuntimeError("Device unavailable", kDeviceUnavailable); }
+[[noreturn]] void pathNotFound() { throw tk::RuntimeError("Path not found", kPathNotFound); }
+
+// The host folder of an existing DOS directory, or the toolkit's error.
+std::string hostFolder(const Machine& machine, const std::string& dosPath, std::string* absolute = nullptr) {
+  std::string host;
+  try {
+    host = machine.hostPath(dosPath);
+    if (absolute) *absolute = machine.absolute(dosPath);
+  } catch (const DosError&) {
+    deviceUnavailable();  // the path's drive is invalid or not ready
+  }
+  if (!detail::isHostDirectory(host)) pathNotFound();
+  return host;
+}
+
+std::vector<DirEntry> entriesOf(const Machine& machine, const std::string& dosDirectory) {
+  const std::string host = hostFolder(machine, dosDirectory);
+  try {
+    return listHostFolder(host);
+  } catch (const DosError&) {
+    pathNotFound();
+  }
+}
+
+}  // namespace
+
+std::string DosFileSystemView::drives() { return machine_.drives().letters(); }
+
+char DosFileSystemView::currentDrive() { return machine_.currentDrive(); }
+
+std::string DosFileSystemView::currentDirectory(char drive) {
+  try {
+    return machine_.currentDirectory(drive);
+  } catch (const DosError&) {
+    deviceUnavailable();
+  }
+}
+
+std::string DosFileSystemView::resolveDirectory(const std::string& dosPath) {
+  std::string absolute;
+  hostFolder(machine_, dosPath, &absolute);
+  return absolute;
+}
+
+std::vector<std::string> DosFileSystemView::subdirectories(const std::string& dosDirectory) {
+  std::vector<std::string> names;
+  for (const DirEntry& e : entriesOf(machine_, dosDirectory))
+    if (e.directory) names.push_back(e.name);
+  return names;
+}
+
+std::vector<std::string> DosFileSystemView::files(const std::string& dosDirectory, const std::string& pattern) {
+  std::vector<std::string> names;
+  for (const DirEntry& e : entriesOf(machine_, dosDirectory))
+    if (!e.directory && matchesPattern(e.name, pattern)) names.push_back(e.name);
+  return names;
+}
+
+}  // namespace dos

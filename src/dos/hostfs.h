@@ -1,0 +1,27 @@
+#pragma once
+// Small helpers over the host file system shared by the DOS layer's modules (not for other layers).
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace dos::detail {
+
+char upper(char c);
+std::string upperCase(std::string s);
+bool sameName(const std::string& a, const std::string& b);  // ASCII letters without regard to case
+
+// The entry of hostFolder named `name` in any case: the exact spelling first, else the first
+// entry that matches without regard to case. Nothing when there is none.
+std::optional<std::string> findEntry(const std::string& hostFolder, const std::string& name);
+// All entry names of a host folder except "." and ".."; empty when it cannot be read.
+std::vector<std::string> entryNames(const std::string& hostFolder);
+
+bool isHostDirectory(const std::string& hostPath);  // follows symbolic links
+bool isHostFile(const std::string& hostPath);       // a regular file, following symbolic links
+bool isHostExecutable(const std::string& hostPath);  // a regular file the process may execute
+
+// Splits at any of the separator characters, dropping empty pieces.
+std::vector<std::string> splitAny(const std::string& text, const std::string& separators);
+std::string trimBlanks(const std::string& s);  // spaces and tabs at both ends
+
+}  // namespace dos::detail

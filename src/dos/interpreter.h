@@ -1,0 +1,98 @@
+#pragma once
+// The DOS command interpreter: command lines and batch files with DOS semantics, built-in
+// commands, and host programs run as child processes. The launcher runs plixa.bat through it; the
+// menu's command shell runs its lines through it in-process, so cd and drive changes stay in its
+// Machine.
+#include <istream>
+#include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "dos/dos.h"
+
+namespace dos {
+
+class Interpreter {
+ public:
+  // Built-in commands write to `out`; pause reads its key from `in` (from the terminal itself, in
+  // raw mode, when terminal mode is on and standard input is a terminal). The environment starts
+  // as this process's, with an empty DOS PATH; the host PATH is kept aside for the last step of
+  // program lookup and for child programs.
+  Interpreter(Machine& machine, std::ostream& out, std::istream& in);
+
+  // Runs one command line as typed at a prompt (no %-expansion, no echo); a batch file it names
+  // runs to its end. Returns ERRORLEVEL.
+  int runLine(const std::string& line);
+  // Runs a batch file as the command "dosPath parameters..." would. Returns ERRORLEVEL.
+  int runBatch(const std::string& dosPath, const std::vector<std::string>& parameters = {});
+
+  // The exit status of the last program (128 + the signal when a signal ended it); 1 after a
+  // built-in command failed.
+  int errorLevel() const { return errorLevel_; }
+  // `exit` was run by the last runLine/runBatch.
+  bool exitRequested() const { return exitRequested_; }
+
+  // Terminal mode: cls clears the screen with ANSI codes and pause reads one key in raw mode.
+  void setTerminal(bool terminal) { terminal_ = terminal; }
+
+  // A program (file name, with or without .EXE/.COM, any case) whose failure stops every batch
+  // file: not found, not startable, a non-zero exit status or a signal. The launcher guards the
+  // menu program this way, so a broken menu never sends the launch batch file round again.
+  void guardProgram(const std::string& fileName) { guarded_ = fileName; }
+  bool stopped() const { return !stopReason_.empty(); }
+  const std::string& stopReason() const { return stopReason_; }  // e.g. "C:\PLIXA\PLIXAOBJ.EXE ended with exit status 3"
+
+  // DOS environment variables (names without regard to case); an empty value removes one.
+  std::string variable(const std::string& name) const;
+  void setVariable(const std::string& name, const std::string& value);
+
+  std::string prompt() const;  // "C:\PLIXA>"
+  Machine& machine() { return machine_; }
+
+ private:
+  struct Batch {
+    std::string hostPath;
+    std::vector<std::string> parameters;  // %0 is the name it was started by
+    long offset = 0;                     // where the next line starts
+  };
+
+  void execute(const std::string& line, bool inBatch);
+  void dispatch(const std::string& line, bool inBatch, bool isCall);
+  void external(const std::string& line, bool inBatch, bool isCall);
+  void drain(std::size_t depth);
+  void startBatch(const std::string& hostPath, std::vector<std::string> parameters, bool replace);
+  std::string expand(const std::string& line) const;
+  std::vector<std::string> childEnvironment() const;
+  void fail(const std::string& message);
+  void stop(const std::string& reason);
+  int readKey();
+
+  void cmdCd(const std::string& tail);
+  void cmdEcho(const std::string& tail);
+  void cmdGoto(const std::string& tail, bool inBatch);
+  void cmdPause();
+  void cmdCls();
+  void cmdDir(const std::string& tail);
+  void cmdType(const std::string& tail);
+  void cmdSet(const std::string& tail);
+  void cmdPath(const std::string& tail);
+  void cmdExit(const std::string& tail);
+  void cmdIf(const std::string& tail, bool inBatch);
+  void cmdShift();
+
+  Machine& machine_;
+  std::ostream& out_;
+  std::istream& in_;
+  std::vector<std::pair<std::string, std::string>> variables_;
+  std::string hostSearchPath_;
+  std::vector<Batch> batches_;
+  bool echo_ = true;
+  bool terminal_ = false;
+  bool exitRequested_ = false;
+  int errorLevel_ = 0;
+  std::string guarded_;
+  std::string stopReason_;
+};
+
+}  // namespace dos

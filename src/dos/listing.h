@@ -1,0 +1,28 @@
+#pragma once
+// Directory listings as DOS shows them: what a folder holds (hidden dot-names left out) and DOS
+// file patterns such as "*.exe".
+#include <cstdint>
+#include <ctime>
+#include <string>
+#include <vector>
+
+namespace dos {
+
+struct DirEntry {
+  std::string name;  // as spelt on the host
+  bool directory = false;
+  std::uintmax_t size = 0;
+  std::time_t modified = 0;
+  bool readOnly = false;
+};
+
+// Subdirectories and regular files of a host folder, names starting with '.' left out (they are
+// the host's hidden files), sorted by name without regard to case. Throws DosError "Path not found".
+std::vector<DirEntry> listHostFolder(const std::string& hostFolder);
+
+// DOS pattern matching without regard to case: "*" and "?" within the name and within the
+// extension, so "*.*" matches every name, "*.exe" only names ending ".exe", and "*" only names
+// without an extension. Several patterns may be given separated by ';'.
+bool matchesPattern(const std::string& name, const std::string& pattern);
+
+}  // namespace dos

@@ -1,0 +1,162 @@
+// DOS paths over the drive map: the current drive, a current directory per drive, and the
+// translation of DOS paths to host paths with names matched without regard to case.
+#include <limits.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cctype>
+
+#include "dos/dos.h"
+#include "dos/hostfs.h"
+
+namespace dos {
+
+namespace {
+
+int slot(char letter) { return detail::upper(letter) - 'A'; }
+
+std::string join(const std::vector<std::string>& parts, char separator) {
+  std::string out;
+  for (const std::string& p : parts) {
+    if (!out.empty()) out += separator;
+    out += p;
+  }
+  return out;
+}
+
+struct Resolved {
+  char drive;
+  std::vector<std::string> parts;  // below the drive's root, spelt as on the host where they exist
+  std::string hostRoot;
+};
+
+std::string canonical(const std::string& hostPath) {
+  char buffer[PATH_MAX];
+  if (!realpath(hostPath.c_str(), buffer)) return "";
+  return buffer;
+}
+
+}  // namespace
+
+// Splits "X:..." into the drive and the path after it; `drive` is 0 when the path names none.
+static std::string splitDrive(const std::string& dosPath, char& drive) {
+  if (dosPath.size() >= 2 && dosPath[1] == ':' && std::isalpha(static_cast<unsigned char>(dosPath[0]))) {
+    drive = detail::upper(dosPath[0]);
+    return dosPath.substr(2);
+  }
+  drive = 0;
+  return dosPath;
+}
+
+static Resolved resolve(const Machine& machine, const std::string& dosPath) {
+  char drive = 0;
+  const std::string rest = splitDrive(dosPath, drive);
+  if (!drive) drive = machine.currentDrive();
+  const DriveMap& drives = machine.drives();
+  if (!drives.isMapped(drive)) throw DosError("Invalid drive specification");
+  if (!drives.isReady(drive)) throw DosError("Drive not ready");
+
+  std::vector<std::string> parts;
+  if (rest.empty() || (rest[0] != '\\' && rest[0] != '/')) {
+    const std::string current = machine.currentDirectory(drive);  // "C:\A\B"
+    parts = detail::splitAny(current.substr(3), "\\");
+  }
+  for (const std::string& piece : detail::splitAny(rest, "\\/")) {
+    if (piece == ".") continue;
+    if (piece == "..") {
+      if (!parts.empty()) parts.pop_back();  // a path never climbs above its drive's root
+      continue;
+    }
+    parts.push_back(piece);
+  }
+
+  Resolved r{drive, {}, drives.hostRoot(drive)};
+  std::string folder = r.hostRoot;
+  bool onHost = true;
+  for (const std::string& piece : parts) {
+    if (onHost) {
+      if (auto entry = detail::findEntry(folder, piece)) {
+        r.parts.push_back(*entry);
+        folder += "/" + *entry;
+        continue;
+      }
+      onHost = false;
+    }
+    r.parts.push_back(piece);  // a new name keeps the case it was given
+  }
+  return r;
+}
+
+static std::string hostOf(const Resolved& r) {
+  std::string host = r.hostRoot;
+  for (const std::string& p : r.parts) host += (host == "/" ? "" : "/") + p;
+  return host;
+}
+
+Machine::Machine(DriveMap drives) : drives_(std::move(drives)), current_(drives_.home()) {}
+
+Machine Machine::fromEnvironment() {
+  Machine machine(DriveMap::fromEnvironment());
+  char buffer[PATH_MAX];
+  if (getcwd(buffer, sizeof buffer)) machine.enterHostFolder(buffer);
+  return machine;
+}
+
+std::string Machine::currentDirectory() const {
+  return std::string(1, current_) + ":\\" + dirs_[static_cast<std::size_t>(slot(current_))];
+}
+
+std::string Machine::currentDirectory(char drive) const {
+  drive = detail::upper(drive);
+  if (!drives_.isMapped(drive)) throw DosError("Invalid drive specification");
+  if (!drives_.isReady(drive)) throw DosError("Drive not ready");
+  return std::string(1, drive) + ":\\" + dirs_[static_cast<std::size_t>(slot(drive))];
+}
+
+void Machine::changeDrive(char letter) {
+  letter = detail::upper(letter);
+  if (!drives_.isMapped(letter)) throw DosError("Invalid drive specification");
+  if (!drives_.isReady(letter)) throw DosError("Drive not ready");
+  current_ = letter;
+}
+
+void Machine::changeDirectory(const std::string& dosPath) {
+  const Resolved r = resolve(*this, dosPath);
+  if (!detail::isHostDirectory(hostOf(r))) throw DosError("Path not found");
+  dirs_[static_cast<std::size_t>(slot(r.drive))] = join(r.parts, '\\');
+}
+
+std::string Machine::absolute(const std::string& dosPath) const {
+  const Resolved r = resolve(*this, dosPath);
+  return std::string(1, r.drive) + ":\\" + join(r.parts, '\\');
+}
+
+std::string Machine::hostPath(const std::string& dosPath) const {
+  return hostOf(resolve(*this, dosPath));
+}
+
+std::string Machine::hostCurrentDirectory() const { return hostPath(currentDirectory()); }
+
+bool Machine::enterHostFolder(const std::string& hostFolder) {
+  const std::string folder = canonical(hostFolder);
+  if (folder.empty()) return false;
+  char best = 0;
+  std::string bestRoot;
+  for (char letter : drives_.letters()) {
+    if (!drives_.isReady(letter)) continue;
+    const std::string root = canonical(drives_.hostRoot(letter));
+    if (root.empty()) continue;
+    const bool inside = folder == root || root == "/" || folder.compare(0, root.size() + 1, root + "/") == 0;
+    if (inside && (best == 0 || root.size() > bestRoot.size())) {
+      best = letter;
+      bestRoot = root;
+    }
+  }
+  if (!best) return false;
+  const std::string below = folder.size() > bestRoot.size() ? folder.substr(bestRoot == "/" ? 1 : bestRoot.size() + 1) : "";
+  current_ = best;
+  dirs_[static_cast<std::size_t>(slot(best))] = join(detail::splitAny(below, "/"), '\\');
+  return true;
+}
+
+}  // namespace dos

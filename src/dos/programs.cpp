@@ -1,0 +1,187 @@
+#include "dos/programs.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "dos/hostfs.h"
+
+namespace dos {
+
+namespace {
+
+struct Candidate {
+  std::string name;
+  bool batch;
+};
+
+std::vector<Candidate> candidatesFor(const std::string& name) {
+  const auto dot = name.rfind('.');
+  const std::string ext = dot == std::string::npos || dot == 0 ? "" : detail::upperCase(name.substr(dot + 1));
+  if (dot == std::string::npos || dot == 0)
+    return {{name, false}, {name + ".COM", false}, {name + ".EXE", false}, {name + ".BAT", true}};
+  if (ext == "EXE" || ext == "COM") return {{name, false}, {name.substr(0, dot), false}};
+  if (ext == "BAT") return {{name, true}};
+  return {{name, false}};
+}
+
+std::optional<ProgramMatch> findIn(const std::string& folder, const std::vector<Candidate>& candidates) {
+  if (!detail::isHostDirectory(folder)) return std::nullopt;
+  const std::vector<std::string> names = detail::entryNames(folder);
+  for (const Candidate& c : candidates) {
+    std::vector<std::string> spellings;
+    for (const std::string& n : names)
+      if (n == c.name) spellings.insert(spellings.begin(), n);  // the exact spelling first
+      else if (detail::sameName(n, c.name)) spellings.push_back(n);
+    for (const std::string& n : spellings) {
+      const std::string path = (folder == "/" ? "" : folder) + "/" + n;
+      if (c.batch ? detail::isHostFile(path) : detail::isHostExecutable(path)) return ProgramMatch{path, c.batch};
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<ProgramMatch> findProgram(const Machine& machine, const std::string& word, const std::string& dosSearchPath,
+                                        const std::string& hostSearchPath) {
+  std::string folderPart, name;
+  const auto sep = word.find_last_of("\\/");
+  if (sep != std::string::npos) {
+    folderPart = word.substr(0, sep + 1);
+    name = word.substr(sep + 1);
+  } else if (word.size() >= 2 && word[1] == ':') {
+    folderPart = word.substr(0, 2);
+    name = word.substr(2);
+  } else {
+    name = word;
+  }
+  if (name.empty() || name == "." || name == "..") return std::nullopt;
+  const std::vector<Candidate> candidates = candidatesFor(name);
+
+  auto dosFolder = [&](const std::string& dosPath) -> std::optional<ProgramMatch> {
+    try {
+      return findIn(machine.hostPath(dosPath), candidates);
+    } catch (const DosError&) {
+      return std::nullopt;  // a folder on a drive that is invalid or not ready holds nothing
+    }
+  };
+
+  if (!folderPart.empty()) return dosFolder(folderPart);
+  if (auto m = dosFolder(machine.currentDirectory())) return m;
+  for (const std::string& folder : detail::splitAny(dosSearchPath, ";"))
+    if (auto m = dosFolder(detail::trimBlanks(folder))) return m;
+  for (const std::string& folder : detail::splitAny(hostSearchPath, ":"))
+    if (auto m = findIn(folder, candidates)) return m;
+  return std::nullopt;
+}
+
+std::vector<std::string> splitArguments(const std::string& tail) {
+  std::vector<std::string> args;
+  std::string current;
+  bool inWord = false, quoted = false;
+  for (char c : tail) {
+    if (c == '"') {
+      quoted = !quoted;
+      inWord = true;
+    } else if (!quoted && (c == ' ' || c == '\t')) {
+      if (inWord) args.push_back(current);
+      current.clear();
+      inWord = false;
+    } else {
+      current += c;
+      inWord = true;
+    }
+  }
+  if (inWord) args.push_back(current);
+  return args;
+}
+
+ChildStatus runChild(const std::string& hostProgram, const std::vector<std::string>& arguments,
+                     const std::string& hostWorkingFolder, const std::vector<std::string>& environment) {
+  ChildStatus status;
+  std::vector<std::string> argvStrings;
+  argvStrings.push_back(hostProgram);
+  argvStrings.insert(argvStrings.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv, envp, shArgv;
+  for (std::string& a : argvStrings) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  std::vector<std::string> envStrings = environment;
+  for (std::string& e : envStrings) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  std::string sh = "/bin/sh";
+  shArgv.push_back(sh.data());
+  for (std::string& a : argvStrings) shArgv.push_back(a.data());
+  shArgv.push_back(nullptr);
+
+  // The child reports a failed chdir or exec through this pipe; it closes unread on a good exec.
+  int report[2];
+  if (::pipe2(report, O_CLOEXEC) != 0) {
+    status.error = std::strerror(errno);
+    return status;
+  }
+
+  // Like a shell, the interpreter lets the keyboard's interrupt reach the child only.
+  struct sigaction ignore {}, oldInt {}, oldQuit {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  ::sigaction(SIGINT, &ignore, &oldInt);
+  ::sigaction(SIGQUIT, &ignore, &oldQuit);
+
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::close(report[0]);
+    struct sigaction deflt {};
+    deflt.sa_handler = SIG_DFL;
+    sigemptyset(&deflt.sa_mask);
+    for (int sig : {SIGINT, SIGQUIT, SIGPIPE, SIGTERM, SIGHUP, SIGTSTP, SIGTTIN, SIGTTOU, SIGCHLD})
+      ::sigaction(sig, &deflt, nullptr);
+    sigset_t none;
+    sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
+    int error = 0;
+    if (::chdir(hostWorkingFolder.c_str()) != 0) {
+      error = errno;
+    } else {
+      ::execve(hostProgram.c_str(), argv.data(), envp.data());
+      error = errno;
+      if (error == ENOEXEC) {
+        ::execve(sh.c_str(), shArgv.data(), envp.data());
+        error = errno;
+      }
+    }
+    ssize_t ignored = ::write(report[1], &error, sizeof error);
+    (void)ignored;
+    ::_exit(127);
+  }
+  ::close(report[1]);
+  if (pid < 0) {
+    status.error = std::strerror(errno);
+    ::close(report[0]);
+  } else {
+    int error = 0;
+    ssize_t n;
+    do n = ::read(report[0], &error, sizeof error);
+    while (n < 0 && errno == EINTR);
+    ::close(report[0]);
+    int wstatus = 0;
+    while (::waitpid(pid, &wstatus, 0) < 0 && errno == EINTR) {
+    }
+    if (n == static_cast<ssize_t>(sizeof error)) {
+      status.error = std::strerror(error);
+    } else {
+      status.started = true;
+      if (WIFEXITED(wstatus)) status.exitCode = WEXITSTATUS(wstatus);
+      if (WIFSIGNALED(wstatus)) status.signal = WTERMSIG(wstatus);
+    }
+  }
+  ::sigaction(SIGINT, &oldInt, nullptr);
+  ::sigaction(SIGQUIT, &oldQuit, nullptr);
+  return status;
+}
+
+}  // namespace dos

@@ -1,0 +1,85 @@
+// Record files, text files and atomic replacement.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+
+#include "dos/dos.h"
+#include "scratch.h"
+
+using dostest::Scratch;
+
+namespace {
+
+std::string errorOf(const std::function<void()>& f) {
+  try {
+    f();
+  } catch (const dos::DosError& e) {
+    return e.what();
+  }
+  return "";
+}
+
+TEST(RecordFileTest, ReadsZerosPastTheEndAndGrowsOnWrite) {
+  Scratch scratch;
+  const dos::Machine machine = dostest::machineOver(scratch);
+  EXPECT_EQ(errorOf([&] { dos::RecordFile(machine, "C:\\data.dat", 10); }), "File not found");
+  EXPECT_EQ(errorOf([&] { dos::RecordFile(machine, "C:\\none\\data.dat", 10, true); }), "Path not found");
+
+  const dos::RecordFile file(machine, "C:\\DATA.DAT", 10, true);
+  EXPECT_EQ(file.read(1), std::string(10, '\0'));
+  file.write(3, "abc");                       // two records past the end: the gap reads as zeros
+  file.write(2, "0123456789 cut off here");  // longer than a record: cut
+  EXPECT_EQ(scratch.read("C/DATA.DAT"), std::string(10, '\0') + "0123456789" + "abc" + std::string(7, '\0'));
+  EXPECT_EQ(file.recordCount(), 3);
+  EXPECT_EQ(file.read(3), "abc" + std::string(7, '\0'));
+  EXPECT_EQ(file.read(4), std::string(10, '\0'));
+  EXPECT_EQ(errorOf([&] { file.read(0); }), "Bad record number");
+
+  scratch.write("C/DATA.DAT", std::string(25, 'z'));  // a short last record
+  EXPECT_EQ(file.read(3), std::string(5, 'z') + std::string(5, '\0'));
+  EXPECT_EQ(file.recordCount(), 2);
+  // The same file reached in another letter case.
+  EXPECT_EQ(dos::RecordFile(machine, "c:\\data.dat", 5).read(5), std::string(5, 'z'));
+}
+
+TEST(TextFileTest, ReadsLinesEndedByCrLfOrLf) {
+  Scratch scratch;
+  const dos::Machine machine = dostest::machineOver(scratch);
+  scratch.write("C/T.TXT", "one\r\ntwo\nthree  \r\n\r\nlast");
+  EXPECT_EQ(dos::readTextLines(machine, "C:\\t.txt"), (std::vector<std::string>{"one", "two", "three  ", "", "last"}));
+  scratch.write("C/E.TXT", "");
+  EXPECT_TRUE(dos::readTextLines(machine, "C:\\E.TXT").empty());
+  EXPECT_EQ(errorOf([&] { dos::readTextLines(machine, "C:\\missing.txt"); }), "File not found");
+}
+
+TEST(TextFileTest, ReplacesAFileAtomically) {
+  Scratch scratch;
+  const dos::Machine machine = dostest::machineOver(scratch);
+  scratch.write("C/PLIXA.BAT", "old contents\r\n");
+  // A reader that has the old file open keeps seeing it whole: the new file is a new inode.
+  const int reader = ::open(scratch.at("C/PLIXA.BAT").c_str(), O_RDONLY);
+  ASSERT_GE(reader, 0);
+  dos::writeFileAtomically(machine, "c:\\plixa.bat", "new\r\n");
+  char buffer[64] = {};
+  EXPECT_EQ(::read(reader, buffer, sizeof buffer), 14);
+  ::close(reader);
+  EXPECT_EQ(scratch.read("C/PLIXA.BAT"), "new\r\n");
+  int names = 0;
+  for (const auto& e : std::filesystem::directory_iterator(scratch.at("C"))) names += e.is_regular_file();
+  EXPECT_EQ(names, 1);  // no temporary file left behind
+  EXPECT_EQ(errorOf([&] { dos::writeFileAtomically(machine, "C:\\no\\x.bat", "x"); }), "Path not found");
+}
+
+TEST(TextFileTest, CreatesExclusivelyWithoutReplacing) {
+  Scratch scratch;
+  const dos::Machine machine = dostest::machineOver(scratch);
+  EXPECT_TRUE(dos::createFileExclusively(machine, "C:\\New.dat", "first"));
+  EXPECT_FALSE(dos::createFileExclusively(machine, "C:\\NEW.DAT", "second"));
+  EXPECT_EQ(scratch.read("C/New.dat"), "first");
+  EXPECT_EQ(dos::readFileBytes(machine, "c:\\new.dat"), "first");
+}
+
+}  // namespace

@@ -1,0 +1,74 @@
+// The toolkit's lists over the DOS machine, and DOS file patterns.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "dos/fsview.h"
+#include "dos/listing.h"
+#include "scratch.h"
+#include "toolkit/toolkit.h"
+
+using dostest::Scratch;
+
+namespace {
+
+std::string errorOf(const std::function<void()>& f) {
+  try {
+    f();
+  } catch (const tk::RuntimeError& e) {
+    return e.text();
+  }
+  return "";
+}
+
+TEST(PatternTest, MatchesLikeDos) {
+  const struct {
+    const char* name;
+    const char* pattern;
+    bool matches;
+  } cases[] = {
+      {"GAME.EXE", "*.exe", true},   {"game.exe", "*.EXE", true},   {"game.exe.txt", "*.exe", false},
+      {"README", "*.*", true},       {"a.b.c", "*.*", true},        {"README", "*", true},
+      {"read.me", "*", false},       {"SETUP.BAT", "*.bat", true},  {"setup.bat", "*.com", false},
+      {"FILE1.TXT", "FILE?.TXT", true}, {"FILE.TXT", "FILE?.TXT", true}, {"FILE12.TXT", "FILE?.TXT", false},
+      {"x.com", "*.exe;*.com", true},
+  };
+  for (const auto& c : cases) EXPECT_EQ(dos::matchesPattern(c.name, c.pattern), c.matches) << c.name << " " << c.pattern;
+}
+
+TEST(FileSystemViewTest, ListsDrivesDirectoriesAndVisibleFiles) {
+  Scratch s;
+  dos::Machine machine = dostest::machineOver(s);
+  s.mkdir("C/Games/Doom");
+  s.mkdir("C/Games/.cache");
+  s.mkdir("C/Games/arcade");
+  s.write("C/Games/DOOM.EXE", "");
+  s.write("C/Games/setup.exe", "");
+  s.write("C/Games/go.bat", "");
+  s.write("C/Games/.hidden.exe", "");
+  machine.changeDirectory("games\\doom");
+  dos::DosFileSystemView view(machine);
+
+  EXPECT_EQ(view.drives(), "CDN");
+  EXPECT_EQ(view.currentDrive(), 'C');
+  EXPECT_EQ(view.currentDirectory('c'), "C:\\Games\\Doom");
+  EXPECT_EQ(view.currentDirectory('D'), "D:\\");
+  EXPECT_EQ(view.resolveDirectory("c:..\\..\\GAMES"), "C:\\Games");
+  EXPECT_EQ(view.subdirectories("C:\\GAMES"), (std::vector<std::string>{"arcade", "Doom"}));
+  EXPECT_EQ(view.files("C:\\Games", "*.exe"), (std::vector<std::string>{"DOOM.EXE", "setup.exe"}));
+  EXPECT_EQ(view.files("C:\\Games", "*.*"), (std::vector<std::string>{"DOOM.EXE", "go.bat", "setup.exe"}));
+}
+
+TEST(FileSystemViewTest, ReportsFailuresAsTheToolkitShowsThem) {
+  Scratch s;
+  const dos::Machine machine = dostest::machineOver(s);
+  dos::DosFileSystemView view(machine);
+  EXPECT_EQ(errorOf([&] { view.currentDirectory('N'); }), "Device unavailable");
+  EXPECT_EQ(errorOf([&] { view.resolveDirectory("N:\\"); }), "Device unavailable");
+  EXPECT_EQ(errorOf([&] { view.resolveDirectory("Q:\\"); }), "Device unavailable");
+  EXPECT_EQ(errorOf([&] { view.resolveDirectory("C:\\nowhere"); }), "Path not found");
+  EXPECT_EQ(errorOf([&] { view.files("C:\\nowhere", "*.*"); }), "Path not found");
+  EXPECT_EQ(errorOf([&] { view.subdirectories("N:\\"); }), "Device unavailable");
+}
+
+}  // namespace

@@ -1,0 +1,121 @@
+// Program lookup, argument splitting and child processes.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "dos/programs.h"
+#include "scratch.h"
+
+using dostest::Scratch;
+
+namespace {
+
+struct LookupCase {
+  const char* word;
+  const char* found;  // below the scratch folder, "" for none
+  bool batch;
+};
+
+TEST(ProgramLookupTest, SearchesCurrentDirectoryThenDosPathThenHostPath) {
+  Scratch s;
+  dos::Machine machine = dostest::machineOver(s);
+  s.script("C/WORK/prog", "");
+  s.script("C/BIN/PROG.EXE", "");
+  s.write("C/WORK/Tool.BAT", "");
+  s.script("C/WORK/both.COM", "");
+  s.script("C/WORK/both.EXE", "");
+  s.write("C/WORK/both.BAT", "");
+  s.write("C/WORK/data", "not a program");
+  s.script("C/BIN/data.exe", "");
+  s.script("C/WORK/menu", "");
+  s.script("C/BIN/DosOnly.exe", "");
+  s.write("C/BIN/shared.bat", "");
+  s.script("host1/hosttool", "");
+  s.script("host2/hosttool", "");
+  s.script("host2/shared", "");
+  s.write("C/WORK/notes.txt", "");
+  s.script("elsewhere/menu-program", "");
+  s.mkdir("C/PLIXA");
+  ASSERT_EQ(::symlink(s.at("elsewhere/menu-program").c_str(), s.at("C/PLIXA/plixaobj").c_str()), 0);
+  machine.changeDirectory("C:\\WORK");
+  const std::string dosPath = "C:\\BIN;N:\\GONE;D:\\NONE";
+  const std::string hostPath = s.at("host1") + ":" + s.at("host2");
+
+  const LookupCase cases[] = {
+      {"prog", "C/WORK/prog", false},           // the current directory comes first
+      {"PROG", "C/WORK/prog", false},           // in any case
+      {"tool", "C/WORK/Tool.BAT", true},        // .BAT tried when no extension is given
+      {"both", "C/WORK/both.COM", false},       // .COM before .EXE before .BAT
+      {"both.bat", "C/WORK/both.BAT", true},
+      {"data", "C/BIN/data.exe", false},        // a file that cannot run is passed over
+      {"menu.exe", "C/WORK/menu", false},       // .EXE also finds a host program of the bare name
+      {"Menu.Com", "C/WORK/menu", false},
+      {"dosonly", "C/BIN/DosOnly.exe", false},  // then the DOS PATH
+      {"hosttool", "host1/hosttool", false},    // then the host PATH, in its order
+      {"HostTool", "host1/hosttool", false},
+      {"shared", "C/BIN/shared.bat", true},     // the DOS PATH before the host PATH
+      {"C:\\BIN\\dosonly", "C/BIN/DosOnly.exe", false},
+      {"\\bin\\prog", "C/BIN/PROG.EXE", false},  // a folder given: only that folder
+      {"\\prog", "", false},
+      {"D:prog", "", false},
+      {"C:\\PLIXA\\PLIXAOBJ.EXE", "C/PLIXA/plixaobj", false},
+      {"notes.txt", "", false},
+      {"nothing", "", false},
+  };
+  for (const LookupCase& c : cases) {
+    SCOPED_TRACE(c.word);
+    const auto match = dos::findProgram(machine, c.word, dosPath, hostPath);
+    if (!*c.found) {
+      EXPECT_FALSE(match.has_value());
+      continue;
+    }
+    ASSERT_TRUE(match.has_value());
+    EXPECT_EQ(match->hostPath, s.at(c.found));
+    EXPECT_EQ(match->batch, c.batch);
+  }
+}
+
+TEST(ArgumentsTest, SplitsAtBlanksAndKeepsQuotedWordsWhole) {
+  const struct {
+    const char* tail;
+    std::vector<std::string> args;
+  } cases[] = {
+      {"", {}},
+      {"  a   b  ", {"a", "b"}},
+      {"a\tb", {"a", "b"}},
+      {"\"two words\" three", {"two words", "three"}},
+      {"x\"y z\"w", {"xy zw"}},
+      {"a \"\" b", {"a", "", "b"}},
+      {"; rm -rf / $HOME `x`", {";", "rm", "-rf", "/", "$HOME", "`x`"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(dos::splitArguments(c.tail), c.args) << c.tail;
+}
+
+TEST(ChildTest, RunsInTheFolderWithArgumentsAndEnvironment) {
+  Scratch s;
+  s.mkdir("work");
+  s.script("p", "pwd > \"$0.out\"; for a in \"$@\"; do echo \"[$a]\" >> \"$0.out\"; done; echo \"$GREETING\" >> \"$0.out\"; exit 7");
+  const dos::ChildStatus st = dos::runChild(s.at("p"), {"one", "two words", "$HOME"}, s.at("work"), {"GREETING=hi"});
+  EXPECT_TRUE(st.started);
+  EXPECT_EQ(st.exitCode, 7);
+  EXPECT_EQ(st.errorLevel(), 7);
+  EXPECT_EQ(s.read("p.out"), s.at("work") + "\n[one]\n[two words]\n[$HOME]\nhi\n");
+}
+
+TEST(ChildTest, ReportsSignalsAndProgramsThatCannotStart) {
+  Scratch s;
+  s.script("killed", "kill -9 $$");
+  const dos::ChildStatus killed = dos::runChild(s.at("killed"), {}, s.path(), {});
+  EXPECT_TRUE(killed.started);
+  EXPECT_EQ(killed.signal, 9);
+  EXPECT_EQ(killed.errorLevel(), 137);
+
+  s.write("plain", "exit 3\n", true);  // no "#!" line: /bin/sh runs it
+  EXPECT_EQ(dos::runChild(s.at("plain"), {}, s.path(), {}).exitCode, 3);
+
+  const dos::ChildStatus missing = dos::runChild(s.at("missing"), {}, s.path(), {});
+  EXPECT_FALSE(missing.started);
+  EXPECT_FALSE(missing.error.empty());
+  EXPECT_FALSE(dos::runChild(s.at("plain"), {}, s.at("no-such-folder"), {}).started);
+}
+
+}  // namespace

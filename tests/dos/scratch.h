@@ -1,0 +1,34 @@
+#pragma once
+// A scratch folder per test, with helpers to lay out host files and drives in it.
+#include <string>
+
+#include "dos/dos.h"
+
+namespace dostest {
+
+class Scratch {
+ public:
+  Scratch();
+  ~Scratch();
+  Scratch(const Scratch&) = delete;
+  Scratch& operator=(const Scratch&) = delete;
+
+  const std::string& path() const { return root_; }
+  std::string at(const std::string& relative) const { return root_ + "/" + relative; }
+  // Writes a file (making its folders); executable files get mode 0755.
+  void write(const std::string& relative, const std::string& bytes, bool executable = false) const;
+  // A "#!/bin/sh" script with the given body.
+  void script(const std::string& relative, const std::string& body) const;
+  void mkdir(const std::string& relative) const;
+  std::string read(const std::string& relative) const;  // "" when missing
+  bool exists(const std::string& relative) const;
+
+ private:
+  std::string root_;
+};
+
+// A machine over the scratch folder: C: is <scratch>/C (made), D: is <scratch>/D (made),
+// N: is mapped to a folder that does not exist.
+dos::Machine machineOver(const Scratch& scratch);
+
+}  // namespace dostest
