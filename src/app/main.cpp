@@ -1,5 +1,8 @@
 // plixaobj: the menu program. Started by line 3 of plixa.bat; it shows the menu, writes the next
 // plixa.bat for the user's choice and ends, so the chosen program runs with the menu out of memory.
+#include <termios.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <exception>
 #include <string>
@@ -32,12 +35,20 @@ int run() {
   return app::runMenuProgram(sys);
 }
 
+// Input that reached the terminal before the menu let go of it (the release half of the click
+// that chose a button, say) belongs to the menu: the next program must not read it as typing.
+void dropPendingInput() {
+  if (isatty(STDIN_FILENO)) tcflush(STDIN_FILENO, TCIFLUSH);
+}
+
 }  // namespace
 
 int main() {
   std::string failure;
   try {
-    return run();
+    const int status = run();
+    dropPendingInput();
+    return status;
   } catch (const tk::RuntimeError& e) {
     failure = e.text();
   } catch (const dos::DosError& e) {
@@ -47,6 +58,7 @@ int main() {
   } catch (...) {
     failure = "unknown error";
   }
+  dropPendingInput();
   // A non-zero status tells the launcher not to run the previous choice again.
   std::fprintf(stderr, "PLIXA: run-time error: %s\n", tk::cp437::toConsoleUtf8(failure).c_str());
   return 1;

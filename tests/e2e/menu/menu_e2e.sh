@@ -36,13 +36,12 @@ waitFor() {
 
 keys() { tmux -L "$SOCK" send-keys -t e2e "$@"; }
 
-# A left click at a 0-based screen cell, as an SGR mouse report (press, then release).
+# A left click at a 0-based screen cell: the SGR mouse reports of the press and the release,
+# arriving together as from a quick click.
 click() {
-  for end in M m; do
-    hex=$(printf '\033[<0;%d;%d%s' $(($2 + 1)) $(($1 + 1)) "$end" | od -An -tx1)
-    # shellcheck disable=SC2086
-    tmux -L "$SOCK" send-keys -t e2e -H $hex
-  done
+  hex=$(printf '\033[<0;%d;%dM\033[<0;%d;%dm' $(($2 + 1)) $(($1 + 1)) $(($2 + 1)) $(($1 + 1)) | od -An -tx1)
+  # shellcheck disable=SC2086
+  tmux -L "$SOCK" send-keys -t e2e -H $hex
 }
 
 # The host script a button runs: it proves its working folder and writes to the terminal.
