@@ -392,7 +392,8 @@ void drawControls(Toolkit& tk, Form& f, Painter& base, Control* container) {
     Control& c = *up;
     if (c.state().container != container || !c.state().cur.visible || c.kind() == Kind::Timer) continue;
     Painter p{base.s, clipRect(c)};
-    bool focused = fs.focus == &c && f.isVisible();
+    // Only the form that takes input shows its focus.
+    bool focused = fs.focus == &c && !tk.state().zorder.empty() && tk.state().zorder.back() == &f;
     switch (c.kind()) {
       case Kind::CommandButton:
         drawButton(p, tk, c, focused);

@@ -599,7 +599,8 @@ void dispatchMouse(Form& f, const InputEvent& e) {
   }
   switch (c->kind()) {
     case Kind::CommandButton:
-      raiseClick(*c);  // the second press of a double click is another press
+      // The second press of a double click would press again: opening a form twice, say.
+      if (!dbl) raiseClick(*c);
       return;
     case Kind::Label:
     case Kind::Frame:
@@ -608,7 +609,7 @@ void dispatchMouse(Form& f, const InputEvent& e) {
       else raiseClick(*c);
       return;
     case Kind::CheckBox:
-      c->setValue(c->state().cur.value ? 0 : 1);
+      if (!dbl) c->setValue(c->state().cur.value ? 0 : 1);
       return;
     case Kind::OptionButton:
       if (dbl) raiseDblClick(*c);
@@ -710,8 +711,7 @@ void Form::load() {
     cs.topLine = 0;
     cs.printed.clear();
     cs.printRow = 0;
-    cs.nextDue = now + cs.cur.interval;
-    cs.ticking = false;
+    cs.nextDue = now + cs.cur.interval;  // `ticking` stays: a handler that reloaded its form is still running
     cs.driveLetter = 0;
     cs.dirPath.clear();
     cs.dirDepth = 0;
@@ -753,6 +753,7 @@ void Form::load() {
 void Form::show() {
   load();
   auto& st = *state_;
+  if (!st.loaded) return;  // the load handler unloaded it again
   auto& z = toolkit_.state().zorder;
   z.erase(std::remove(z.begin(), z.end(), this), z.end());
   z.push_back(this);

@@ -70,6 +70,13 @@ HeadlessBackend& HeadlessBackend::wheel(int row, int col, bool up) {
   return *this;
 }
 
+HeadlessBackend& HeadlessBackend::resize() {
+  Step s;
+  s.event.type = InputEvent::Type::Resize;
+  script_.push_back(std::move(s));
+  return *this;
+}
+
 HeadlessBackend& HeadlessBackend::wait(double seconds) {
   Step s;
   s.waitMs = static_cast<std::int64_t>(seconds * 1000.0 + 0.5);

@@ -28,6 +28,7 @@ class HeadlessBackend : public Backend {
   HeadlessBackend& click(int row, int col);        // screen cell, 0-based
   HeadlessBackend& doubleClick(int row, int col);  // Click, then DoubleClick
   HeadlessBackend& wheel(int row, int col, bool up);
+  HeadlessBackend& resize();                       // the terminal changed size
   HeadlessBackend& wait(double seconds);           // virtual time passes while the program waits
   // (sleepMs, the busy wait, uses up scripted waits too; pollEvent lets no time pass)
   HeadlessBackend& checkpoint(std::function<void()> fn);  // runs inside the event loop

@@ -85,7 +85,8 @@ struct Handlers {
   std::function<void(int index)> change;
   std::function<void(int index)> gotFocus;
   std::function<void(int index)> lostFocus;
-  std::function<void(int index, int& key)> keyPress;  // may replace the key; 0 swallows it
+  // Keys with a character code (0..255; Tab and Shift+Tab never); may replace the key, 0 swallows it.
+  std::function<void(int index, int& key)> keyPress;
   std::function<void(int index)> timer;
 };
 
@@ -118,7 +119,7 @@ class Control {
   void setValue(int value);
   int selStart() const;  // caret position in a text box
   void setSelStart(int pos);
-  void setFocus();
+  void setFocus();  // ignored for a control that cannot hold the focus (hidden, disabled, a label)
   bool hasFocus() const;
 
   // Lists (combo, list box, drive/dir/file lists).

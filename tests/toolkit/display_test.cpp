@@ -161,10 +161,10 @@ TEST_F(Display, PresentsOnlyWhenTheScreenChanges) {
     if (ticks > 100) f.control("Label1").setCaption(std::to_string(ticks));
   };
   int framesAt100 = 0;
-  be.wait(100).checkpoint([&] { framesAt100 = be.frames(); }).wait(10);
+  be.wait(100).checkpoint([&] { framesAt100 = be.frames(); }).wait(10).resize();
   run(f);
   EXPECT_EQ(framesAt100, 1);
-  EXPECT_EQ(be.frames(), 11);
+  EXPECT_EQ(be.frames(), 12);  // ten new captions, then the whole screen again after the resize
 }
 
 TEST_F(Display, HiddenDisplayIsAConsoleAndShowingItRedrawsEverything) {
