@@ -32,8 +32,14 @@ struct PasswordForm {
   // Reset by the load.
   int verifyStage = -1;
   int blinkPhase = 1;
+  bool settingText = false;  // the form itself is changing the text box
 
   tk::Control& text() const { return form->control("paswordtext"); }
+  void setText(const std::string& t) {
+    settingText = true;
+    text().setText(t);
+    settingText = false;
+  }
 };
 
 tk::ControlSpec spec(const char* name, Kind kind, int row, int col, int height, int width, int tab, int back,
@@ -90,15 +96,15 @@ void formLoad(PasswordForm& p) {
 void chooseMode(PasswordForm& p, int mode) {
   p.maskMode = mode;
   p.sys.passwordEntry.clear();
-  p.text().setText("");
+  p.setText("");
   p.text().setFocus();
 }
 
 // Shows a message in the text box for a while; the form takes no input meanwhile.
 void showMessage(PasswordForm& p, const char* message, double seconds) {
-  p.text().setText(message);
+  p.setText(message);
   p.ui.pause(seconds);
-  p.text().setText("");
+  p.setText("");
 }
 
 void confirm(PasswordForm& p) {
@@ -165,13 +171,24 @@ void paswordtextKeyPress(PasswordForm& p, int& key) {
   // Refused: one mask per accepted character stays on show, and the key itself is dropped so
   // that nothing typed ever appears in clear text.
   p.ui.beep();
-  box.setText(std::string(s.passwordEntry.size(), kMask));
+  p.setText(std::string(s.passwordEntry.size(), kMask));
   box.setSelStart(static_cast<int>(s.passwordEntry.size()));
   key = 0;
 }
 
 void paswordtextChange(PasswordForm& p) {
-  if (p.maskMode == 0) p.sys.passwordEntry = p.text().text();
+  System& s = p.sys;
+  if (p.maskMode == 0) {
+    s.passwordEntry = p.text().text();
+    return;
+  }
+  // Masked: an edit that is no key press of ours (Delete inside the masks) cannot be followed,
+  // so the entry starts over rather than differ from what the box shows.
+  if (!p.settingText && p.text().text().size() != s.passwordEntry.size()) {
+    s.passwordEntry.clear();
+    p.maskedDisplay.clear();
+    p.setText("");
+  }
 }
 
 void Timer1Timer(PasswordForm& p) {

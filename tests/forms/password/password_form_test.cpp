@@ -221,6 +221,20 @@ TEST(PasswordForm, MaskedModeRefusesKeysAboveAsciiAndControlKeys) {
   EXPECT_EQ(p.run(), "ab");
 }
 
+TEST(PasswordForm, MaskedEditThatCannotBeFollowedStartsTheEntryOver) {
+  PasswordScreen p;
+  p.mask().script.type("abc").key(tk::KeyLeft).key(tk::KeyDelete).checkpoint([&] {
+    EXPECT_EQ(p.sys.passwordEntry, "");
+    EXPECT_EQ(p.boxText(), "");
+  });
+  p.script.type("de").key(tk::KeyLeft).type("f").checkpoint([&] {
+    EXPECT_EQ(p.sys.passwordEntry, "def");  // typed characters always join the end
+    EXPECT_EQ(p.boxText(), masks(3));
+  });
+  p.script.key(tk::KeyEnter).type("def").key(tk::KeyEnter);
+  EXPECT_EQ(p.run(), "def");
+}
+
 TEST(PasswordForm, ChoosingAnOptionClearsWhatWasTyped) {
   PasswordScreen p;
   p.script.type("abc").click(kOption1Row, kOption1Col).checkpoint([&] {
