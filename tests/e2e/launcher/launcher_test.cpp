@@ -1,0 +1,193 @@
+// The plixa launcher end to end: a real process on temporary drives, standard input not a terminal.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class Folder {
+ public:
+  Folder() {
+    std::string pattern = fs::temp_directory_path().string() + "/plixa-e2e-XXXXXX";
+    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp");
+    root_ = pattern;
+  }
+  ~Folder() {
+    std::error_code ec;
+    fs::remove_all(root_, ec);
+  }
+  std::string at(const std::string& rel) const { return root_ + "/" + rel; }
+  void write(const std::string& rel, const std::string& bytes, bool executable = false) const {
+    fs::create_directories(fs::path(at(rel)).parent_path());
+    std::ofstream(at(rel), std::ios::binary) << bytes;
+    if (executable) ::chmod(at(rel).c_str(), 0755);
+  }
+  void script(const std::string& rel, const std::string& body) const { write(rel, "#!/bin/sh\n" + body + "\n", true); }
+  std::string read(const std::string& rel) const {
+    std::ifstream in(at(rel), std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+  }
+
+ private:
+  std::string root_;
+};
+
+struct Result {
+  int status = -1;
+  std::string out, err;
+};
+
+// Runs a program with stdin from /dev/null in `cwd`; the process is killed if it runs for more
+// than 30 seconds, so a looping batch file fails the test instead of hanging it.
+Result run(const Folder& tmp, const std::string& program, const std::vector<std::string>& args, const std::string& cwd) {
+  const std::string outPath = tmp.at(".stdout"), errPath = tmp.at(".stderr");
+  std::vector<std::string> argvStrings{program};
+  argvStrings.insert(argvStrings.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (auto& a : argvStrings) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  const std::string xdg = tmp.at("xdg");
+  const pid_t pid = fork();
+  if (pid == 0) {
+    ::unsetenv("PLIXA_DRIVES");
+    ::unsetenv("PLIXA_HOME");
+    ::setenv("XDG_DATA_HOME", xdg.c_str(), 1);
+    const int in = ::open("/dev/null", O_RDONLY);
+    const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ::dup2(in, 0);
+    ::dup2(out, 1);
+    ::dup2(err, 2);
+    if (::chdir(cwd.c_str()) != 0) ::_exit(126);
+    ::alarm(30);
+    ::execv(program.c_str(), argv.data());
+    ::_exit(127);
+  }
+  int wstatus = 0;
+  ::waitpid(pid, &wstatus, 0);
+  Result r;
+  r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
+  r.out = tmp.read(".stdout");
+  r.err = tmp.read(".stderr");
+  return r;
+}
+
+std::string crlf(const std::vector<std::string>& lines) {
+  std::string s;
+  for (const auto& l : lines) s += l + "\r\n";
+  return s;
+}
+
+// The 12 lines the menu program writes for a command.
+std::string launchFile(const std::string& drive, const std::string& directory, const std::string& program,
+                       const std::string& last) {
+  return crlf({"echo off", ":recall", "C:\\plixa\\plixaobj.exe", "cls", drive, directory, program, "REM", "C:\\",
+               "cd\\", last, ":end"});
+}
+
+TEST(LauncherTest, CommandLineDirListsTheRootOfTheDrive) {
+  Folder tmp;
+  tmp.write("C/plixa.bat", "12 bytes....");
+  fs::create_directories(tmp.at("C/games"));
+  fs::create_directories(tmp.at("elsewhere"));
+  const Result r = run(tmp, PLIXA_LAUNCHER, {"--drive", "C=" + tmp.at("C"), "-c", "dir"}, tmp.at("elsewhere"));
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find(" Directory of C:\\\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("\nGAMES        <DIR>"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("\nPLIXA    BAT            12 "), std::string::npos) << r.out;
+
+  // Started inside the drive, the command runs in that directory; its status is plixa's.
+  tmp.script("C/games/quit5", "exit 5");
+  const Result inside = run(tmp, PLIXA_LAUNCHER, {"--drive", "C=" + tmp.at("C"), "-c", "quit5"}, tmp.at("C/games"));
+  EXPECT_EQ(inside.status, 5) << inside.out << inside.err;
+}
+
+TEST(LauncherTest, RunsAHostScriptFromAButtonAndEnds) {
+  Folder tmp;
+  fs::create_directories(tmp.at("C/plixa"));
+  tmp.script("C/plixa/plixaobj", "exit 0");  // a menu that chose nothing new
+  tmp.script("D/tools/Report", "echo \"$PWD|$1|$2|$PLIXA_DRIVES|$PLIXA_HOME\" > report.log");
+  const std::string batch = launchFile("D:\\", "cd D:\\TOOLS", "REPORT.EXE \"two words\" two", "goto end");
+  tmp.write("C/plixa.bat", batch);
+  const Result r = run(tmp, PLIXA_LAUNCHER, {"--drive", "C=" + tmp.at("C"), "--drive", "D=" + tmp.at("D")}, tmp.at("."));
+  EXPECT_EQ(r.status, 0) << r.out << r.err;
+  EXPECT_EQ(tmp.read("D/tools/report.log"),
+            tmp.at("D/tools") + "|two words|two|C=" + tmp.at("C") + ";D=" + tmp.at("D") + "|C\n");
+  EXPECT_EQ(tmp.read("C/plixa.bat"), batch);  // an installed drive is left as it is
+}
+
+TEST(LauncherTest, InstallsAFreshDriveAndLinksTheMenuProgramBesideIt) {
+  Folder tmp;
+  // A copy of the launcher with a stand-in menu program beside it, as plixaobj is in the build.
+  fs::create_directories(tmp.at("bin"));
+  fs::copy_file(PLIXA_LAUNCHER, tmp.at("bin/plixa"));
+  tmp.write("choices/run1.bat", launchFile("REM", "cd C:\\", "chosen", "goto recall"));
+  tmp.write("choices/run2.bat", launchFile("REM", "echo THANK YOU FOR USING PLIXA ", "REM", "goto end"));
+  tmp.script("bin/plixaobj",
+             "n=$(( $(cat runs 2>/dev/null || echo 0) + 1 )); echo $n > runs\n"
+             "echo \"$PLIXA_DRIVES $PLIXA_HOME $PWD\" > menu-env.log\n"
+             "cp " + tmp.at("choices") + "/run$n.bat new.bat && mv new.bat plixa.bat");
+  tmp.script("C/chosen", "echo ran >> chosen.log");
+  const Result r = run(tmp, tmp.at("bin/plixa"), {"--drive", "C=" + tmp.at("C")}, tmp.at("."));
+  EXPECT_EQ(r.status, 0) << r.out << r.err;
+  EXPECT_EQ(fs::file_size(tmp.at("C/plixa/menustor.dat")), 376u * 255u);
+  EXPECT_EQ(fs::file_size(tmp.at("C/plixa/menucnfg.dat")), 8u);
+  EXPECT_EQ(fs::file_size(tmp.at("C/plixa/pgecnfg.dat")), 475u);
+  EXPECT_TRUE(fs::exists(tmp.at("C/plixa/plixahlp.txt")));
+  EXPECT_EQ(fs::read_symlink(tmp.at("C/plixa/plixaobj")), tmp.at("bin/plixaobj"));
+  EXPECT_EQ(tmp.read("C/runs"), "2\n");
+  EXPECT_EQ(tmp.read("C/chosen.log"), "ran\n");
+  EXPECT_EQ(tmp.read("C/menu-env.log"), "C=" + tmp.at("C") + " C " + tmp.at("C") + "\n");
+  EXPECT_NE(r.out.find("THANK YOU FOR USING PLIXA \n"), std::string::npos) << r.out;
+}
+
+TEST(LauncherTest, AFailingMenuStopsTheBatchInsteadOfRunningThePreviousChoiceAgain) {
+  Folder tmp;
+  fs::create_directories(tmp.at("C/plixa"));
+  // The first run ends normally without a new choice; the second ends with a run-time error.
+  tmp.script("C/plixa/plixaobj", "n=$(( $(cat runs 2>/dev/null || echo 0) + 1 )); echo $n > runs; [ $n = 1 ] || exit 3");
+  tmp.script("C/chosen", "echo ran >> chosen.log");
+  tmp.write("C/plixa.bat", launchFile("REM", "cd C:\\", "chosen", "goto recall"));
+  const Result r = run(tmp, PLIXA_LAUNCHER, {"--drive", "C=" + tmp.at("C")}, tmp.at("."));
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(tmp.read("C/chosen.log"), "ran\n");  // once, not again after the failure
+  EXPECT_EQ(tmp.read("C/runs"), "2\n");
+  EXPECT_NE(r.err.find("the menu program failed: C:\\plixa\\plixaobj.exe ended with exit status 3"), std::string::npos)
+      << r.err;
+}
+
+TEST(LauncherTest, OptionsAndTheirErrors) {
+  Folder tmp;
+  const struct {
+    std::vector<std::string> args;
+    int status;
+    const char* text;  // in stdout for status 0, else in stderr
+  } cases[] = {
+      {{"--help"}, 0, "--drive X=FOLDER"},
+      {{"--version"}, 0, "plixa 2.2"},
+      {{"--frobnicate"}, 2, "unknown argument"},
+      {{"--drive", "C"}, 2, "--drive wants X=FOLDER"},
+      {{"--drive", "C=" + tmp.at("C"), "--home", "D"}, 2, "the home drive D: is not mapped"},
+      {{"--drive", "C=" + tmp.at("missing")}, 1, "drive C: is not ready"},
+  };
+  for (const auto& c : cases) {
+    const Result r = run(tmp, PLIXA_LAUNCHER, c.args, tmp.at("."));
+    EXPECT_EQ(r.status, c.status) << c.args[0];
+    EXPECT_NE((c.status == 0 ? r.out : r.err).find(c.text), std::string::npos) << r.out << r.err;
+  }
+}
+
+}  // namespace
