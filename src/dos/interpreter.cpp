@@ -1,6 +1,7 @@
 #include "dos/interpreter.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <termios.h>
 #include <unistd.h>
@@ -8,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <iostream>
 #include <optional>
 
 #include "dos/hostfs.h"
@@ -460,6 +462,16 @@ void Interpreter::cmdGoto(const std::string& tail, bool inBatch) {
 }
 
 int Interpreter::readKey() {
+  const bool standardInput = &in_ == &std::cin;
+  if (standardInput && !(terminal_ && ::isatty(STDIN_FILENO))) {
+    // One byte straight from the descriptor: a buffered read would take input meant for the
+    // programs that run after the pause.
+    unsigned char c = 0;
+    ssize_t n;
+    do n = ::read(STDIN_FILENO, &c, 1);
+    while (n < 0 && errno == EINTR);
+    return n == 1 ? c : -1;
+  }
   if (terminal_ && ::isatty(STDIN_FILENO)) {
     termios saved{};
     if (::tcgetattr(STDIN_FILENO, &saved) == 0) {
@@ -539,7 +551,8 @@ void Interpreter::cmdDir(const std::string& tail) {
   if (absolute.size() > 3 && pattern == "*.*") {
     DirEntry self;
     self.directory = true;
-    self.modified = std::time(nullptr);
+    struct stat st {};
+    self.modified = ::stat(host.c_str(), &st) == 0 ? st.st_mtime : std::time(nullptr);
     line(".", self);
     line("..", self);
   }

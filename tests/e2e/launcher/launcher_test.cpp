@@ -50,9 +50,10 @@ struct Result {
   std::string out, err;
 };
 
-// Runs a program with stdin from /dev/null in `cwd`; the process is killed if it runs for more
-// than 30 seconds, so a looping batch file fails the test instead of hanging it.
-Result run(const Folder& tmp, const std::string& program, const std::vector<std::string>& args, const std::string& cwd) {
+// Runs a program in `cwd` with stdin from a file (/dev/null by default); the process is killed if
+// it runs for more than 30 seconds, so a looping batch file fails the test instead of hanging it.
+Result run(const Folder& tmp, const std::string& program, const std::vector<std::string>& args, const std::string& cwd,
+           const std::string& input = "/dev/null") {
   const std::string outPath = tmp.at(".stdout"), errPath = tmp.at(".stderr");
   std::vector<std::string> argvStrings{program};
   argvStrings.insert(argvStrings.end(), args.begin(), args.end());
@@ -65,7 +66,7 @@ Result run(const Folder& tmp, const std::string& program, const std::vector<std:
     ::unsetenv("PLIXA_DRIVES");
     ::unsetenv("PLIXA_HOME");
     ::setenv("XDG_DATA_HOME", xdg.c_str(), 1);
-    const int in = ::open("/dev/null", O_RDONLY);
+    const int in = ::open(input.c_str(), O_RDONLY);
     const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     ::dup2(in, 0);
@@ -113,6 +114,14 @@ TEST(LauncherTest, CommandLineDirListsTheRootOfTheDrive) {
   tmp.script("C/games/quit5", "exit 5");
   const Result inside = run(tmp, PLIXA_LAUNCHER, {"--drive", "C=" + tmp.at("C"), "-c", "quit5"}, tmp.at("C/games"));
   EXPECT_EQ(inside.status, 5) << inside.out << inside.err;
+}
+
+TEST(LauncherTest, PauseTakesOneKeyAndLeavesTheRestToTheNextProgram) {
+  Folder tmp;
+  tmp.write("keys", "kABC");
+  tmp.write("C/p.bat", crlf({"@echo off", "pause", "head -c 3"}));
+  const Result r = run(tmp, PLIXA_LAUNCHER, {"--drive", "C=" + tmp.at("C"), "-c", "p"}, tmp.at("."), tmp.at("keys"));
+  EXPECT_EQ(r.out, "Press any key to continue . . .\nABC") << r.err;
 }
 
 TEST(LauncherTest, RunsAHostScriptFromAButtonAndEnds) {
