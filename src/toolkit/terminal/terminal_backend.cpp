@@ -320,6 +320,8 @@ void TerminalBackend::mouse() {
   MEVENT me;
   while (getmouse(&me) == OK) reports.push_back(me);
   for (auto it = reports.rbegin(); it != reports.rend(); ++it) {
+    if (it->bstate & BUTTON1_PRESSED) buttonDown_ = true;
+    if (it->bstate & BUTTON1_RELEASED) buttonDown_ = false;
     if (tooSmall_) continue;
     int row = it->y - rowOff_, col = it->x - colOff_;
     if (row < 0 || row >= kRows || col < 0 || col >= kCols) continue;
@@ -468,9 +470,28 @@ void TerminalBackend::beep() {
 // ---------------------------------------------------------------------------------------------
 // The plain console.
 
+// A click that leads to the console (or a child program) has its release report still on the way;
+// let it arrive now, or it would land in the console's line input as text.
+void TerminalBackend::awaitRelease() {
+  const std::int64_t deadline = nowMs() + 150;
+  std::deque<InputEvent> queue;
+  queue.swap(pending_);  // what was waiting before stays first
+  while (buttonDown_) {
+    std::int64_t left = deadline - nowMs();
+    if (left <= 0) break;
+    InputEvent event;
+    if (!readInput(static_cast<int>(left), event)) break;
+    if (event.type != InputEvent::Type::None) queue.push_back(event);
+  }
+  buttonDown_ = false;
+  queue.insert(queue.end(), pending_.begin(), pending_.end());
+  pending_.swap(queue);
+}
+
 void TerminalBackend::suspend() {
   select();
   if (suspended_) return;
+  awaitRelease();
   suspended_ = true;
   if (!isendwin()) endwin();
   std::fflush(out_);

@@ -72,6 +72,7 @@ class TerminalBackend : public Backend {
   // One read from the terminal. Returns false on timeout; true with event.type None when the
   // input read was not for the program (a mouse release, a click outside the screen).
   bool readInput(int timeoutMs, InputEvent& event);
+  void awaitRelease();
   bool keyCode(int code, InputEvent& event);
   void mouse();
   bool character(std::uint32_t wc, InputEvent& event);
@@ -90,6 +91,7 @@ class TerminalBackend : public Backend {
   int nextPair_ = 1;
   DoubleClickDetector clicks_;
   std::deque<InputEvent> pending_;  // mouse reports that arrived together
+  bool buttonDown_ = false;          // a press was reported and its release not yet
 };
 
 }  // namespace tk

@@ -267,6 +267,10 @@ TEST(TerminalBackend, ConsoleWhileSuspended) {
   t.backend->present(s);
   const std::size_t full = t.take().size();
 
+  // The click that leads to the console: its release report must not end up as typed text.
+  t.send("\x1B[<0;5;5M");
+  EXPECT_EQ(t.backend->waitEvent(2000).type, Type::Click);
+  t.send("\x1B[<0;5;5m");
   t.backend->suspend();
   EXPECT_NE(t.take().find("\x1B[?1049l"), std::string::npos);  // back on the normal screen
   t.backend->consoleWrite("C:\\>dir\x1B[2J\r\n");
