@@ -85,6 +85,20 @@ TEST(FirstRun, NoSkipsShowingThePassword) {
   EXPECT_TRUE(data::passwordMatches("pw", p.drive.menuRecord(376).password));
 }
 
+TEST(FirstRun, TheNewPasswordOpensProtectedButtonsInTheSameRun) {
+  DriveOptions o;
+  o.records[1] = testsupport::button("LOCKED", "C:\\SAFE", "open.exe", false, false, "other");
+  Program p(o);
+  p.script.key(tk::KeyEnter).type(" boss ").key(tk::KeyEnter).key(tk::KeyEscape);  // first run, No
+  p.script.click(kRunButton1Row, kRunButton1Col);
+  p.expectOnScreen("Input password to activate this button.");
+  p.script.type("boss").key(tk::KeyEnter);
+  EXPECT_EQ(app::runMenuProgram(p.sys), 0);
+  EXPECT_TRUE(p.script.scriptDone());
+  EXPECT_EQ(p.sys.runDirectory, "C:\\SAFE");
+  EXPECT_NE(p.batch().find("\r\nopen.exe\r\n"), std::string::npos);
+}
+
 TEST(FirstRun, CancelledEndsTheProgramAndTheNextStartIsAFirstRunAgain) {
   testsupport::TempDrive drive;
   for (const bool spacesOnly : {false, true}) {
