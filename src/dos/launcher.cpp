@@ -3,6 +3,7 @@
 #include <limits.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <iostream>
@@ -80,7 +81,11 @@ int main(int argc, char** argv) {
       const auto v = value("--drive");
       if (!v || v->size() < 3 || !isLetter((*v)[0]) || (*v)[1] != '=')
         return usageError("--drive wants X=FOLDER, for example --drive D=/mnt/data");
-      options.drives.emplace_back(upper((*v)[0]), v->substr(2));
+      std::string folder = v->substr(2);
+      // Not every shell expands a '~' that follows "X=".
+      const char* homeDir = std::getenv("HOME");
+      if (homeDir && (folder == "~" || folder.rfind("~/", 0) == 0)) folder = homeDir + folder.substr(1);
+      options.drives.emplace_back(upper((*v)[0]), folder);
     } else if (arg == "--home" || arg.rfind("--home=", 0) == 0) {
       const auto v = value("--home");
       std::string letter = v ? *v : "";
