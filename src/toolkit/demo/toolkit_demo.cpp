@@ -98,7 +98,12 @@ void build(tk::Toolkit& ui) {
     l.setFore(fore);
   };
 
-  f.onLoad = [&f, &ui] {
+  auto showTime = [&f, &ui] {
+    int h, m, sec;
+    ui.timeOfDay(h, m, sec);
+    f("Label3").setCaption("Time: " + twoDigits(h) + ":" + twoDigits(m) + ":" + twoDigits(sec));
+  };
+  f.onLoad = [&f, showTime] {
     const char* fruit[] = {"Apple", "Banana", "Cherry", "Damson", "Elderberry", "Fig", "Grape",
                            "Hazelnut", "Kiwi", "Lemon", "Mango", "Nectarine", "Orange", "Plum"};
     for (const char* name : fruit) f("List1").addItem(name);
@@ -107,13 +112,9 @@ void build(tk::Toolkit& ui) {
     f("Picture1").print("A picture box:");
     f("Picture1").print("text printed");
     f("Picture1").print("line by line.");
-    (void)ui;
+    showTime();
   };
-  f.on("Timer1").timer = [&f, &ui](int) {
-    int h, m, sec;
-    ui.timeOfDay(h, m, sec);
-    f("Label3").setCaption("Time: " + twoDigits(h) + ":" + twoDigits(m) + ":" + twoDigits(sec));
-  };
+  f.on("Timer1").timer = [showTime](int) { showTime(); };
   f.on("Command1").click = [status](int) { status("Clicked OK", 4, 15); };
   f.on("Command2").click = [status, &ui](int) {
     ui.beep();
@@ -143,8 +144,9 @@ void build(tk::Toolkit& ui) {
       f("Dir1").setPath(f("Drive1").drive());
       status("Drive1 = " + f("Drive1").drive());
     } catch (const tk::RuntimeError& e) {
-      status("Drive " + f("Drive1").drive() + ": " + e.text(), 4, 15);
-      f("Drive1").setDrive(f("Dir1").path().substr(0, 2));
+      std::string message = "Drive " + f("Drive1").drive() + " " + e.text();
+      f("Drive1").setDrive(f("Dir1").path().substr(0, 2));  // back to the drive that works
+      status(message, 4, 15);
     }
   };
   f.on("Dir1").change = [status, &f](int) {

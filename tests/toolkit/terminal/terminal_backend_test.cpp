@@ -279,12 +279,21 @@ TEST(TerminalBackend, ConsoleWhileSuspended) {
   EXPECT_EQ(t.backend->consoleReadLine("? "), "caf\x82 \xC4");
   EXPECT_EQ(t.take(), "? ");
   EXPECT_EQ(t.backend->consoleReadLine(""), "next");
-  t.endInput();
-  EXPECT_THROW(t.backend->consoleReadLine("> "), std::runtime_error);
 
   t.backend->resume();
   t.backend->present(s);
   EXPECT_GE(t.take().size(), full);  // every cell again
+  // The keypad and the mouse are the program's again.
+  t.send("\x1BOA\x1B[<0;5;5M");
+  EXPECT_EQ(t.backend->waitEvent(2000).key, tk::KeyUp);
+  EXPECT_EQ(t.backend->waitEvent(2000).type, Type::Click);
+  std::string after = t.take();
+  EXPECT_NE(after.find("\x1B[?1h\x1B="), std::string::npos);
+
+  // A console whose input has ended cannot answer.
+  t.backend->suspend();
+  t.endInput();
+  EXPECT_THROW(t.backend->consoleReadLine("> "), std::runtime_error);
 }
 
 TEST(DoubleClickDetector, SecondPressAtTheSameCellInTime) {
