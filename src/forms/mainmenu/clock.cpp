@@ -8,7 +8,7 @@ std::string clockLine(int hours, int minutes, int seconds, const std::string& lo
   int shown = hours;
   if (hours == 0) shown = 12;
   if (hours > 12) shown = hours - 12;
-  char time[16];
+  char time[40];
   std::snprintf(time, sizeof time, "%02d:%02d:%02d", shown, minutes, seconds);
   std::string date = longDate;
   if (date.size() < 41) date.insert(0, 41 - date.size(), ' ');

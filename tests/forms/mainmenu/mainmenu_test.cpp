@@ -59,15 +59,17 @@ struct Menu {
     script.checkpoint(std::move(fn));
     return *this;
   }
-  // Shows the menu until it closes; a script that runs dry with the menu still up is no failure
-  // here (the test's checkpoints have run by then).
+  // Shows the menu: true when it closed, false when the script ran dry with the menu still up.
+  // Either way every step of the script must have run, so no checkpoint is skipped unseen.
   bool show() {
+    bool closed = true;
     try {
       form().show();
-      return true;
     } catch (const tk::ScriptExhausted&) {
-      return false;
+      closed = false;
     }
+    EXPECT_TRUE(script.scriptDone()) << "steps left after the menu closed";
+    return closed;
   }
   std::string configBytes() const { return drive.readFile("plixa/menucnfg.dat"); }
 };
@@ -249,11 +251,14 @@ TEST(MainMenuRunButtons, ProtectedButtonTakesItsOwnOrTheAdministratorPassword) {
       EXPECT_EQ(m.ui.form("frmPassword").control("LABEL1").caption(), "Input password to activate this button.");
     });
     m.script.type(k.typed).key(tk::KeyEnter);
-    m.check([&] {
-      // A refusal is silent and leaves the menu as it was.
-      EXPECT_EQ(m.script.beeps(), 0) << k.typed;
-      EXPECT_EQ(m.sys.runDirectory, "") << k.typed;
-    });
+    if (!k.accepted) {
+      m.check([&] {
+        // A refusal is silent and leaves the menu as it was.
+        EXPECT_EQ(m.script.beeps(), 0) << k.typed;
+        EXPECT_TRUE(m.form().isVisible()) << k.typed;
+        EXPECT_FALSE(m.ui.form("frmPassword").isVisible()) << k.typed;
+      });
+    }
     EXPECT_EQ(m.show(), k.accepted) << k.typed;
     EXPECT_EQ(m.sys.runDirectory, k.accepted ? "C:\\VAULT" : "") << k.typed;
   }
@@ -267,6 +272,18 @@ TEST(MainMenuRunButtons, NeverWrittenRecordNeedsAPasswordAndHandsBackNoCommand) 
   EXPECT_TRUE(m.show());
   ASSERT_FALSE(m.sys.runDirectory.empty());
   EXPECT_EQ(m.sys.runDirectory[0], '\0');
+}
+
+TEST(MainMenuRunButtons, ClickIsDroppedWhenTheSaverClosedTheMenuMeanwhile) {
+  DriveOptions o;
+  o.records[1] = testsupport::button("LOCKED", "C:\\VAULT", "open.exe", false, false, "Secret");
+  Menu m(o, "Boss");
+  m.sys.runScreenSaver = [&] { m.form().unload(); };
+  m.click(runButton(1));
+  m.script.wait(500.5).type("Secret").key(tk::KeyEnter);
+  m.form().show();
+  EXPECT_EQ(m.sys.runDirectory, "");
+  EXPECT_FALSE(m.form().isLoaded());
 }
 
 TEST(MainMenuEditMode, SwitchCaptionsHintAndFocus) {
@@ -493,8 +510,8 @@ TEST(MainMenuIdle, SaverSwitchedOffNeverStarts) {
 TEST(MainMenuIdle, SaverThatUnloadsTheMenuEndsItsDisplay) {
   Menu m;
   m.sys.runScreenSaver = [&] { m.form().unload(); };
-  m.script.wait(600);
-  EXPECT_TRUE(m.show());
+  m.script.wait(500.5);
+  m.form().show();  // returns: the saver closed it (the rest of the wait is left unused)
   EXPECT_FALSE(m.form().isLoaded());  // the tick that ran the saver did not load it again
   EXPECT_EQ(m.sys.runDirectory, "");
 }
