@@ -21,7 +21,7 @@ namespace tk {
 
 // ---------------------------------------------------------------------------------------------
 // Putting the terminal back on every way out. One process has at most a few backends alive; the
-// one that drew last is the one to restore.
+// one used last is the one to restore.
 
 namespace {
 
@@ -173,7 +173,10 @@ TerminalBackend::~TerminalBackend() {
   std::fflush(out_);
 }
 
-void TerminalBackend::select() const { set_term(screen_); }
+void TerminalBackend::select() const {
+  set_term(screen_);
+  g_active = screen_;
+}
 
 void TerminalBackend::layout() {
   tooSmall_ = LINES < kRows || COLS < kCols;

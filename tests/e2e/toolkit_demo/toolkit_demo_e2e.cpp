@@ -98,7 +98,8 @@ class DemoInTmux {
   ~DemoInTmux() { tmux("kill-server 2>/dev/null"); }
 
   std::string tmux(const std::string& args) {
-    return run(std::string(TMUX_PROGRAM) + " -L " + socket_ + " " + args);
+    // Without TMUX in the environment, so the test also runs from inside a tmux session.
+    return run(std::string("env -u TMUX ") + TMUX_PROGRAM + " -L " + socket_ + " " + args);
   }
   std::vector<std::string> screen() {
     std::vector<std::string> lines;
