@@ -53,31 +53,11 @@ void runDialog(Toolkit& tk, FormSpec spec, Build build) {
 }
 
 ControlSpec label(const std::string& name, int row, int col, int height, int width, const std::string& caption) {
-  ControlSpec s;
-  s.name = name;
-  s.kind = Kind::Label;
-  s.row = row;
-  s.col = col;
-  s.height = height;
-  s.width = width;
-  s.back = kDialogBack;
-  s.fore = kDialogFore;
-  s.caption = caption;
-  return s;
+  return controlSpec(name, Kind::Label, row, col, height, width, 0, caption, kDialogBack, kDialogFore);
 }
 
 ControlSpec button(const std::string& name, int row, int col, int width, int tab, const std::string& caption) {
-  ControlSpec s;
-  s.name = name;
-  s.kind = Kind::CommandButton;
-  s.row = row;
-  s.col = col;
-  s.height = 1;
-  s.width = width;
-  s.tabIndex = tab;
-  s.back = kDialogBack;
-  s.caption = caption;
-  return s;
+  return controlSpec(name, Kind::CommandButton, row, col, 1, width, tab, caption, kDialogBack, kDialogFore);
 }
 
 void frameAndTitle(Form& f, int height, int width, const std::string& title) {

@@ -78,6 +78,10 @@ struct ControlSpec {
   std::string pattern = "*.*";  // file list
 };
 
+// A control table row with the fields nearly every row sets; the rest keep their defaults.
+ControlSpec controlSpec(std::string name, Kind kind, int row, int col, int height, int width, int tabIndex = 0,
+                        std::string caption = "", int back = 7, int fore = 0);
+
 // Handlers registered by control name; array elements pass their index (-1 otherwise).
 struct Handlers {
   std::function<void(int index)> click;

@@ -12,23 +12,10 @@
 namespace {
 
 using tk::ControlSpec;
+using tk::controlSpec;
 using tk::FormSpec;
 using tk::Kind;
 using ::testing::ElementsAre;
-
-ControlSpec ctl(const std::string& name, Kind kind, int row, int col, int height, int width, int tab,
-                const std::string& caption = "") {
-  ControlSpec s;
-  s.name = name;
-  s.kind = kind;
-  s.row = row;
-  s.col = col;
-  s.height = height;
-  s.width = width;
-  s.tabIndex = tab;
-  s.caption = caption;
-  return s;
-}
 
 struct Display : ::testing::Test {
   tk::HeadlessBackend be;
@@ -43,13 +30,13 @@ TEST_F(Display, DesktopFramesButtonsAndFocusLook) {
   ui.setDesktop(176, 7, 0);
   ui.setButtonCaptionColour(4);
   tk::Form& f = ui.addForm(FormSpec{"F", 2, 3, 10, 40, 8, 0});
-  ControlSpec frame = ctl("Frame1", Kind::Frame, 0, 0, 5, 30, 5, "PAGE NUMBER");
+  ControlSpec frame = controlSpec("Frame1", Kind::Frame, 0, 0, 5, 30, 5, "PAGE NUMBER");
   frame.fore = 15;
   f.add(frame);
-  ControlSpec inFrame = ctl("Command1", Kind::CommandButton, 0, 0, 3, 10, 0, "&OK");
+  ControlSpec inFrame = controlSpec("Command1", Kind::CommandButton, 0, 0, 3, 10, 0, "&OK");
   inFrame.container = "Frame1";
   f.add(inFrame);
-  f.add(ctl("Command2", Kind::CommandButton, 6, 0, 1, 12, 1, "Edit &Title"));
+  f.add(controlSpec("Command2", Kind::CommandButton, 6, 0, 1, 12, 1, "Edit &Title"));
   be.checkpoint([&] {
     EXPECT_EQ(be.cell(0, 0).ch, 176);
     EXPECT_EQ(be.cell(0, 0).back, 7);
@@ -76,10 +63,10 @@ TEST_F(Display, DesktopFramesButtonsAndFocusLook) {
 
 TEST_F(Display, LabelsWrapWordsInsideTheirBorder) {
   tk::Form& f = ui.addForm(FormSpec{"F", 0, 0, 10, 40, 7, 0});
-  ControlSpec l = ctl("Label2", Kind::Label, 0, 0, 5, 16, 0, "Use the scroll bar to select page");
+  ControlSpec l = controlSpec("Label2", Kind::Label, 0, 0, 5, 16, 0, "Use the scroll bar to select page");
   l.doubleBorder = true;
   f.add(l);
-  f.add(ctl("Label3", Kind::Label, 6, 0, 1, 8, 1, "cut off here"));
+  f.add(controlSpec("Label3", Kind::Label, 6, 0, 1, 8, 1, "cut off here"));
   be.checkpoint([&] {
     EXPECT_EQ(be.text(0, 0, 16), "\xC9\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xBB");
     EXPECT_EQ(be.text(1, 1, 14), "Use the scroll");
@@ -92,7 +79,7 @@ TEST_F(Display, LabelsWrapWordsInsideTheirBorder) {
 
 TEST_F(Display, MultiLineTextBoxBreaksAtCode13WrapsAndScrolls) {
   tk::Form& f = ui.addForm(FormSpec{"F", 0, 0, 10, 40, 7, 0});
-  ControlSpec t = ctl("helptext", Kind::TextBox, 0, 0, 3, 11, 0);
+  ControlSpec t = controlSpec("helptext", Kind::TextBox, 0, 0, 3, 11, 0);
   t.multiLine = true;
   t.scrollBar = true;
   t.text = "TOPIC\r  one two three\r\rlast";
@@ -128,11 +115,11 @@ TEST_F(Display, MultiLineTextBoxBreaksAtCode13WrapsAndScrolls) {
 
 TEST_F(Display, PictureBoxPrintsAtItsPositionAndTakesTheFocus) {
   tk::Form& f = ui.addForm(FormSpec{"F", 0, 0, 10, 40, 7, 0});
-  ControlSpec holder = ctl("Picture1", Kind::PictureBox, 5, 1, 1, 8, 5);
+  ControlSpec holder = controlSpec("Picture1", Kind::PictureBox, 5, 1, 1, 8, 5);
   holder.tabStop = false;
   f.add(holder);
   for (int i = 1; i <= 2; ++i) {
-    ControlSpec s = ctl("fcolbuttn", Kind::PictureBox, 0, i * 2, 1, 1, i);
+    ControlSpec s = controlSpec("fcolbuttn", Kind::PictureBox, 0, i * 2, 1, 1, i);
     s.index = i;
     s.container = "Picture1";
     s.back = i;
@@ -151,10 +138,10 @@ TEST_F(Display, PictureBoxPrintsAtItsPositionAndTakesTheFocus) {
 
 TEST_F(Display, PresentsOnlyWhenTheScreenChanges) {
   tk::Form& f = ui.addForm(FormSpec{"F", 0, 0, 10, 40, 7, 0});
-  ControlSpec t = ctl("Timer1", Kind::Timer, 0, 0, 0, 0, 0);
+  ControlSpec t = controlSpec("Timer1", Kind::Timer, 0, 0, 0, 0, 0);
   t.interval = 1000;
   f.add(t);
-  f.add(ctl("Label1", Kind::Label, 0, 0, 1, 20, 0));
+  f.add(controlSpec("Label1", Kind::Label, 0, 0, 1, 20, 0));
   int ticks = 0;
   f.on("Timer1").timer = [&](int) {
     ++ticks;
@@ -169,7 +156,7 @@ TEST_F(Display, PresentsOnlyWhenTheScreenChanges) {
 
 TEST_F(Display, HiddenDisplayIsAConsoleAndShowingItRedrawsEverything) {
   tk::Form& f = ui.addForm(FormSpec{"F", 0, 0, 10, 40, 1, 15});
-  f.add(ctl("Command1", Kind::CommandButton, 0, 0, 1, 10, 0, "Shell"));
+  f.add(controlSpec("Command1", Kind::CommandButton, 0, 0, 1, 10, 0, "Shell"));
   std::string typed;
   f.on("Command1").click = [&](int) {
     ui.hideDisplay();
@@ -224,10 +211,10 @@ TEST_F(Display, LongDateAndTimeOfDay) {
 
 TEST_F(Display, PauseBlocksEventsAndTimersWhileTimePasses) {
   tk::Form& f = ui.addForm(FormSpec{"F", 0, 0, 10, 40, 7, 0});
-  ControlSpec t = ctl("Timer1", Kind::Timer, 0, 0, 0, 0, 0);
+  ControlSpec t = controlSpec("Timer1", Kind::Timer, 0, 0, 0, 0, 0);
   t.interval = 500;
   f.add(t);
-  f.add(ctl("Command1", Kind::CommandButton, 0, 0, 1, 10, 0, "Go"));
+  f.add(controlSpec("Command1", Kind::CommandButton, 0, 0, 1, 10, 0, "Go"));
   std::vector<std::string> log;
   f.on("Timer1").timer = [&](int) { log.push_back("tick"); };
   f.on("Command1").click = [&](int) {

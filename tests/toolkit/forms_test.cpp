@@ -11,24 +11,10 @@
 namespace {
 
 using tk::ControlSpec;
+using tk::controlSpec;
 using tk::FormSpec;
 using tk::Kind;
 using ::testing::ElementsAre;
-
-ControlSpec ctl(const std::string& name, Kind kind, int row, int col, int height, int width, int tab,
-                const std::string& caption = "", int index = -1) {
-  ControlSpec s;
-  s.name = name;
-  s.kind = kind;
-  s.index = index;
-  s.row = row;
-  s.col = col;
-  s.height = height;
-  s.width = width;
-  s.tabIndex = tab;
-  s.caption = caption;
-  return s;
-}
 
 struct Fixture : ::testing::Test {
   tk::HeadlessBackend be;
@@ -50,13 +36,13 @@ struct Fixture : ::testing::Test {
 // A form: Text1 (tab 2), Command1 (tab 0), Command2 (tab 1, no tab stop), Check1 (tab 3), hidden Command3 (tab 4).
 tk::Form& sample(tk::Toolkit& ui) {
   tk::Form& f = ui.addForm(FormSpec{"Sample", 2, 5, 12, 60, 7, 0});
-  f.add(ctl("Text1", Kind::TextBox, 1, 1, 1, 20, 2));
-  f.add(ctl("Command1", Kind::CommandButton, 3, 1, 3, 12, 0, "&Go"));
-  ControlSpec c2 = ctl("Command2", Kind::CommandButton, 3, 15, 3, 12, 1, "&Skip");
+  f.add(controlSpec("Text1", Kind::TextBox, 1, 1, 1, 20, 2));
+  f.add(controlSpec("Command1", Kind::CommandButton, 3, 1, 3, 12, 0, "&Go"));
+  ControlSpec c2 = controlSpec("Command2", Kind::CommandButton, 3, 15, 3, 12, 1, "&Skip");
   c2.tabStop = false;
   f.add(c2);
-  f.add(ctl("Check1", Kind::CheckBox, 7, 1, 1, 20, 3, "&Remember"));
-  ControlSpec c3 = ctl("Command3", Kind::CommandButton, 8, 1, 1, 12, 4, "Hidden");
+  f.add(controlSpec("Check1", Kind::CheckBox, 7, 1, 1, 20, 3, "&Remember"));
+  ControlSpec c3 = controlSpec("Command3", Kind::CommandButton, 8, 1, 1, 12, 4, "Hidden");
   c3.visible = false;
   f.add(c3);
   return f;
@@ -109,7 +95,7 @@ TEST_F(Fixture, AccessKeyFocusesAndClicksAndIsDrawnInItsColour) {
 
 TEST_F(Fixture, DoubleAmpersandIsALiteralAmpersand) {
   tk::Form& f = ui.addForm(FormSpec{"Amp", 0, 0, 5, 40, 7, 0});
-  f.add(ctl("Command1", Kind::CommandButton, 0, 0, 1, 20, 0, "Salt && &Pepper"));
+  f.add(controlSpec("Command1", Kind::CommandButton, 0, 0, 1, 20, 0, "Salt && &Pepper"));
   int clicks = 0;
   f.on("Command1").click = [&](int) { ++clicks; };
   be.checkpoint([&] { EXPECT_TRUE(be.find("Salt & Pepper")); });
@@ -136,7 +122,7 @@ TEST_F(Fixture, KeyPressCanReplaceOrSwallowTheKey) {
 
 TEST_F(Fixture, TextBoxEditingAndHorizontalScroll) {
   tk::Form& f = ui.addForm(FormSpec{"Edit", 0, 0, 3, 20, 7, 0});
-  f.add(ctl("Text1", Kind::TextBox, 0, 0, 1, 5, 0));
+  f.add(controlSpec("Text1", Kind::TextBox, 0, 0, 1, 5, 0));
   be.type("abcdefg");
   be.checkpoint([&] { EXPECT_EQ(be.text(0, 0, 5), "defg "); });  // scrolled; the caret cell after g
   be.key(tk::KeyHome).key(tk::KeyDelete).key(tk::KeyRight).type("Z").key(tk::KeyEnd).key(tk::KeyLeft).type("-");
@@ -150,10 +136,10 @@ TEST_F(Fixture, TextBoxEditingAndHorizontalScroll) {
 
 TEST_F(Fixture, SettingValuesFromCodeRaisesTheirEventOnlyWhenTheyChange) {
   tk::Form& f = ui.addForm(FormSpec{"Values", 0, 0, 10, 40, 7, 0});
-  f.add(ctl("Text1", Kind::TextBox, 0, 0, 1, 10, 0));
-  f.add(ctl("Check1", Kind::CheckBox, 1, 0, 1, 10, 1, "c"));
-  f.add(ctl("List1", Kind::ListBox, 2, 0, 4, 10, 2));
-  ControlSpec bar = ctl("VScroll1", Kind::VScrollBar, 2, 20, 5, 1, 3);
+  f.add(controlSpec("Text1", Kind::TextBox, 0, 0, 1, 10, 0));
+  f.add(controlSpec("Check1", Kind::CheckBox, 1, 0, 1, 10, 1, "c"));
+  f.add(controlSpec("List1", Kind::ListBox, 2, 0, 4, 10, 2));
+  ControlSpec bar = controlSpec("VScroll1", Kind::VScrollBar, 2, 20, 5, 1, 3);
   bar.min = 1;
   bar.max = 25;
   bar.value = 1;
@@ -212,7 +198,11 @@ TEST_F(Fixture, PropertyAccessLoadsTheFormButVisibilityDoesNot) {
 
 TEST_F(Fixture, ControlArraysPassTheirIndexAndFormEntryIsIndexZero) {
   tk::Form& f = ui.addForm(FormSpec{"Arr", 0, 0, 10, 40, 8, 0});
-  for (int i = 1; i <= 3; ++i) f.add(ctl("runbutton", Kind::CommandButton, i * 2, 0, 1, 10, i, "b", i));
+  for (int i = 1; i <= 3; ++i) {
+    ControlSpec b = controlSpec("runbutton", Kind::CommandButton, i * 2, 0, 1, 10, i, "b");
+    b.index = i;
+    f.add(b);
+  }
   std::vector<int> got;
   f.on("RunButton").click = [&](int i) { got.push_back(i); };
   f.on("runbutton").gotFocus = [&](int i) { got.push_back(-i); };
@@ -228,12 +218,12 @@ TEST_F(Fixture, ControlArraysPassTheirIndexAndFormEntryIsIndexZero) {
 
 TEST_F(Fixture, TimerKeepsTickingUnderASecondModalForm) {
   tk::Form& main = ui.addForm(FormSpec{"Main", 0, 0, 25, 80, 7, 0});
-  ControlSpec t = ctl("Timer1", Kind::Timer, 0, 0, 0, 0, 0);
+  ControlSpec t = controlSpec("Timer1", Kind::Timer, 0, 0, 0, 0, 0);
   t.interval = 1000;
   main.add(t);
-  main.add(ctl("Open", Kind::CommandButton, 1, 1, 1, 10, 0, "Open"));
+  main.add(controlSpec("Open", Kind::CommandButton, 1, 1, 1, 10, 0, "Open"));
   tk::Form& second = ui.addForm(FormSpec{"Second", 5, 5, 5, 30, 7, 0});
-  second.add(ctl("Close", Kind::CommandButton, 1, 1, 1, 10, 0, "Close"));
+  second.add(controlSpec("Close", Kind::CommandButton, 1, 1, 1, 10, 0, "Close"));
   int ticks = 0;
   main.on("Timer1").timer = [&](int) { ++ticks; };
   main.on("Open").click = [&](int) { second.show(); };
@@ -251,7 +241,7 @@ TEST_F(Fixture, TimerKeepsTickingUnderASecondModalForm) {
 
 TEST_F(Fixture, TimerHandlerDoesNotReenterWhileItsModalFormRuns) {
   tk::Form& main = ui.addForm(FormSpec{"Main", 0, 0, 25, 80, 7, 0});
-  ControlSpec t = ctl("Timer1", Kind::Timer, 0, 0, 0, 0, 0);
+  ControlSpec t = controlSpec("Timer1", Kind::Timer, 0, 0, 0, 0, 0);
   t.interval = 1000;
   main.add(t);
   int depth = 0, maxDepth = 0, ticks = 0;
@@ -272,10 +262,10 @@ TEST_F(Fixture, TimerHandlerDoesNotReenterWhileItsModalFormRuns) {
 
 TEST_F(Fixture, UnloadEndsAnEarlierModalDisplayWhileALaterOneStaysOnTop) {
   tk::Form& a = ui.addForm(FormSpec{"A", 0, 0, 25, 80, 7, 0});
-  a.add(ctl("Go", Kind::CommandButton, 0, 0, 1, 10, 0, "Go"));
+  a.add(controlSpec("Go", Kind::CommandButton, 0, 0, 1, 10, 0, "Go"));
   tk::Form& b = ui.addForm(FormSpec{"B", 5, 5, 5, 30, 1, 15});
-  b.add(ctl("Kill", Kind::CommandButton, 0, 0, 1, 10, 0, "Kill"));
-  b.add(ctl("Done", Kind::CommandButton, 1, 0, 1, 10, 1, "Done"));
+  b.add(controlSpec("Kill", Kind::CommandButton, 0, 0, 1, 10, 0, "Kill"));
+  b.add(controlSpec("Done", Kind::CommandButton, 1, 0, 1, 10, 1, "Done"));
   a.on("Go").click = [&](int) {
     b.show();
     log.push_back("b returned");
@@ -293,7 +283,7 @@ TEST_F(Fixture, UnloadEndsAnEarlierModalDisplayWhileALaterOneStaysOnTop) {
 
 TEST_F(Fixture, HiddenFormKeepsItsStateAndShowingAgainPutsItOnTop) {
   tk::Form& a = ui.addForm(FormSpec{"A", 0, 0, 3, 10, 1, 15});
-  a.add(ctl("Text1", Kind::TextBox, 0, 0, 1, 8, 0));
+  a.add(controlSpec("Text1", Kind::TextBox, 0, 0, 1, 8, 0));
   int loads = 0;
   a.onLoad = [&] { ++loads; };
   be.type("kept").checkpoint([&] { a.hide(); });
@@ -308,18 +298,18 @@ TEST_F(Fixture, HiddenFormKeepsItsStateAndShowingAgainPutsItOnTop) {
 
 TEST_F(Fixture, OptionGroupsArePerContainerAndArrowsMoveWithinTheGroup) {
   tk::Form& f = ui.addForm(FormSpec{"Opt", 0, 0, 20, 60, 7, 0});
-  f.add(ctl("Frame1", Kind::Frame, 0, 0, 6, 20, 0, "Left"));
-  f.add(ctl("A1", Kind::OptionButton, 8, 0, 1, 10, 1, "a1"));
-  ControlSpec a1 = ctl("A2", Kind::OptionButton, 1, 0, 1, 10, 2, "a2");
+  f.add(controlSpec("Frame1", Kind::Frame, 0, 0, 6, 20, 0, "Left"));
+  f.add(controlSpec("A1", Kind::OptionButton, 8, 0, 1, 10, 1, "a1"));
+  ControlSpec a1 = controlSpec("A2", Kind::OptionButton, 1, 0, 1, 10, 2, "a2");
   a1.container = "Frame1";
-  ControlSpec a0 = ctl("A3", Kind::OptionButton, 2, 0, 1, 10, 3, "a3");
+  ControlSpec a0 = controlSpec("A3", Kind::OptionButton, 2, 0, 1, 10, 3, "a3");
   a0.container = "Frame1";
   f.add(a1);
   f.add(a0);
-  ControlSpec b1 = ctl("B1", Kind::OptionButton, 10, 0, 1, 10, 4, "b1");
+  ControlSpec b1 = controlSpec("B1", Kind::OptionButton, 10, 0, 1, 10, 4, "b1");
   b1.value = 1;
   f.add(b1);
-  f.add(ctl("B2", Kind::OptionButton, 11, 0, 1, 10, 5, "b2"));
+  f.add(controlSpec("B2", Kind::OptionButton, 11, 0, 1, 10, 5, "b2"));
   std::vector<std::string> clicks;
   for (auto n : {"A1", "A2", "A3", "B1", "B2"}) f.on(n).click = [&clicks, n](int) { clicks.push_back(n); };
   f.control("A2").setValue(1);
@@ -341,7 +331,7 @@ TEST_F(Fixture, OptionGroupsArePerContainerAndArrowsMoveWithinTheGroup) {
 
 TEST_F(Fixture, FormWithoutFocusableControlGetsKeys) {
   tk::Form& f = ui.addForm(FormSpec{"Keys", 0, 0, 5, 20, 7, 0});
-  f.add(ctl("Label1", Kind::Label, 0, 0, 1, 10, 0, "hi"));
+  f.add(controlSpec("Label1", Kind::Label, 0, 0, 1, 10, 0, "hi"));
   std::vector<int> keys;
   f.onKeyPress = [&](int& k) { keys.push_back(k); };
   int focusEvents = 0;

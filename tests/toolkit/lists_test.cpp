@@ -12,23 +12,10 @@
 namespace {
 
 using tk::ControlSpec;
+using tk::controlSpec;
 using tk::FormSpec;
 using tk::Kind;
 using ::testing::ElementsAre;
-
-ControlSpec ctl(const std::string& name, Kind kind, int row, int col, int height, int width, int tab) {
-  ControlSpec s;
-  s.name = name;
-  s.kind = kind;
-  s.row = row;
-  s.col = col;
-  s.height = height;
-  s.width = width;
-  s.tabIndex = tab;
-  s.back = 1;
-  s.fore = 15;
-  return s;
-}
 
 struct Lists : ::testing::Test {
   tk::HeadlessBackend be;
@@ -50,7 +37,7 @@ struct Lists : ::testing::Test {
 
 TEST_F(Lists, ListBoxKeysMouseAndScrollPosition) {
   form = &ui.addForm(FormSpec{"L", 0, 0, 10, 30, 7, 0});
-  form->add(ctl("List1", Kind::ListBox, 1, 1, 3, 12, 0));
+  form->add(controlSpec("List1", Kind::ListBox, 1, 1, 3, 12, 0, "", 1, 15));
   for (auto s : {"alpha", "bravo", "charlie", "delta", "echo", "foxtrot"}) form->control("List1").addItem(s);
   record("List1");
   tk::Control& list = form->control("List1");
@@ -76,8 +63,8 @@ TEST_F(Lists, ListBoxKeysMouseAndScrollPosition) {
 
 TEST_F(Lists, ComboBoxChangesWhileClosedAndOpensOverOtherControls) {
   form = &ui.addForm(FormSpec{"C", 0, 0, 12, 40, 7, 0});
-  form->add(ctl("Combo1", Kind::ComboBox, 1, 2, 1, 14, 0));
-  ControlSpec label = ctl("Label1", Kind::Label, 2, 2, 1, 20, 1);
+  form->add(controlSpec("Combo1", Kind::ComboBox, 1, 2, 1, 14, 0, "", 1, 15));
+  ControlSpec label = controlSpec("Label1", Kind::Label, 2, 2, 1, 20, 1, "", 1, 15);
   label.caption = "UNDERNEATH";
   form->add(label);
   tk::Control& combo = form->control("Combo1");
@@ -107,7 +94,7 @@ TEST_F(Lists, ComboBoxChangesWhileClosedAndOpensOverOtherControls) {
 
 TEST_F(Lists, ScrollBarKeysAndMouse) {
   form = &ui.addForm(FormSpec{"S", 0, 0, 10, 20, 7, 0});
-  ControlSpec bar = ctl("VScroll1", Kind::VScrollBar, 0, 5, 5, 1, 0);
+  ControlSpec bar = controlSpec("VScroll1", Kind::VScrollBar, 0, 5, 5, 1, 0, "", 1, 15);
   bar.min = 1;
   bar.max = 25;
   bar.value = 1;
@@ -147,9 +134,9 @@ struct Disks : Lists {
     fs.setCurrentDirectory("C:\\plixa");
     ui.fileSystem = &fs;
     form = &ui.addForm(FormSpec{"Dirview", 8, 7, 16, 65, 8, 0});
-    form->add(ctl("Drive1", Kind::DriveList, 0, 2, 1, 22, 0));
-    form->add(ctl("File1", Kind::FileList, 1, 25, 15, 20, 2));
-    form->add(ctl("Dir1", Kind::DirList, 1, 2, 15, 22, 1));
+    form->add(controlSpec("Drive1", Kind::DriveList, 0, 2, 1, 22, 0, "", 1, 15));
+    form->add(controlSpec("File1", Kind::FileList, 1, 25, 15, 20, 2, "", 1, 15));
+    form->add(controlSpec("Dir1", Kind::DirList, 1, 2, 15, 22, 1, "", 1, 15));
   }
 };
 

@@ -9,6 +9,7 @@
 
 namespace {
 
+using tk::controlSpec;
 using tk::Kind;
 
 constexpr char kMask = static_cast<char>(237);
@@ -42,36 +43,20 @@ struct PasswordForm {
   }
 };
 
-tk::ControlSpec spec(const char* name, Kind kind, int row, int col, int height, int width, int tab, int back,
-                     int fore, const std::string& caption) {
-  tk::ControlSpec s;
-  s.name = name;
-  s.kind = kind;
-  s.row = row;
-  s.col = col;
-  s.height = height;
-  s.width = width;
-  s.tabIndex = tab;
-  s.back = back;
-  s.fore = fore;
-  s.caption = caption;
-  return s;
-}
-
 void addControls(tk::Form& f) {
-  tk::ControlSpec option1 = spec("Option1", Kind::OptionButton, 1, 1, 1, 20, 0, 7, 0, "MASK CHARACTERS");
+  tk::ControlSpec option1 = controlSpec("Option1", Kind::OptionButton, 1, 1, 1, 20, 0, "MASK CHARACTERS", 7, 0);
   option1.value = 0;
   option1.tabStop = false;
   f.add(option1);
-  tk::ControlSpec option2 = spec("Option2", Kind::OptionButton, 1, 22, 1, 23, 1, 7, 0, "DISPLAY CHARACTERS");
+  tk::ControlSpec option2 = controlSpec("Option2", Kind::OptionButton, 1, 22, 1, 23, 1, "DISPLAY CHARACTERS", 7, 0);
   option2.value = 1;
   f.add(option2);
-  f.add(spec("paswordtext", Kind::TextBox, 3, 1, 1, 43, 2, 15, 1, ""));
-  f.add(spec("Label1", Kind::Label, 2, 1, 1, 43, 3, 7, 4, ""));
-  f.add(spec("Command1", Kind::CommandButton, 4, 0, 3, 22, 4, 7, 0, "ENTER PASSWORD"));
-  f.add(spec("Command2", Kind::CommandButton, 4, 25, 3, 20, 5, 7, 0, "ABORT"));
-  f.add(spec("Label2", Kind::Label, 0, 0, 1, 45, 6, 0, 7, "  PLIXA MENU SYSTEM     PASSWORD ENTRY FORM"));
-  tk::ControlSpec timer = spec("Timer1", Kind::Timer, 0, 0, 0, 0, 7, 0, 0, "");
+  f.add(controlSpec("paswordtext", Kind::TextBox, 3, 1, 1, 43, 2, "", 15, 1));
+  f.add(controlSpec("Label1", Kind::Label, 2, 1, 1, 43, 3, "", 7, 4));
+  f.add(controlSpec("Command1", Kind::CommandButton, 4, 0, 3, 22, 4, "ENTER PASSWORD", 7, 0));
+  f.add(controlSpec("Command2", Kind::CommandButton, 4, 25, 3, 20, 5, "ABORT", 7, 0));
+  f.add(controlSpec("Label2", Kind::Label, 0, 0, 1, 45, 6, "  PLIXA MENU SYSTEM     PASSWORD ENTRY FORM", 0, 7));
+  tk::ControlSpec timer = controlSpec("Timer1", Kind::Timer, 0, 0, 0, 0, 7, "", 0, 0);
   timer.interval = 500;
   f.add(timer);
 }

@@ -10,85 +10,66 @@
 
 namespace {
 
-tk::ControlSpec spec(const std::string& name, tk::Kind kind, int row, int col, int height, int width,
-                     const std::string& caption = "", int tabIndex = 0) {
-  tk::ControlSpec s;
-  s.name = name;
-  s.kind = kind;
-  s.row = row;
-  s.col = col;
-  s.height = height;
-  s.width = width;
-  s.caption = caption;
-  s.tabIndex = tabIndex;
-  return s;
-}
-
 std::string twoDigits(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
 
 void build(tk::Toolkit& ui) {
   tk::Form& f = ui.addForm({"Demo", 0, 0, 25, 80, 7, 0});
+  using tk::controlSpec;
   using tk::Kind;
 
   std::string title = "PLIXA toolkit demo";
-  tk::ControlSpec s = spec("Label1", Kind::Label, 0, 0, 1, 80, std::string(31, ' ') + title);
-  s.back = 1;
-  s.fore = 15;
-  f.add(s);
+  f.add(controlSpec("Label1", Kind::Label, 0, 0, 1, 80, 0, std::string(31, ' ') + title, 1, 15));
 
-  f.add(spec("Frame1", Kind::Frame, 2, 1, 7, 24, "Choices"));
-  s = spec("Check1", Kind::CheckBox, 0, 1, 1, 20, "&Check me", 2);
+  f.add(controlSpec("Frame1", Kind::Frame, 2, 1, 7, 24, 0, "Choices"));
+  tk::ControlSpec s = controlSpec("Check1", Kind::CheckBox, 0, 1, 1, 20, 2, "&Check me");
   s.container = "Frame1";
   f.add(s);
   for (int i = 0; i < 3; ++i) {
-    s = spec("Option1", Kind::OptionButton, 2 + i, 1, 1, 20, "Option &" + std::to_string(i + 1), 3 + i);
+    s = controlSpec("Option1", Kind::OptionButton, 2 + i, 1, 1, 20, 3 + i, "Option &" + std::to_string(i + 1));
     s.index = i;
     s.container = "Frame1";
     s.value = i == 0;
     f.add(s);
   }
 
-  f.add(spec("Label2", Kind::Label, 10, 1, 1, 6, "Name:"));
-  f.add(spec("Text1", Kind::TextBox, 10, 8, 1, 17, "", 0));
-  s = spec("Text2", Kind::TextBox, 12, 1, 6, 24, "", 1);
+  f.add(controlSpec("Label2", Kind::Label, 10, 1, 1, 6, 0, "Name:"));
+  f.add(controlSpec("Text1", Kind::TextBox, 10, 8, 1, 17, 0));
+  s = controlSpec("Text2", Kind::TextBox, 12, 1, 6, 24, 1);
   s.multiLine = true;
   s.scrollBar = true;
   s.border = true;
   s.text = "A text box of\rseveral lines.\rEnter breaks a line;\rthe scroll bar\rmoves through\rall of them.\rSeventh line.";
   f.add(s);
-  f.add(spec("Combo1", Kind::ComboBox, 19, 1, 1, 24, "", 6));
+  f.add(controlSpec("Combo1", Kind::ComboBox, 19, 1, 1, 24, 6));
 
-  f.add(spec("List1", Kind::ListBox, 2, 27, 8, 22, "", 7));
-  s = spec("VScroll1", Kind::VScrollBar, 2, 50, 8, 1, "", 8);
+  f.add(controlSpec("List1", Kind::ListBox, 2, 27, 8, 22, 7));
+  s = controlSpec("VScroll1", Kind::VScrollBar, 2, 50, 8, 1, 8);
   s.min = 0;
   s.max = 100;
   s.smallChange = 1;
   s.largeChange = 10;
   f.add(s);
-  s = spec("Picture1", Kind::PictureBox, 11, 27, 5, 24);
+  s = controlSpec("Picture1", Kind::PictureBox, 11, 27, 5, 24);
   s.back = 0;
   s.fore = 10;
   s.tabStop = false;
   f.add(s);
-  f.add(spec("Label3", Kind::Label, 17, 27, 1, 24, "Time: --:--:--"));
-  s = spec("Timer1", Kind::Timer, 0, 0, 1, 1);
+  f.add(controlSpec("Label3", Kind::Label, 17, 27, 1, 24, 0, "Time: --:--:--"));
+  s = controlSpec("Timer1", Kind::Timer, 0, 0, 1, 1);
   s.interval = 1000;
   f.add(s);
 
-  f.add(spec("Drive1", Kind::DriveList, 2, 53, 1, 26, "", 9));
-  f.add(spec("Dir1", Kind::DirList, 4, 53, 7, 26, "", 10));
-  f.add(spec("File1", Kind::FileList, 12, 53, 7, 26, "", 11));
+  f.add(controlSpec("Drive1", Kind::DriveList, 2, 53, 1, 26, 9));
+  f.add(controlSpec("Dir1", Kind::DirList, 4, 53, 7, 26, 10));
+  f.add(controlSpec("File1", Kind::FileList, 12, 53, 7, 26, 11));
 
-  s = spec("Label4", Kind::Label, 21, 1, 1, 78, "Ready");
-  s.back = 0;
-  s.fore = 14;
-  f.add(s);
+  f.add(controlSpec("Label4", Kind::Label, 21, 1, 1, 78, 0, "Ready", 0, 14));
 
-  f.add(spec("Command1", Kind::CommandButton, 23, 2, 1, 10, "&OK", 12));
-  f.add(spec("Command2", Kind::CommandButton, 23, 14, 1, 10, "&Beep", 13));
-  f.add(spec("Command3", Kind::CommandButton, 23, 26, 1, 12, "&Message", 14));
-  f.add(spec("Command4", Kind::CommandButton, 23, 40, 1, 10, "&Input", 15));
-  f.add(spec("Command5", Kind::CommandButton, 23, 66, 1, 10, "E&xit", 16));
+  f.add(controlSpec("Command1", Kind::CommandButton, 23, 2, 1, 10, 12, "&OK"));
+  f.add(controlSpec("Command2", Kind::CommandButton, 23, 14, 1, 10, 13, "&Beep"));
+  f.add(controlSpec("Command3", Kind::CommandButton, 23, 26, 1, 12, 14, "&Message"));
+  f.add(controlSpec("Command4", Kind::CommandButton, 23, 40, 1, 10, 15, "&Input"));
+  f.add(controlSpec("Command5", Kind::CommandButton, 23, 66, 1, 10, 16, "E&xit"));
 
   // What happened last; a click on OK shows in red so a colour change can be seen.
   auto status = [&f](const std::string& text, int back = 0, int fore = 14) {
