@@ -21,18 +21,8 @@ tk::ScreenBuffer menuLikeFrame() {
   tk::Form& f = ui.addForm({"Bench", 0, 0, 25, 80, 1, 15});
   auto add = [&f](const std::string& name, tk::Kind kind, int index, int row, int col, int h, int w,
                   const std::string& caption, int back, int fore) {
-    tk::ControlSpec s;
-    s.name = name;
-    s.kind = kind;
+    tk::ControlSpec s = tk::controlSpec(name, kind, row, col, h, w, index < 0 ? 0 : index, caption, back, fore);
     s.index = index;
-    s.row = row;
-    s.col = col;
-    s.height = h;
-    s.width = w;
-    s.caption = caption;
-    s.back = back;
-    s.fore = fore;
-    s.tabIndex = index < 0 ? 0 : index;
     return &f.add(s);
   };
   add("Label1", tk::Kind::Label, -1, 0, 0, 1, 80, "                              PAGE  7: TOOLS", 3, 0);
