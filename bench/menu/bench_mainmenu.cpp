@@ -7,7 +7,9 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <functional>
 #include <memory>
+#include <stdexcept>
 
 #include "app/startup.h"
 #include "forms/mainmenu/mainmenu.h"
@@ -52,67 +54,39 @@ struct Terminal {
   }
 };
 
-struct Menu {
-  tk::Toolkit ui;
-  System sys;
-  explicit Menu(tk::Backend& backend, testsupport::TempDrive& drive) : ui(backend) {
-    sys.ui = &ui;
-    sys.machine = &drive.machine();
-    definePasswordForm(ui, sys);
-    defineMainMenu(ui, sys);
-  }
-  void firstFrame() {
-    if (app::startUp(sys) != app::StartResult::Ready) throw std::runtime_error("start-up failed");
-    ui.form("Mainmenu").load();
-    ui.refresh();
-  }
-};
-
-void BM_StartupToFirstFrame(benchmark::State& state) {
-  testsupport::TempDrive drive(usedDrive());
-  Terminal term;
-  long bytes = 0;
-  for (auto _ : state) {
-    {
-      term.rewind();
-      Menu menu(*term.backend, drive);
-      menu.firstFrame();
-      bytes = term.written();
-      state.PauseTiming();
-    }
-    // A fresh terminal per frame: the first frame is always drawn whole.
-    term.backend.reset();
-    term.backend = std::make_unique<tk::TerminalBackend>(term.out, term.in, "xterm-256color", 25, 80);
-    state.ResumeTiming();
-  }
-  state.counters["first_frame_bytes"] = static_cast<double>(bytes);
-}
-BENCHMARK(BM_StartupToFirstFrame)->Unit(benchmark::kMillisecond);
-
-// The terminal, with a wall clock that moves one second per tick, as the timer sees it.
-class SteppingClock : public tk::Backend {
+// The terminal as the menu's event loop sees it. Every wait for input calls onWait instead of
+// blocking; with a virtual clock, the wait jumps to the next timer, as an idle minute would.
+class Harness : public tk::Backend {
  public:
-  explicit SteppingClock(tk::Backend& terminal) : t_(terminal) {}
-  void step() { ms_ += 1000; }
+  explicit Harness(tk::Backend& terminal, bool virtualClock) : t_(terminal), virtual_(virtualClock) {}
+  std::function<void()> onWait;
 
   void present(const tk::ScreenBuffer& screen) override { t_.present(screen); }
-  tk::InputEvent waitEvent(std::int64_t timeoutMs) override { return t_.waitEvent(timeoutMs); }
-  tk::InputEvent pollEvent() override { return t_.pollEvent(); }
-  std::int64_t nowMs() override { return ms_; }
+  tk::InputEvent waitEvent(std::int64_t timeoutMs) override {
+    if (virtual_ && timeoutMs > 0) ms_ += timeoutMs;
+    if (onWait) onWait();
+    return {};
+  }
+  tk::InputEvent pollEvent() override { return {}; }
+  std::int64_t nowMs() override { return virtual_ ? ms_ : t_.nowMs(); }
   std::tm localTime() override {
+    if (!virtual_) return t_.localTime();
     std::tm t{};
     t.tm_year = 95;
     t.tm_mon = 2;
     t.tm_mday = 8;
     t.tm_wday = 3;
-    const std::int64_t s = ms_ / 1000;
-    t.tm_hour = static_cast<int>(s / 3600 % 24);
+    const std::int64_t s = msSinceMidnight() / 1000;
+    t.tm_hour = static_cast<int>(s / 3600);
     t.tm_min = static_cast<int>(s / 60 % 60);
     t.tm_sec = static_cast<int>(s % 60);
     return t;
   }
-  std::int64_t msSinceMidnight() override { return ms_ % 86400000; }
-  void sleepMs(std::int64_t ms) override { ms_ += ms; }
+  std::int64_t msSinceMidnight() override { return virtual_ ? (14 * 3600 * 1000 + ms_) % 86400000 : t_.msSinceMidnight(); }
+  void sleepMs(std::int64_t ms) override {
+    if (virtual_) ms_ += ms;
+    else t_.sleepMs(ms);
+  }
   void beep() override { t_.beep(); }
   void suspend() override { t_.suspend(); }
   void resume() override { t_.resume(); }
@@ -121,33 +95,67 @@ class SteppingClock : public tk::Backend {
 
  private:
   tk::Backend& t_;
-  std::int64_t ms_ = (14 * 3600 + 5 * 60) * 1000;
+  bool virtual_;
+  std::int64_t ms_ = 0;
 };
 
-void BM_BytesPerClockTick(benchmark::State& state) {
+// What the menu program builds before its first frame: the toolkit, the forms, the shared values.
+struct Menu {
+  tk::Toolkit ui;
+  System sys;
+  Menu(tk::Backend& backend, testsupport::TempDrive& drive) : ui(backend) {
+    sys.ui = &ui;
+    sys.machine = &drive.machine();
+    definePasswordForm(ui, sys);
+    defineMainMenu(ui, sys);
+    if (app::startUp(sys) != app::StartResult::Ready) throw std::runtime_error("start-up failed");
+  }
+};
+
+void BM_StartupToFirstFrame(benchmark::State& state) {
+  testsupport::TempDrive drive(usedDrive());
+  long bytes = 0;
+  for (auto _ : state) {
+    {
+      Terminal term;
+      Harness harness(*term.backend, false);
+      Menu menu(harness, drive);
+      // The first wait for input comes right after the first frame was presented.
+      harness.onWait = [&] { menu.ui.form("Mainmenu").unload(); };
+      menu.ui.form("Mainmenu").show();
+      bytes = term.written();
+      state.PauseTiming();
+    }
+    state.ResumeTiming();
+  }
+  state.counters["first_frame_bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_StartupToFirstFrame)->Unit(benchmark::kMillisecond);
+
+// One iteration is one Timer1 tick of an idle menu: the clock line written, composed and sent.
+void BM_ClockTick(benchmark::State& state) {
   testsupport::TempDrive drive(usedDrive());
   Terminal term;
-  SteppingClock clock(*term.backend);
-  Menu menu(clock, drive);
-  menu.firstFrame();
-  tk::Form& form = menu.ui.form("Mainmenu");
-  auto tick = form.on("Timer1").timer;
-  // The first tick writes the whole clock line; the steady state changes a digit or two.
-  clock.step();
-  tick(-1);
-  menu.ui.refresh();
-  long bytes = 0, ticks = 0;
-  for (auto _ : state) {
+  Harness harness(*term.backend, true);
+  Menu menu(harness, drive);
+  long firstFrame = -1, bytes = 0, ticks = 0, waits = 0;
+  harness.onWait = [&] {
+    // Wait 1 follows the first frame, wait 2 the first tick (the whole clock line); from then on
+    // each wait follows one tick.
+    ++waits;
+    if (waits == 1) firstFrame = term.written();
+    if (waits > 2) {
+      bytes += term.written();
+      ++ticks;
+    }
     term.rewind();
-    clock.step();
-    tick(-1);
-    menu.ui.refresh();
-    bytes += term.written();
-    ++ticks;
-  }
-  state.counters["bytes_per_tick"] = static_cast<double>(bytes) / static_cast<double>(ticks);
+    if (waits >= 2 && !state.KeepRunning()) menu.ui.form("Mainmenu").unload();
+  };
+  menu.ui.form("Mainmenu").show();
+  state.counters["first_frame_bytes"] = static_cast<double>(firstFrame);
+  state.counters["bytes_per_tick"] = ticks ? static_cast<double>(bytes) / static_cast<double>(ticks) : 0.0;
 }
-BENCHMARK(BM_BytesPerClockTick)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ClockTick)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
