@@ -35,7 +35,7 @@ struct Row {
 const std::string kHLine5(5, '\xC4');  // five horizontal lines of code page 437
 
 const std::string kBanner =
-    " PLIXA MENU SYSTEM  VERSION 2.2            25 PAGES OF 15 PROGRAMS AT HAND";
+    " PLIXA MENU SYSTEM  VERSION 2.2          25 PAGES OF 15 PROGRAMS AT HAND";
 
 const std::string kEditHint = " Click command button to initiate edit, or tab to it and press enter.";
 
