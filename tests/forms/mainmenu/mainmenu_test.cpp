@@ -27,6 +27,7 @@ const At kExit{4, 63};
 const At kPrev{4, 27};
 const At kNext{4, 45};
 const At kSaver{23, 25};
+const At kPageList{7, 30};
 At backSwatch(int offset) { return {7, 66 + offset}; }
 At foreSwatch(int offset) { return {7, 4 + offset}; }
 
@@ -183,13 +184,17 @@ TEST(MainMenuPages, StepForwardAndBackStoresThePage) {
 TEST(MainMenuPages, ListSelectionGoesStraightToThePage) {
   Menu m(titledRecords(286, 286, onPage(3)));
   std::string before;
+  m.check([&] { before = m.configBytes(); });
   // Choosing the page already shown changes nothing.
+  m.click(kPageList);
+  m.script.key(tk::KeyEnter);
   m.check([&] {
-    before = m.configBytes();
-    m.c("Combo1").setListIndex(2);
+    EXPECT_EQ(m.sys.currentPage, 3);
     EXPECT_EQ(m.configBytes(), before);
   });
-  m.check([&] { m.c("Combo1").setListIndex(19); });
+  m.click(kPageList);
+  for (int i = 0; i < 17; ++i) m.script.key(tk::KeyDown);
+  m.script.key(tk::KeyEnter);
   m.check([&] {
     EXPECT_EQ(m.sys.currentPage, 20);
     EXPECT_EQ(m.sys.pageBase, 285);
