@@ -382,19 +382,10 @@ void defineMainMenu(tk::Toolkit& ui, System& sys) {
   m->form = &form;
 
   for (const Row& r : controlTable()) {
-    tk::ControlSpec spec;
-    spec.name = r.name;
-    spec.kind = r.kind;
+    tk::ControlSpec spec =
+        tk::controlSpec(r.name, r.kind, r.row, r.col, r.height, r.width, r.tab, r.caption, r.back, r.fore);
     spec.index = r.index;
     spec.container = r.container;
-    spec.row = r.row;
-    spec.col = r.col;
-    spec.height = r.height;
-    spec.width = r.width;
-    spec.tabIndex = r.tab;
-    spec.back = r.back;
-    spec.fore = r.fore;
-    spec.caption = r.caption;
     spec.visible = r.visible;
     if (r.kind == Kind::Timer) spec.interval = kTimerInterval;
     form.add(spec);
