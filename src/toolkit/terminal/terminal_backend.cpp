@@ -2,6 +2,8 @@
 
 #include <curses.h>
 #include <langinfo.h>
+#include <poll.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -368,8 +370,13 @@ bool TerminalBackend::readInput(int timeoutMs, InputEvent& event) {
   }
   wtimeout(stdscr, timeoutMs);
   wint_t wc = 0;
+  const std::int64_t asked = nowMs();
   int rc = wget_wch(stdscr, &wc);
-  if (rc == ERR) return false;
+  if (rc == ERR) {
+    const bool early = timeoutMs < 0 || nowMs() - asked < timeoutMs;
+    if (early && inputEnded()) throw std::runtime_error("End of input on the terminal");
+    return false;
+  }
   if (rc == KEY_CODE_YES) {
     keyCode(static_cast<int>(wc), event);
   } else if (wc == 27) {
@@ -401,6 +408,19 @@ bool TerminalBackend::readInput(int timeoutMs, InputEvent& event) {
   // While the notice is up there is nothing to type into.
   if (tooSmall_ && event.type != InputEvent::Type::Resize) event = InputEvent{};
   return true;
+}
+
+// ncurses answers ERR at once, again and again, when its input has ended (a closed terminal, or
+// /dev/null). Asked after an early ERR: hung up, or readable with nothing to read, means the
+// user is gone for good.
+bool TerminalBackend::inputEnded() const {
+  const int fd = fileno(in_);
+  pollfd p{fd, POLLIN, 0};
+  if (poll(&p, 1, 0) <= 0) return false;
+  if (p.revents & (POLLHUP | POLLERR | POLLNVAL)) return true;
+  int available = 0;
+  if (ioctl(fd, FIONREAD, &available) != 0) return true;  // a file or /dev/null: at its end
+  return available == 0;
 }
 
 InputEvent TerminalBackend::waitEvent(std::int64_t timeoutMs) {

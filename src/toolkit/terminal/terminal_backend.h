@@ -63,6 +63,7 @@ class TerminalBackend : public Backend {
 
  private:
   void start(std::FILE* out, std::FILE* in, const char* term, int rows, int cols);
+  bool inputEnded() const;
   void select() const;
   void layout();
   void redraw();

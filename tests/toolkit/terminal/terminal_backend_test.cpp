@@ -261,6 +261,23 @@ TEST(TerminalBackend, WaitTimesOutAndPollDoesNotWait) {
   EXPECT_EQ(e.key, 'q');
 }
 
+// Input that has ended (the terminal closed, or input from /dev/null) must end the wait with an
+// error instead of leaving the program spinning on reads that return at once.
+TEST(TerminalBackend, EndedInputEndsTheWait) {
+  Term closed;
+  closed.endInput();
+  EXPECT_THROW(closed.backend->waitEvent(5000), std::runtime_error);
+
+  std::FILE* out = std::tmpfile();
+  std::FILE* in = std::fopen("/dev/null", "r");
+  {
+    tk::TerminalBackend fromNull(out, in, "xterm-256color", 25, 80);
+    EXPECT_THROW(fromNull.waitEvent(5000), std::runtime_error);
+  }
+  std::fclose(out);
+  std::fclose(in);
+}
+
 TEST(TerminalBackend, ConsoleWhileSuspended) {
   Term t;
   tk::ScreenBuffer s = formFrame();
