@@ -140,8 +140,10 @@ int numberFromText(const std::string& field) {
   return static_cast<int>(negative ? -value : value);
 }
 
-std::string centreButtonTitle(const std::string& trimmedTitle) {
-  const std::string text = trimSpaces(trimmedTitle.substr(0, 19));
+std::string centreButtonTitle(const std::string& boxText) {
+  // Only a title too long once trimmed cuts the box, and the cut comes before the trim.
+  std::string text = trimSpaces(boxText);
+  if (text.size() > 19) text = trimSpaces(boxText.substr(0, 19));
   if (text.empty()) return std::string(19, '\0');
   const std::size_t left = (19 - text.size()) / 2;
   return std::string(left, ' ') + text + std::string(19 - left - text.size(), ' ');

@@ -55,8 +55,9 @@ struct PageTitleRecord {
 std::string numberAsText(int n);
 int numberFromText(const std::string& field);
 
-// Centring. A button title: 19 characters, rounded down on the left; empty -> 19 NUL bytes.
-std::string centreButtonTitle(const std::string& trimmedTitle);
+// Centring. A button title from the editor's text box: 19 characters, rounded down on the left;
+// empty -> 19 NUL bytes. A box whose trimmed text is over 19 is cut to its first 19 first.
+std::string centreButtonTitle(const std::string& boxText);
 // A page title: 19 characters, the left pad rounded half to even; empty -> 19 spaces.
 std::string centrePageTitle(const std::string& title);
 

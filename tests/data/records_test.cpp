@@ -135,6 +135,12 @@ TEST(Centring, ButtonTitleRoundsDown) {
       {"ABCDEFGHIJKLMNOPQRS", "ABCDEFGHIJKLMNOPQRS"},
       {"ABCDEFGHIJKLMNOPQRSTU", "ABCDEFGHIJKLMNOPQRS"},  // cut to 19
       {"", std::string(19, '\0')},
+      // The box as typed: spaces around a short title never cut it...
+      {std::string(15, ' ') + "MY GAMES", "     MY GAMES      "},
+      {"GAME" + std::string(30, ' '), std::string(7, ' ') + "GAME" + std::string(8, ' ')},
+      // ...but a long one is cut with its leading spaces, then trimmed.
+      {"  ABCDEFGHIJKLMNOPQRSTU", " ABCDEFGHIJKLMNOPQ "},
+      {"ABCDEFGHIJKLMNOPQR STUV", "ABCDEFGHIJKLMNOPQR "},
   };
   for (const auto& c : cases) {
     const std::string out = data::centreButtonTitle(c.title);
