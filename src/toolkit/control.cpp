@@ -59,11 +59,11 @@ std::string stripAccess(const std::string& caption, int* accessPos) {
   return out;
 }
 
-char accessLetter(const std::string& caption) {
+int accessLetter(const std::string& caption) {
   int pos = -1;
   std::string s = stripAccess(caption, &pos);
   if (pos < 0 || pos >= static_cast<int>(s.size())) return 0;
-  return static_cast<char>(std::tolower(static_cast<unsigned char>(s[pos])));
+  return std::tolower(static_cast<unsigned char>(s[pos]));
 }
 
 Handlers* handlersOf(Control& c) {

@@ -426,7 +426,8 @@ void dispatchKey(Form& f, const InputEvent& e) {
       openDropDown(*c);
       return;
     }
-    if (e.key > 0 && e.key < 256 && std::isalnum(e.key)) {
+    // Any printable character can be an access key ("&<" on a page button).
+    if (e.key > ' ' && e.key < 256) {
       if (Control* t = accessTarget(f, std::tolower(e.key))) activateAccess(f, *t);
     }
     return;

@@ -89,7 +89,7 @@ bool isDropDown(Kind k);
 
 // A caption without its "&" marks; accessPos gets the position of the access letter or -1.
 std::string stripAccess(const std::string& caption, int* accessPos = nullptr);
-char accessLetter(const std::string& caption);  // lower case, 0 = none
+int accessLetter(const std::string& caption);  // the byte, lower case; 0 = none
 
 // Screen rectangles of a control: its outer box, and the inside its children are placed in.
 Rect controlRect(const Control& c);

@@ -105,6 +105,23 @@ TEST_F(Fixture, DoubleAmpersandIsALiteralAmpersand) {
   EXPECT_EQ(clicks, 1);
 }
 
+TEST_F(Fixture, AccessKeyMayBeAPunctuationMark) {
+  // Page buttons marked "&<" and "&>" answer Alt+< and Alt+>.
+  tk::Form& f = ui.addForm(FormSpec{"Pages", 0, 0, 5, 40, 7, 0});
+  const std::string line(5, '\xC4');
+  for (int i = 1; i <= 2; ++i) {
+    ControlSpec s = controlSpec("pagebuttn", Kind::CommandButton, 0, i * 18, 1, 16, i, i == 1 ? "&<" + line : line + "&>");
+    s.index = i;
+    f.add(s);
+  }
+  std::vector<int> pressed;
+  f.on("pagebuttn").click = [&](int i) { pressed.push_back(i); };
+  be.alt('>').alt('<').alt(',');
+  endWith(f);
+  f.show();
+  EXPECT_THAT(pressed, ElementsAre(2, 1));
+}
+
 TEST_F(Fixture, KeyPressCanReplaceOrSwallowTheKey) {
   tk::Form& f = sample(ui);
   f.on("Text1").keyPress = [](int, int& key) {
