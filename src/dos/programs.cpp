@@ -125,19 +125,20 @@ ChildStatus runChild(const std::string& hostProgram, const std::vector<std::stri
     return status;
   }
 
-  // Like a shell, the interpreter lets the keyboard's interrupt reach the child only.
-  struct sigaction ignore {}, oldInt {}, oldQuit {};
+  // Like a shell, the interpreter lets the keyboard's interrupt reach the child only. SIGCHLD
+  // inherited as ignored would reap the child unseen and lose its exit status.
+  struct sigaction ignore {}, deflt {}, oldInt {}, oldQuit {}, oldChld {};
   ignore.sa_handler = SIG_IGN;
   sigemptyset(&ignore.sa_mask);
+  deflt.sa_handler = SIG_DFL;
+  sigemptyset(&deflt.sa_mask);
   ::sigaction(SIGINT, &ignore, &oldInt);
   ::sigaction(SIGQUIT, &ignore, &oldQuit);
+  ::sigaction(SIGCHLD, &deflt, &oldChld);
 
   const pid_t pid = ::fork();
   if (pid == 0) {
     ::close(report[0]);
-    struct sigaction deflt {};
-    deflt.sa_handler = SIG_DFL;
-    sigemptyset(&deflt.sa_mask);
     for (int sig : {SIGINT, SIGQUIT, SIGPIPE, SIGTERM, SIGHUP, SIGTSTP, SIGTTIN, SIGTTOU, SIGCHLD})
       ::sigaction(sig, &deflt, nullptr);
     sigset_t none;
@@ -181,6 +182,7 @@ ChildStatus runChild(const std::string& hostProgram, const std::vector<std::stri
   }
   ::sigaction(SIGINT, &oldInt, nullptr);
   ::sigaction(SIGQUIT, &oldQuit, nullptr);
+  ::sigaction(SIGCHLD, &oldChld, nullptr);
   return status;
 }
 

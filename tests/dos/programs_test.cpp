@@ -1,5 +1,6 @@
 // Program lookup, argument splitting and child processes.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include "dos/programs.h"
@@ -116,6 +117,23 @@ TEST(ChildTest, ReportsSignalsAndProgramsThatCannotStart) {
   EXPECT_FALSE(missing.started);
   EXPECT_FALSE(missing.error.empty());
   EXPECT_FALSE(dos::runChild(s.at("plain"), {}, s.at("no-such-folder"), {}).started);
+}
+
+TEST(ChildTest, KeepsTheExitStatusWhenChildSignalsAreIgnored) {
+  // A parent may start the launcher with SIGCHLD ignored; children would then be reaped unseen
+  // and every program would seem to end well, a failing menu program included.
+  Scratch s;
+  s.script("quit3", "exit 3");
+  struct sigaction ignore {}, old {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  ::sigaction(SIGCHLD, &ignore, &old);
+  const dos::ChildStatus st = dos::runChild(s.at("quit3"), {}, s.path(), {});
+  struct sigaction after {};
+  ::sigaction(SIGCHLD, &old, &after);
+  EXPECT_TRUE(st.started);
+  EXPECT_EQ(st.exitCode, 3);
+  EXPECT_EQ(after.sa_handler, SIG_IGN);  // the caller's setting is given back
 }
 
 }  // namespace
