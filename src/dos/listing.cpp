@@ -2,7 +2,6 @@
 
 #include <dirent.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 
@@ -25,7 +24,6 @@ std::vector<DirEntry> listHostFolder(const std::string& hostFolder) {
     e.directory = S_ISDIR(st.st_mode);
     e.size = e.directory ? 0 : static_cast<std::uintmax_t>(st.st_size);
     e.modified = st.st_mtime;
-    e.readOnly = ::access(path.c_str(), W_OK) != 0;
     entries.push_back(std::move(e));
   }
   std::sort(entries.begin(), entries.end(), [](const DirEntry& a, const DirEntry& b) {

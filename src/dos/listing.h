@@ -13,7 +13,6 @@ struct DirEntry {
   bool directory = false;
   std::uintmax_t size = 0;
   std::time_t modified = 0;
-  bool readOnly = false;
 };
 
 // Subdirectories and regular files of a host folder, names starting with '.' left out (they are
