@@ -103,6 +103,18 @@ std::vector<std::string> wrapWords(const std::string& text, int width) {
   return out;
 }
 
+int thumbRow(int top, int height, int pos, int range) {
+  int track = height - 2;
+  return top + 1 + (track > 1 && range > 0 ? std::clamp(pos, 0, range) * (track - 1) / range : 0);
+}
+
+int barHit(int top, int height, int pos, int range, int row) {
+  if (row == top) return -1;
+  if (row == top + height - 1) return 1;
+  int thumb = thumbRow(top, height, pos, range);
+  return row < thumb ? -2 : row > thumb ? 2 : 0;
+}
+
 Rect dropRect(const Control& c) {
   Rect r = controlRect(c);
   int count = static_cast<int>(c.state().items.size());
@@ -224,10 +236,7 @@ void drawVBar(Painter& p, int row, int col, int height, int pos, int range, int 
   p.put(row + height - 1, col, kArrowDown, af, ab);
   int track = height - 2;
   for (int y = 0; y < track; ++y) p.put(row + 1 + y, col, kTrack, fore, back);
-  if (track > 0) {
-    int t = range > 0 ? std::clamp(pos, 0, range) * (track - 1) / range : 0;
-    p.put(row + 1 + t, col, kThumb, fore, back);
-  }
+  if (track > 0) p.put(thumbRow(row, height, pos, range), col, kThumb, fore, back);
 }
 
 void drawTextBox(Painter& p, Control& c, bool focused) {

@@ -1,6 +1,7 @@
 // Forms: building, life cycle, focus and the routing of keys and mouse input to controls.
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 
 #include "toolkit_internal.h"
 
@@ -483,12 +484,10 @@ void listMouse(Form& f, Control& c, const InputEvent& e) {
   bool bar = count > rows && r.width > 1;
   if (bar && e.col == r.col + r.width - 1) {
     int maxTop = std::max(0, count - rows);
-    if (e.row == r.row) st.topIndex = std::max(0, st.topIndex - 1);
-    else if (e.row == r.row + r.height - 1) st.topIndex = std::min(maxTop, st.topIndex + 1);
-    else if (e.type == InputEvent::Type::Click) {
-      int thumb = r.row + 1 + (rows > 2 && maxTop > 0 ? st.topIndex * (rows - 3) / maxTop : 0);
-      st.topIndex = std::clamp(st.topIndex + (e.row < thumb ? -(rows - 1) : rows - 1), 0, maxTop);
-    }
+    int hit = barHit(r.row, r.height, st.topIndex, maxTop, e.row);
+    if (hit == -1 || hit == 1) st.topIndex = std::clamp(st.topIndex + hit, 0, maxTop);
+    else if (hit != 0 && e.type == InputEvent::Type::Click)
+      st.topIndex = std::clamp(st.topIndex + hit / 2 * (rows - 1), 0, maxTop);
     return;
   }
   int i = st.topIndex + (e.row - r.row);
@@ -512,9 +511,9 @@ void textMouse(Control& c, const InputEvent& e) {
     int n = static_cast<int>(lines.size());
     int maxTop = std::max(0, n - a.height);
     if (st.cur.scrollBar && e.col == a.col + a.width) {
-      if (e.row == a.row) st.topLine = std::max(0, st.topLine - 1);
-      else if (e.row == a.row + a.height - 1) st.topLine = std::min(maxTop, st.topLine + 1);
-      else st.topLine = std::clamp(st.topLine + (e.row < a.row + a.height / 2 ? -a.height : a.height), 0, maxTop);
+      int hit = barHit(a.row, a.height, st.topLine, maxTop, e.row);
+      int step = hit == -1 || hit == 1 ? hit : hit / 2 * a.height;
+      st.topLine = std::clamp(st.topLine + step, 0, maxTop);
       return;
     }
     if (!a.contains(e.row, e.col)) return;
@@ -528,19 +527,13 @@ void textMouse(Control& c, const InputEvent& e) {
 }
 
 void scrollBarMouse(Control& c, const InputEvent& e) {
-  auto& st = c.state();
+  const auto& cur = c.state().cur;
   Rect r = controlRect(c);
-  if (e.row == r.row) {
-    scrollBy(c, -st.cur.smallChange);
-  } else if (e.row == r.row + r.height - 1) {
-    scrollBy(c, st.cur.smallChange);
-  } else {
-    int track = std::max(1, r.height - 2);
-    int lo = st.cur.min, hi = st.cur.max;
-    int thumb = r.row + 1 + (hi != lo ? (st.cur.value - lo) * (track - 1) / (hi - lo) : 0);
-    if (e.row < thumb) scrollBy(c, -st.cur.largeChange);
-    else if (e.row > thumb) scrollBy(c, st.cur.largeChange);
-  }
+  // The bar's position counts from its top end, whichever of min and max that is.
+  int pos = cur.min <= cur.max ? cur.value - cur.min : cur.min - cur.value;
+  int hit = barHit(r.row, r.height, pos, std::abs(cur.max - cur.min), e.row);
+  if (hit == -1 || hit == 1) scrollBy(c, hit * cur.smallChange);
+  else if (hit != 0) scrollBy(c, hit / 2 * cur.largeChange);
 }
 
 void wheel(Control& c, bool up) {

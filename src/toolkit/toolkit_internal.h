@@ -111,6 +111,12 @@ int textAreaHeight(const Control& c);
 Rect textArea(const Control& c);
 std::vector<std::string> wrapWords(const std::string& text, int width);
 
+// A vertical scroll bar of `height` cells from screen row `top`, showing position `pos` of 0..range.
+int thumbRow(int top, int height, int pos, int range);
+// Where a press at `row` lands on such a bar: -1 / +1 an arrow (a line), -2 / +2 the track above / below
+// the thumb (a page), 0 the thumb itself.
+int barHit(int top, int height, int pos, int range, int row);
+
 // Drop-down geometry (screen coordinates).
 Rect dropRect(const Control& c);
 

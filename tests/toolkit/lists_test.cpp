@@ -118,6 +118,29 @@ TEST_F(Lists, ScrollBarKeysAndMouse) {
   EXPECT_THAT(values, ElementsAre(2, 7, 25, 20, 19, 20, 15, 14));
 }
 
+TEST_F(Lists, ListAndTextBoxBarsPageTowardTheClickAndIgnoreTheThumb) {
+  // Two views of 20 lines, 6 rows high: the bar's arrows at rows 0 and 5, its track at rows 1..4.
+  form = &ui.addForm(FormSpec{"B", 0, 0, 10, 40, 7, 0});
+  form->add(controlSpec("List1", Kind::ListBox, 0, 0, 6, 12, 0));
+  ControlSpec t = controlSpec("Text1", Kind::TextBox, 0, 20, 6, 11, 1);
+  t.multiLine = true;
+  t.scrollBar = true;
+  for (int i = 1; i <= 20; ++i) t.text += (i > 1 ? "\r" : "") + std::to_string(i);
+  form->add(t);
+  tk::Control& list = form->control("List1");
+  for (int i = 1; i <= 20; ++i) list.addItem("item" + std::to_string(i));
+  tk::Control& text = form->control("Text1");
+  text.setSelStart(static_cast<int>(text.text().size()));  // lines 15..20 shown, the thumb at row 4
+  be.checkpoint([&] {
+    EXPECT_EQ(be.text(0, 20, 2), "15");
+    EXPECT_EQ(be.cell(4, 30).ch, 219);
+  });
+  be.click(3, 30).checkpoint([&] { EXPECT_EQ(be.text(0, 20, 2), "9 "); });  // above the thumb: a page up
+  be.click(1, 11).checkpoint([&] { EXPECT_EQ(be.text(0, 1, 6), "item1 "); });  // on the thumb: nothing
+  be.click(3, 11).checkpoint([&] { EXPECT_EQ(be.text(0, 1, 6), "item6 "); });  // below it: a page down
+  run();
+}
+
 struct Disks : Lists {
   tk::MemoryFileSystem fs;
   Disks() {
