@@ -15,6 +15,14 @@ namespace {
 
 int slot(char letter) { return detail::upper(letter) - 'A'; }
 
+// The drive letter in upper case, or the DOS error for a drive that cannot be used.
+char readyDrive(const DriveMap& drives, char letter) {
+  letter = detail::upper(letter);
+  if (!drives.isMapped(letter)) throw DosError("Invalid drive specification");
+  if (!drives.isReady(letter)) throw DosError("Drive not ready");
+  return letter;
+}
+
 std::string join(const std::vector<std::string>& parts, char separator) {
   std::string out;
   for (const std::string& p : parts) {
@@ -51,10 +59,8 @@ static std::string splitDrive(const std::string& dosPath, char& drive) {
 static Resolved resolve(const Machine& machine, const std::string& dosPath) {
   char drive = 0;
   const std::string rest = splitDrive(dosPath, drive);
-  if (!drive) drive = machine.currentDrive();
   const DriveMap& drives = machine.drives();
-  if (!drives.isMapped(drive)) throw DosError("Invalid drive specification");
-  if (!drives.isReady(drive)) throw DosError("Drive not ready");
+  drive = readyDrive(drives, drive ? drive : machine.currentDrive());
 
   std::vector<std::string> parts;
   if (rest.empty() || (rest[0] != '\\' && rest[0] != '/')) {
@@ -107,18 +113,11 @@ std::string Machine::currentDirectory() const {
 }
 
 std::string Machine::currentDirectory(char drive) const {
-  drive = detail::upper(drive);
-  if (!drives_.isMapped(drive)) throw DosError("Invalid drive specification");
-  if (!drives_.isReady(drive)) throw DosError("Drive not ready");
+  drive = readyDrive(drives_, drive);
   return std::string(1, drive) + ":\\" + dirs_[static_cast<std::size_t>(slot(drive))];
 }
 
-void Machine::changeDrive(char letter) {
-  letter = detail::upper(letter);
-  if (!drives_.isMapped(letter)) throw DosError("Invalid drive specification");
-  if (!drives_.isReady(letter)) throw DosError("Drive not ready");
-  current_ = letter;
-}
+void Machine::changeDrive(char letter) { current_ = readyDrive(drives_, letter); }
 
 void Machine::changeDirectory(const std::string& dosPath) {
   const Resolved r = resolve(*this, dosPath);
