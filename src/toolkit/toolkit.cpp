@@ -13,17 +13,6 @@ namespace detail {
 
 namespace {
 
-void presentIfChanged(Toolkit& tk) {
-  auto& ts = tk.state();
-  if (ts.hidden) return;
-  compose(tk, ts.composed);
-  if (ts.everPresented && !ts.forcePresent && ts.composed == ts.presented) return;
-  tk.backend().present(ts.composed);
-  ts.presented = ts.composed;
-  ts.everPresented = true;
-  ts.forcePresent = false;
-}
-
 // Timers of every loaded form that are running and not inside their own handler.
 std::vector<Control*> activeTimers(Toolkit& tk) {
   std::vector<Control*> out;
@@ -73,7 +62,7 @@ void runModal(Toolkit& tk, Form& f, std::uint64_t token) {
   while (open()) {
     fireDueTimers(tk);
     if (!open()) break;
-    presentIfChanged(tk);
+    tk.refresh();
     InputEvent e;
     try {
       e = tk.backend().waitEvent(timeoutUntilNextTimer(tk));
