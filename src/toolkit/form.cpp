@@ -39,20 +39,18 @@ bool isTabStop(const Control& c) {
 
 namespace {
 
+// Tab order: by tab index, then by the order of the control table.
+bool before(const Control* a, const Control* b) {
+  if (a->state().cur.tabIndex != b->state().cur.tabIndex) return a->state().cur.tabIndex < b->state().cur.tabIndex;
+  return a->state().order < b->state().order;
+}
+
 std::vector<Control*> tabOrder(Form& f) {
   std::vector<Control*> v;
   for (auto& c : f.state().controls)
     if (isTabStop(*c)) v.push_back(c.get());
-  std::stable_sort(v.begin(), v.end(), [](Control* a, Control* b) {
-    if (a->state().cur.tabIndex != b->state().cur.tabIndex) return a->state().cur.tabIndex < b->state().cur.tabIndex;
-    return a->state().order < b->state().order;
-  });
+  std::sort(v.begin(), v.end(), before);
   return v;
-}
-
-bool before(const Control* a, const Control* b) {
-  if (a->state().cur.tabIndex != b->state().cur.tabIndex) return a->state().cur.tabIndex < b->state().cur.tabIndex;
-  return a->state().order < b->state().order;
 }
 
 }  // namespace
