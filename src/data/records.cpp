@@ -195,6 +195,27 @@ PageTitleRecord readPageTitle(const dos::Machine& m, char drive, long page) {
   return PageTitleRecord::fromBytes(dos::RecordFile(m, pageConfigPath(drive), PageTitleRecord::kSize).read(page));
 }
 
+namespace {
+
+template <typename Record>
+std::vector<Record> readRecords(const dos::Machine& m, const std::string& path, long first, long count) {
+  const dos::RecordFile file(m, path, Record::kSize);
+  std::vector<Record> out;
+  out.reserve(static_cast<std::size_t>(count));
+  for (long n = first; n < first + count; ++n) out.push_back(Record::fromBytes(file.read(n)));
+  return out;
+}
+
+}  // namespace
+
+std::vector<MenuRecord> readMenuRecords(const dos::Machine& m, char drive, long first, long count) {
+  return readRecords<MenuRecord>(m, menuStorePath(drive), first, count);
+}
+
+std::vector<PageTitleRecord> readPageTitles(const dos::Machine& m, char drive, long first, long count) {
+  return readRecords<PageTitleRecord>(m, pageConfigPath(drive), first, count);
+}
+
 void writePageTitle(const dos::Machine& m, char drive, long page, const PageTitleRecord& r) {
   dos::RecordFile(m, pageConfigPath(drive), PageTitleRecord::kSize).write(page, r.toBytes());
 }

@@ -3,6 +3,7 @@
 // record arithmetic live here and nowhere else.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "dos/dos.h"
 
@@ -80,6 +81,10 @@ void writeMenuRecord(const dos::Machine& m, char drive, long record, const MenuR
 ConfigRecord readConfigRecord(const dos::Machine& m, char drive);
 void writeConfigRecord(const dos::Machine& m, char drive, const ConfigRecord& r);
 PageTitleRecord readPageTitle(const dos::Machine& m, char drive, long page);
+// Consecutive records from `first`, the file opened once for all of them (a page of buttons,
+// the page list).
+std::vector<MenuRecord> readMenuRecords(const dos::Machine& m, char drive, long first, long count);
+std::vector<PageTitleRecord> readPageTitles(const dos::Machine& m, char drive, long first, long count);
 void writePageTitle(const dos::Machine& m, char drive, long page, const PageTitleRecord& r);
 
 }  // namespace data

@@ -230,6 +230,14 @@ TEST(RecordFiles, ReadAndWriteThroughTheDrive) {
   data::writeMenuRecord(m, 'C', 380, r);
   EXPECT_EQ(drive.readFile("plixa/menustor.dat").size(), 380u * 255u);
 
+  // A run of records read at once: the same records, the missing ones as zeros.
+  const auto run = data::readMenuRecords(m, 'C', 375, 3);
+  ASSERT_EQ(run.size(), 3u);
+  EXPECT_EQ(run[0].toBytes(), data::readMenuRecord(m, 'C', 375).toBytes());
+  EXPECT_EQ(run[1].toBytes(), drive.readFile("plixa/menustor.dat").substr(375 * 255, 255));
+  EXPECT_EQ(run[2].toBytes(), std::string(255, '\0'));
+  EXPECT_EQ(data::readMenuRecords(m, 'C', 16, 2)[1].toBytes(), r.toBytes());
+
   data::ConfigRecord c = data::readConfigRecord(m, 'C');
   EXPECT_EQ(c.toBytes(), " 3 1yC\x01\x00"s);
   c.lastPage = 7;
@@ -242,12 +250,17 @@ TEST(RecordFiles, ReadAndWriteThroughTheDrive) {
   data::writePageTitle(m, 'C', 3, t);
   EXPECT_EQ(data::readPageTitle(m, 'C', 3).title, "       TOOLS       ");
   EXPECT_EQ(drive.readFile("plixa/pgecnfg.dat").substr(2 * 19, 19), "       TOOLS       ");
+  const auto titles = data::readPageTitles(m, 'C', 1, 25);
+  ASSERT_EQ(titles.size(), 25u);
+  EXPECT_EQ(titles[2].title, "       TOOLS       ");
+  EXPECT_EQ(titles[24].title, std::string(19, ' '));
 }
 
 TEST(RecordFiles, MissingFolderIsAnError) {
   testsupport::TempDrive drive(testsupport::DriveOptions{.installed = false});
   EXPECT_THROW(data::readMenuRecord(drive.machine(), 'C', 1), dos::DosError);
   EXPECT_THROW(data::writeConfigRecord(drive.machine(), 'C', data::ConfigRecord{}), dos::DosError);
+  EXPECT_THROW(data::readPageTitles(drive.machine(), 'C', 1, 25), dos::DosError);
 }
 
 }  // namespace

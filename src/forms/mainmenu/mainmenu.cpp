@@ -117,8 +117,9 @@ struct Mainmenu {
 
 void showPage(Mainmenu& m) {
   m.sys.idleTicks = 0;
+  const auto records = data::readMenuRecords(m.machine(), m.sys.drive(), m.sys.pageBase + 1, 15);
   for (int i = 1; i <= 15; ++i) {
-    m.sys.menuRecord = data::readMenuRecord(m.machine(), m.sys.drive(), m.sys.pageBase + i);
+    m.sys.menuRecord = records[static_cast<std::size_t>(i - 1)];
     // Only spaces are trimmed: a never-written title keeps its NUL bytes and shows blank.
     m.c("runbutton", i).setCaption(data::trimSpaces(m.sys.menuRecord.title));
   }
@@ -128,8 +129,9 @@ void fillPageList(Mainmenu& m) {
   auto& list = m.c("Combo1");
   list.clear();
   for (int i = 1; i <= 25; ++i) list.addItem(" ");
+  const auto titles = data::readPageTitles(m.machine(), m.sys.drive(), 1, 25);
   for (int i = 1; i <= 25; ++i) {
-    m.sys.pageTitleRecord = data::readPageTitle(m.machine(), m.sys.drive(), i);
+    m.sys.pageTitleRecord = titles[static_cast<std::size_t>(i - 1)];
     const std::string& title = m.sys.pageTitleRecord.title;
     m.sys.pageTitles[i] = data::trimSpaces(title);
     list.setList(i - 1, "PAGE " + std::to_string(i) + " " + title);
