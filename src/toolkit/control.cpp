@@ -163,6 +163,7 @@ void dirOpen(Control& c, const std::string& path) {
   std::string resolved = fileSystemOf(c).resolveDirectory(path);
   bool moved = resolved != st.dirPath;
   st.dirPath = resolved;
+  if (c.kind() == Kind::DriveList && !resolved.empty()) st.driveLetter = resolved[0];
   reloadFileSystemList(c);
   markDirty(c.form().toolkit());
   if (moved) raiseChange(c);
@@ -593,18 +594,7 @@ std::string Control::path() const {
 
 void Control::setPath(const std::string& path) {
   form_.load();
-  auto& st = *state_;
-  if (kind() == Kind::DirList) {
-    dirOpen(*this, path);
-    return;
-  }
-  std::string resolved = fileSystemOf(*this).resolveDirectory(path);
-  bool moved = resolved != st.dirPath;
-  st.dirPath = resolved;
-  if (kind() == Kind::DriveList) st.driveLetter = resolved.empty() ? st.driveLetter : resolved[0];
-  reloadFileSystemList(*this);
-  markDirty(form_.toolkit());
-  if (moved) raiseChange(*this);
+  dirOpen(*this, path);
 }
 
 std::string Control::pattern() const {

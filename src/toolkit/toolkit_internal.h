@@ -145,7 +145,7 @@ void ensureListVisible(Control& c);
 void ensureCaretVisible(Control& c);
 int visibleRows(const Control& c);
 void reloadFileSystemList(Control& c);
-void dirOpen(Control& c, const std::string& path);  // opens and raises change when it moved
+void dirOpen(Control& c, const std::string& path);  // the path of a file-system list; change when it moved
 
 // Composition.
 void compose(Toolkit& tk, ScreenBuffer& out);
