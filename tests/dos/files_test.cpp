@@ -4,23 +4,14 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <functional>
 
 #include "dos/dos.h"
 #include "scratch.h"
 
 using dostest::Scratch;
+using dostest::errorOf;
 
 namespace {
-
-std::string errorOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const dos::DosError& e) {
-    return e.what();
-  }
-  return "";
-}
 
 TEST(RecordFileTest, ReadsZerosPastTheEndAndGrowsOnWrite) {
   Scratch scratch;

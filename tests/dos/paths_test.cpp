@@ -3,24 +3,14 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <functional>
 
 #include "dos/dos.h"
 #include "scratch.h"
 
-using dos::DosError;
 using dostest::Scratch;
+using dostest::errorOf;
 
 namespace {
-
-std::string errorOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const DosError& e) {
-    return e.what();
-  }
-  return "";
-}
 
 struct PathCase {
   const char* dosPath;

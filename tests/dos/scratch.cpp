@@ -61,4 +61,13 @@ dos::Machine machineOver(const Scratch& scratch) {
   return dos::Machine(map);
 }
 
+std::string errorOf(const std::function<void()>& f) {
+  try {
+    f();
+  } catch (const dos::DosError& e) {
+    return e.what();
+  }
+  return "";
+}
+
 }  // namespace dostest

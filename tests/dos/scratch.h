@@ -1,5 +1,6 @@
 #pragma once
 // A scratch folder per test, with helpers to lay out host files and drives in it.
+#include <functional>
 #include <string>
 
 #include "dos/dos.h"
@@ -30,5 +31,8 @@ class Scratch {
 // A machine over the scratch folder: C: is <scratch>/C (made), D: is <scratch>/D (made),
 // N: is mapped to a folder that does not exist.
 dos::Machine machineOver(const Scratch& scratch);
+
+// The message of the DosError that f throws; "" when it throws none.
+std::string errorOf(const std::function<void()>& f);
 
 }  // namespace dostest
