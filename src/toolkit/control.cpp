@@ -126,7 +126,7 @@ void reloadFileSystemList(Control& c) {
     st.listIndex = -1;
     for (char d : letters) {
       if (std::toupper(static_cast<unsigned char>(d)) == st.driveLetter) st.listIndex = static_cast<int>(st.items.size());
-      st.items.push_back(std::string(1, static_cast<char>(std::tolower(static_cast<unsigned char>(d)))) + ":");
+      st.items.push_back(driveName(d));
     }
   } else if (c.kind() == Kind::DirList) {
     if (st.dirPath.size() < 3) {
@@ -167,6 +167,17 @@ void dirOpen(Control& c, const std::string& path) {
   reloadFileSystemList(c);
   markDirty(c.form().toolkit());
   if (moved) raiseChange(c);
+}
+
+std::string driveName(char letter) {
+  if (!letter) return "";
+  return std::string(1, static_cast<char>(std::tolower(static_cast<unsigned char>(letter)))) + ":";
+}
+
+std::string selectedText(const Control& c) {
+  const auto& st = c.state();
+  if (st.listIndex >= 0 && st.listIndex < static_cast<int>(st.items.size())) return st.items[st.listIndex];
+  return c.kind() == Kind::DriveList ? driveName(st.driveLetter) : "";
 }
 
 int visibleRows(const Control& c) {
@@ -264,10 +275,8 @@ const std::string& Control::text() const {
   form_.load();
   auto& st = *state_;
   if (isListKind(kind())) {
-    // The selected entry; kept in the text slot so a reference can be handed out.
-    st.cur.text = st.listIndex >= 0 && st.listIndex < static_cast<int>(st.items.size()) ? st.items[st.listIndex] : "";
-    if (kind() == Kind::DriveList && st.listIndex < 0 && st.driveLetter)
-      st.cur.text = std::string(1, static_cast<char>(std::tolower(static_cast<unsigned char>(st.driveLetter)))) + ":";
+    // Kept in the text slot so a reference can be handed out.
+    st.cur.text = selectedText(*this);
   }
   return st.cur.text;
 }
@@ -563,9 +572,7 @@ void Control::setMax(int v) {
 std::string Control::drive() const {
   form_.load();
   const auto& st = *state_;
-  char d = kind() == Kind::DriveList ? st.driveLetter : (st.dirPath.empty() ? 0 : st.dirPath[0]);
-  if (!d) return "";
-  return std::string(1, static_cast<char>(std::tolower(static_cast<unsigned char>(d)))) + ":";
+  return driveName(kind() == Kind::DriveList ? st.driveLetter : (st.dirPath.empty() ? 0 : st.dirPath[0]));
 }
 
 void Control::setDrive(const std::string& drive) {

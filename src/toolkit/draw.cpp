@@ -354,11 +354,8 @@ void drawCombo(Painter& p, Control& c, bool focused) {
   bool en = enabledChain(c);
   int fg = en ? cur.fore : greyOn(cur.back);
   int f = focused ? cur.back : fg, b = focused ? fg : cur.back;
-  std::string shown = st.listIndex >= 0 && st.listIndex < static_cast<int>(st.items.size()) ? st.items[st.listIndex] : "";
-  if (c.kind() == Kind::DriveList && shown.empty() && st.driveLetter)
-    shown = std::string(1, static_cast<char>(st.driveLetter - 'A' + 'a')) + ":";
   p.fill(Rect{r.row, r.col, 1, r.width}, ' ', f, b);
-  p.text(r.row, r.col, shown, f, b, r.width - 1);
+  p.text(r.row, r.col, selectedText(c), f, b, r.width - 1);
   p.put(r.row, r.col + r.width - 1, kDropArrow, cur.back, fg);
 }
 

@@ -140,6 +140,8 @@ void closeDropDown(Toolkit& tk, bool accept);
 void openDropDown(Control& c);
 
 // Lists.
+std::string driveName(char letter);          // "c:" for 'C'; "" for 0
+std::string selectedText(const Control& c);  // the selected entry; a drive list without one: its drive
 void selectIndex(Control& c, int index, bool fromUser);
 void ensureListVisible(Control& c);
 void ensureCaretVisible(Control& c);
