@@ -58,24 +58,6 @@ bool isDriveChange(const std::string& line, char& letter) {
   return true;
 }
 
-// Batch parameters keep their quotes, as DOS passes them.
-std::vector<std::string> splitParameters(const std::string& tail) {
-  std::vector<std::string> out;
-  std::string current;
-  bool quoted = false;
-  for (char c : tail) {
-    if (c == '"') quoted = !quoted;
-    if (!quoted && isBlank(c)) {
-      if (!current.empty()) out.push_back(current);
-      current.clear();
-    } else {
-      current += c;
-    }
-  }
-  if (!current.empty()) out.push_back(current);
-  return out;
-}
-
 // The first word of a text and what follows it; a word may be in double quotes.
 std::pair<std::string, std::string> firstWord(const std::string& text) {
   const std::string t = text.substr(std::min(text.size(), text.find_first_not_of(" \t")));
@@ -377,7 +359,7 @@ void Interpreter::external(const std::string& line, bool inBatch, bool isCall) {
     return fail(kBadCommand);
   }
   if (match->batch) {
-    std::vector<std::string> params = splitParameters(tail);
+    std::vector<std::string> params = splitArguments(tail, true);  // %1... keep their quotes, as in DOS
     params.insert(params.begin(), word);
     // Without "call" a batch file takes the place of the one running, as in DOS.
     startBatch(match->hostPath, std::move(params), inBatch && !isCall);
