@@ -162,11 +162,13 @@ std::string codePassword(int mode, const std::string& text) {
   return digest(trimSpaces(text));
 }
 
-bool passwordMatches(const std::string& typed, const std::string& storedField) {
+bool digestMatches(const std::string& digest, const std::string& storedField) {
   const std::string stored = trimSpaces(storedField);
-  const std::string typedDigest = codePassword(1, typed);
-  return stored.size() == typedDigest.size() &&
-         CRYPTO_memcmp(stored.data(), typedDigest.data(), stored.size()) == 0;
+  return stored.size() == digest.size() && CRYPTO_memcmp(stored.data(), digest.data(), stored.size()) == 0;
+}
+
+bool passwordMatches(const std::string& typed, const std::string& storedField) {
+  return digestMatches(codePassword(1, typed), storedField);
 }
 
 std::string menuStorePath(char drive) { return std::string(1, drive) + ":\\plixa\\menustor.dat"; }

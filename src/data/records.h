@@ -65,6 +65,8 @@ std::string centrePageTitle(const std::string& title);
 // Mode 1: the one-way digest of the trimmed text, 20 printable characters above the space.
 // Any other mode returns the text unchanged.
 std::string codePassword(int mode, const std::string& text);
+// Does a stored password field (trimmed) hold this digest? Compared in constant time.
+bool digestMatches(const std::string& digest, const std::string& storedField);
 // Does a typed password (trimmed) match a stored password field (trimmed)?
 bool passwordMatches(const std::string& typed, const std::string& storedField);
 

@@ -198,6 +198,12 @@ TEST(CodePassword, MatchesTrimmedTypedTextAgainstTrimmedField) {
   EXPECT_FALSE(data::passwordMatches("", std::string(20, ' ')));
   EXPECT_FALSE(data::passwordMatches("", std::string(20, '\0')));
   EXPECT_FALSE(data::passwordMatches("xxxxxxxxxxxxxxxxxxxx", data::kNoPasswordMarker));
+  // A digest made once is checked against a field the same way; a part of it is not enough.
+  const std::string digest = data::codePassword(1, "open sesame");
+  EXPECT_TRUE(data::digestMatches(digest, field));
+  EXPECT_TRUE(data::digestMatches(digest, " " + digest));
+  EXPECT_FALSE(data::digestMatches(digest.substr(0, 19), field));
+  EXPECT_FALSE(data::digestMatches(digest, std::string(20, ' ')));
 }
 
 TEST(CodePassword, DifferentPasswordsGiveDifferentDigests) {

@@ -279,25 +279,25 @@ void runbuttonGotFocus(Mainmenu& m, int index) {
   m.sys.currentButton = static_cast<std::int16_t>(index);
 }
 
-// Asks for the button's password; true when the typed text matches the button's own password or
-// the administrator password. Only digests are stored, so the typed text is digested once.
-bool passwordAccepted(Mainmenu& m, const std::string& storedPassword) {
+// Asks for the password of the button in menuRecord; true when the typed text matches the
+// button's own password or the administrator password. Only digests are stored, so the typed
+// text is digested once for both.
+bool passwordAccepted(Mainmenu& m) {
   System& s = m.sys;
   m.ui.form("frmPassword").control("LABEL1").setCaption(kPasswordPrompt);
   m.ui.form("frmPassword").show();
   const std::string typed = data::trimSpaces(s.passwordEntry);
   if (typed.empty()) return false;  // aborted
   const std::string digest = data::codePassword(1, typed);
-  return digest == storedPassword || digest == data::trimSpaces(s.adminPassword);
+  return data::digestMatches(digest, s.menuRecord.password) || data::digestMatches(digest, s.adminPassword);
 }
 
 void runbuttonClick(Mainmenu& m, int index) {
   System& s = m.sys;
   s.idleTicks = 0;
   s.menuRecord = data::readMenuRecord(m.machine(), s.drive(), s.pageBase + index);
-  const std::string stored = data::trimSpaces(s.menuRecord.password);
-  if (stored != data::kNoPasswordMarker) {
-    if (!passwordAccepted(m, stored)) return;  // refused silently
+  if (data::trimSpaces(s.menuRecord.password) != data::kNoPasswordMarker) {
+    if (!passwordAccepted(m)) return;  // refused silently
     // The screen saver may have closed the menu while the password form was up: the user was
     // away, so the click is dropped rather than acted on behind the saver's back.
     if (!m.form->isLoaded()) return;
