@@ -169,6 +169,13 @@ void dirOpen(Control& c, const std::string& path) {
   if (moved) raiseChange(c);
 }
 
+std::string entryName(const Control& c, int i) {
+  const std::string& e = c.state().items[i];
+  if (c.kind() != Kind::DirList || i == 0) return e;
+  auto pos = e.rfind('\\');
+  return pos == std::string::npos ? e : e.substr(pos + 1);
+}
+
 std::string driveName(char letter) {
   if (!letter) return "";
   return std::string(1, static_cast<char>(std::tolower(static_cast<unsigned char>(letter)))) + ":";

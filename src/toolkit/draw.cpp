@@ -314,15 +314,10 @@ void drawCheck(Painter& p, Toolkit& tk, Control& c, bool focused) {
 }
 
 std::string entryText(const Control& c, int i) {
-  const auto& st = c.state();
-  const std::string& e = st.items[i];
-  if (c.kind() != Kind::DirList) return e;
+  if (c.kind() != Kind::DirList) return c.state().items[i];
   // A directory list indents each level; the open path's own entries come first.
-  if (i == 0) return e;
-  auto pos = e.rfind('\\');
-  std::string name = pos == std::string::npos ? e : e.substr(pos + 1);
-  int level = i <= st.dirDepth ? i : st.dirDepth + 1;
-  return std::string(static_cast<std::size_t>(level), ' ') + name;
+  int level = std::min(i, c.state().dirDepth + 1);
+  return std::string(static_cast<std::size_t>(level), ' ') + entryName(c, i);
 }
 
 void drawList(Painter& p, Control& c, bool focused) {

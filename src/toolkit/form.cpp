@@ -154,15 +154,6 @@ namespace {
 
 int clampIndex(int i, int count) { return count <= 0 ? -1 : std::clamp(i, 0, count - 1); }
 
-// The entry shown for a list row (a directory list shows names, not full paths).
-std::string entryName(const Control& c, int i) {
-  const auto& st = c.state();
-  const std::string& e = st.items[i];
-  if (c.kind() != Kind::DirList || i == 0) return e;
-  auto pos = e.rfind('\\');
-  return pos == std::string::npos ? e : e.substr(pos + 1);
-}
-
 // Index of the next entry after `from` whose name starts with `ch` (any case), or -1.
 int findByLetter(const Control& c, int from, int ch) {
   int n = static_cast<int>(c.state().items.size());

@@ -140,6 +140,7 @@ void closeDropDown(Toolkit& tk, bool accept);
 void openDropDown(Control& c);
 
 // Lists.
+std::string entryName(const Control& c, int i);  // entry i as a row shows it: a directory by its name
 std::string driveName(char letter);          // "c:" for 'C'; "" for 0
 std::string selectedText(const Control& c);  // the selected entry; a drive list without one: its drive
 void selectIndex(Control& c, int index, bool fromUser);
