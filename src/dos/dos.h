@@ -50,8 +50,10 @@ class DriveMap {
 class Machine {
  public:
   explicit Machine(DriveMap drives);
-  // For a child of the launcher: the map from the environment, the current drive and directory
-  // from the host working folder when it lies on a mapped drive (else the home drive's root).
+  // The current drive and directory from the host working folder when it lies on a mapped drive,
+  // else the home drive's root.
+  static Machine inWorkingFolder(DriveMap drives);
+  // For a child of the launcher: inWorkingFolder with the map from the environment.
   static Machine fromEnvironment();
 
   const DriveMap& drives() const { return drives_; }

@@ -1,6 +1,5 @@
 // plixa: the launcher. Maps drive letters to host folders, installs the home drive on first use
 // and runs plixa.bat from its root with DOS batch semantics; `plixa -c LINE` runs one command line.
-#include <limits.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -115,9 +114,7 @@ int main(int argc, char** argv) {
   const char home = drives.home();
 
   if (options.line) {
-    dos::Machine machine(drives);
-    char cwd[PATH_MAX];
-    if (::getcwd(cwd, sizeof cwd)) machine.enterHostFolder(cwd);
+    dos::Machine machine = dos::Machine::inWorkingFolder(drives);
     dos::Interpreter interpreter(machine, std::cout, std::cin);
     interpreter.setTerminal(::isatty(STDOUT_FILENO));
     const int level = interpreter.runLine(*options.line);

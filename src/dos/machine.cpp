@@ -101,12 +101,14 @@ static std::string hostOf(const Resolved& r) {
 
 Machine::Machine(DriveMap drives) : drives_(std::move(drives)), current_(drives_.home()) {}
 
-Machine Machine::fromEnvironment() {
-  Machine machine(DriveMap::fromEnvironment());
+Machine Machine::inWorkingFolder(DriveMap drives) {
+  Machine machine(std::move(drives));
   char buffer[PATH_MAX];
   if (getcwd(buffer, sizeof buffer)) machine.enterHostFolder(buffer);
   return machine;
 }
+
+Machine Machine::fromEnvironment() { return inWorkingFolder(DriveMap::fromEnvironment()); }
 
 std::string Machine::currentDirectory() const {
   return std::string(1, current_) + ":\\" + dirs_[static_cast<std::size_t>(slot(current_))];
