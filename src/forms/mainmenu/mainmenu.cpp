@@ -138,20 +138,27 @@ void fillPageList(Mainmenu& m) {
   }
 }
 
-void backgroundSelection(Mainmenu& m, int choice) {
+// What both colour selections share: `colour` (backColour or foreColour) takes the swatch's
+// colour, unless the two would then be equal (beep, nothing changes); the choice is stored in
+// `choiceField` and the record written. False when refused.
+bool takeColour(Mainmenu& m, std::int16_t& colour, int swatchColour, std::string& choiceField, int choice) {
   System& s = m.sys;
   s.idleTicks = 0;
-  const std::int16_t previous = s.backColour;
-  if (const int colour = mainmenu::backSwatchColour(choice); colour >= 0) {
-    s.backColour = static_cast<std::int16_t>(colour);
-  }
+  const std::int16_t previous = colour;
+  if (swatchColour >= 0) colour = static_cast<std::int16_t>(swatchColour);
   if (s.backColour == s.foreColour) {
-    s.backColour = previous;
+    colour = previous;
     m.ui.beep();
-    return;
+    return false;
   }
-  s.configRecord.backChoice = data::numberAsText(choice);
+  choiceField = data::numberAsText(choice);
   m.writeConfig();
+  return true;
+}
+
+void backgroundSelection(Mainmenu& m, int choice) {
+  System& s = m.sys;
+  if (!takeColour(m, s.backColour, mainmenu::backSwatchColour(choice), s.configRecord.backChoice, choice)) return;
   const int back = s.backColour;
   m.form->controlAt(0).setBack(back);
   for (const char* name : {"saverbuttn", "Helpbuttn", "Frame1", "shellbuttn", "Command13", "Command14",
@@ -167,18 +174,7 @@ void backgroundSelection(Mainmenu& m, int choice) {
 
 void foregroundSelection(Mainmenu& m, int choice) {
   System& s = m.sys;
-  s.idleTicks = 0;
-  const std::int16_t previous = s.foreColour;
-  if (const int colour = mainmenu::foreSwatchColour(choice); colour >= 0) {
-    s.foreColour = static_cast<std::int16_t>(colour);
-  }
-  if (s.backColour == s.foreColour) {
-    s.foreColour = previous;
-    m.ui.beep();
-    return;
-  }
-  s.configRecord.foreChoice = data::numberAsText(choice);
-  m.writeConfig();
+  if (!takeColour(m, s.foreColour, mainmenu::foreSwatchColour(choice), s.configRecord.foreChoice, choice)) return;
   m.ui.setButtonCaptionColour(s.foreColour);
   m.c("Combo1").setBack(s.foreColour);
   m.ui.setAccessKeyColour(mainmenu::accessKeyColour(s.backColour, s.foreColour));
