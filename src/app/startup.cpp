@@ -10,8 +10,6 @@ namespace {
 
 constexpr long kAdminRecord = 376;
 
-struct ConfigurationError {};
-
 // The start-up error trap: a failing file operation shows the configuration message.
 template <typename Fn>
 bool trapped(System& sys, Fn&& fn) {
@@ -28,20 +26,20 @@ bool trapped(System& sys, Fn&& fn) {
 
 bool commandChosen(const System& sys) { return !sys.runDirectory.empty() && sys.runDirectory[0] != '\0'; }
 
-// Record 376 still holds the marker: create the administrator password. False when cancelled.
-bool firstRun(System& sys, char drive) {
+// Record 376 still holds the marker: create the administrator password.
+StartResult firstRun(System& sys, char drive) {
   tk::Toolkit& ui = *sys.ui;
   ui.msgBox(kFirstRunMessage, tk::MsgButtons::Ok, "PLIXA 2.2");
   ui.form("frmPassword").control("LABEL1").setCaption(kAdminPrompt);
   ui.form("frmPassword").show();
   std::string typed = data::trimSpaces(sys.passwordEntry);
   sys.passwordEntry.clear();
-  if (typed.empty()) return false;
+  if (typed.empty()) return StartResult::Cancelled;
 
   const std::string stored = data::trimSpaces(data::codePassword(1, typed));
   sys.menuRecord.password = data::fixedField(stored, 20);
   if (!trapped(sys, [&] { data::writeMenuRecord(*sys.machine, drive, kAdminRecord, sys.menuRecord); })) {
-    throw ConfigurationError();
+    return StartResult::ConfigurationError;
   }
   sys.adminPassword = stored;
 
@@ -51,7 +49,7 @@ bool firstRun(System& sys, char drive) {
               tk::MsgButtons::Ok, "PLIXA 2.2");
   }
   typed.assign(typed.size(), '\0');
-  return true;
+  return StartResult::Ready;
 }
 
 }  // namespace
@@ -67,11 +65,7 @@ StartResult startUp(System& sys) {
   if (!opened) return StartResult::ConfigurationError;
 
   if (sys.menuRecord.password == data::kNoPasswordMarker) {
-    try {
-      if (!firstRun(sys, drive)) return StartResult::Cancelled;
-    } catch (const ConfigurationError&) {
-      return StartResult::ConfigurationError;
-    }
+    if (const StartResult created = firstRun(sys, drive); created != StartResult::Ready) return created;
   } else {
     sys.adminPassword = data::trimSpaces(sys.menuRecord.password);
   }
