@@ -72,10 +72,6 @@ Handlers* handlersOf(Control& c) {
   return it == hs.end() ? nullptr : &it->second;
 }
 
-void markDirty(Toolkit&) {
-  // The screen is composed and compared before every wait, so nothing is tracked here.
-}
-
 void raiseClick(Control& c) {
   if (c.kind() == Kind::Form) {
     if (c.form().onClick) c.form().onClick();
@@ -165,7 +161,6 @@ void dirOpen(Control& c, const std::string& path) {
   st.dirPath = resolved;
   if (c.kind() == Kind::DriveList && !resolved.empty()) st.driveLetter = resolved[0];
   reloadFileSystemList(c);
-  markDirty(c.form().toolkit());
   if (moved) raiseChange(c);
 }
 
@@ -208,7 +203,6 @@ void selectIndex(Control& c, int index, bool fromUser) {
   bool changed = index != st.listIndex;
   st.listIndex = index;
   ensureListVisible(c);
-  markDirty(c.form().toolkit());
   if (c.kind() == Kind::DriveList) {
     if (!changed) return;
     if (index >= 0 && index < static_cast<int>(st.items.size()) && !st.items[index].empty()) {
@@ -275,7 +269,6 @@ const std::string& Control::caption() const {
 void Control::setCaption(const std::string& caption) {
   form_.load();
   state_->cur.caption = caption;
-  markDirty(form_.toolkit());
 }
 
 const std::string& Control::text() const {
@@ -310,7 +303,6 @@ void Control::setText(const std::string& text) {
   st.caret = st.cur.multiLine ? 0 : static_cast<int>(text.size());
   if (st.cur.multiLine) st.topLine = 0;
   ensureCaretVisible(*this);
-  markDirty(form_.toolkit());
   if (kind() == Kind::TextBox) raiseChange(*this);
 }
 
@@ -335,7 +327,6 @@ void Control::setVisible(bool visible) {
     auto& ts = form_.toolkit().state();
     if (ts.dropped == this) closeDropDown(form_.toolkit(), false);
   }
-  markDirty(form_.toolkit());
   ensureFocusable(form_);
 }
 
@@ -350,7 +341,6 @@ void Control::setEnabled(bool enabled) {
   state_->cur.enabled = enabled;
   if (kind() == Kind::Timer && enabled) state_->nextDue = form_.toolkit().backend().nowMs() + state_->cur.interval;
   if (!enabled && form_.toolkit().state().dropped == this) closeDropDown(form_.toolkit(), false);
-  markDirty(form_.toolkit());
   ensureFocusable(form_);
 }
 
@@ -363,7 +353,6 @@ void Control::setBack(int colour) {
   form_.load();
   if (colour < 0 || colour > 15) throw invalidValue();
   state_->cur.back = colour;
-  markDirty(form_.toolkit());
 }
 
 int Control::fore() const {
@@ -375,7 +364,6 @@ void Control::setFore(int colour) {
   form_.load();
   if (colour < 0 || colour > 15) throw invalidValue();
   state_->cur.fore = colour;
-  markDirty(form_.toolkit());
 }
 
 int Control::value() const {
@@ -391,7 +379,6 @@ void Control::setValue(int value) {
       if (value < 0 || value > 1) throw invalidValue();
       if (st.cur.value == value) return;
       st.cur.value = value;
-      markDirty(form_.toolkit());
       raiseClick(*this);
       return;
     }
@@ -399,7 +386,6 @@ void Control::setValue(int value) {
       int v = value != 0 ? 1 : 0;
       if (st.cur.value == v) return;
       st.cur.value = v;
-      markDirty(form_.toolkit());
       if (v == 0) return;
       // One option per container is on.
       for (auto& other : form_.state().controls) {
@@ -414,13 +400,11 @@ void Control::setValue(int value) {
       if (value < lo || value > hi) throw invalidValue();
       if (st.cur.value == value) return;
       st.cur.value = value;
-      markDirty(form_.toolkit());
       raiseChange(*this);
       return;
     }
     default:
       st.cur.value = value;
-      markDirty(form_.toolkit());
   }
 }
 
@@ -433,7 +417,6 @@ void Control::setSelStart(int pos) {
   form_.load();
   state_->caret = std::clamp(pos, 0, static_cast<int>(state_->cur.text.size()));
   ensureCaretVisible(*this);
-  markDirty(form_.toolkit());
 }
 
 void Control::setFocus() {
@@ -478,7 +461,6 @@ std::string Control::list(int index) const {
 void Control::addItem(const std::string& entry) {
   form_.load();
   state_->items.push_back(entry);
-  markDirty(form_.toolkit());
 }
 
 void Control::setList(int index, const std::string& entry) {
@@ -486,7 +468,6 @@ void Control::setList(int index, const std::string& entry) {
   if (index < 0 || index >= static_cast<int>(state_->items.size()))
     throw RuntimeError("Invalid property array index", 381);
   state_->items[index] = entry;
-  markDirty(form_.toolkit());
 }
 
 void Control::clear() {
@@ -504,7 +485,6 @@ void Control::clear() {
   st.items.clear();
   st.listIndex = -1;
   st.topIndex = 0;
-  markDirty(form_.toolkit());
 }
 
 void Control::print(const std::string& text) {
@@ -521,14 +501,12 @@ void Control::print(const std::string& text) {
     if (cr == std::string::npos) break;
     start = cr + 1;
   }
-  markDirty(form_.toolkit());
 }
 
 void Control::cls() {
   form_.load();
   state_->printed.clear();
   state_->printRow = 0;
-  markDirty(form_.toolkit());
 }
 
 int Control::interval() const {
@@ -565,14 +543,12 @@ void clampScrollValue(Control& c) {
 void Control::setMin(int v) {
   form_.load();
   state_->cur.min = v;
-  markDirty(form_.toolkit());
   if (kind() == Kind::VScrollBar) clampScrollValue(*this);
 }
 
 void Control::setMax(int v) {
   form_.load();
   state_->cur.max = v;
-  markDirty(form_.toolkit());
   if (kind() == Kind::VScrollBar) clampScrollValue(*this);
 }
 
@@ -594,7 +570,6 @@ void Control::setDrive(const std::string& drive) {
     if (letter == st.driveLetter) return;
     st.driveLetter = letter;
     reloadFileSystemList(*this);
-    markDirty(form_.toolkit());
     raiseChange(*this);
     return;
   }
@@ -622,7 +597,6 @@ void Control::setPattern(const std::string& pattern) {
   bool changed = pattern != st.cur.pattern;
   st.cur.pattern = pattern;
   if (kind() == Kind::FileList) reloadFileSystemList(*this);
-  markDirty(form_.toolkit());
   if (changed) raiseChange(*this);
 }
 

@@ -63,7 +63,6 @@ void focusControl(Form& f, Control* c) {
   if (tk.state().dropped && tk.state().dropped == st.focus) closeDropDown(tk, false);
   Control* old = st.focus;
   st.focus = c;
-  markDirty(tk);
   auto token = st.closeCount;
   if (old) raiseLostFocus(*old);
   if (st.closeCount != token || st.focus != c || !c) return;
@@ -250,7 +249,6 @@ void textKey(Control& c, int key) {
     return;
   }
   ensureCaretVisible(c);
-  markDirty(c.form().toolkit());
   if (edited) raiseChange(c);
 }
 
@@ -729,7 +727,6 @@ void Form::load() {
       cs.items.clear();
     }
   }
-  markDirty(toolkit_);
   if (onLoad) onLoad();
 }
 
@@ -741,7 +738,6 @@ void Form::show() {
   z.erase(std::remove(z.begin(), z.end(), this), z.end());
   z.push_back(this);
   st.visible = true;
-  markDirty(toolkit_);
   auto token = st.closeCount;
   if (!st.focus || !canFocus(*st.focus)) {
     st.focus = nullptr;
@@ -762,7 +758,6 @@ void Form::hide() {
   ts.zorder.erase(std::remove(ts.zorder.begin(), ts.zorder.end(), this), ts.zorder.end());
   if (ts.dropped && &ts.dropped->form() == this) closeDropDown(toolkit_, false);
   ++st.closeCount;
-  markDirty(toolkit_);
 }
 
 void Form::unload() {
@@ -782,7 +777,6 @@ void Form::unload() {
   st.announceFocus = false;
   ts.zorder.erase(std::remove(ts.zorder.begin(), ts.zorder.end(), this), ts.zorder.end());
   ++st.closeCount;
-  markDirty(toolkit_);
 }
 
 bool Form::isLoaded() const { return state_->loaded; }

@@ -104,9 +104,9 @@ class Control {
   Kind kind() const { return design_.kind; }
   const ControlSpec& design() const { return design_; }
 
-  // Properties. Setting one marks the screen for redrawing; setters that change a value raise the
-  // event the toolkit contract names (text -> change; value of a check box or option -> click,
-  // of a scroll bar -> change; list index -> click; drive/path/pattern -> change).
+  // Properties. The screen is composed afresh before every wait; setters that change a value raise
+  // its event (text -> change; value of a check box or option -> click, of a scroll bar -> change;
+  // list index -> click; drive/path/pattern -> change).
   const std::string& caption() const;
   void setCaption(const std::string& caption);
   const std::string& text() const;  // text box; list kinds: the selected entry
@@ -234,7 +234,7 @@ class Toolkit {
   int desktopBack = 7;
   int desktopFore = 8;
   std::uint8_t desktopFill = 176;
-  void setAccessKeyColour(int c);  // each checks 0..15 and marks the screen for redrawing
+  void setAccessKeyColour(int c);  // each checks 0..15
   void setButtonCaptionColour(int c);
   void setDesktop(std::uint8_t fill, int back, int fore);
 

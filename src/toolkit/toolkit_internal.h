@@ -127,7 +127,6 @@ void raiseDblClick(Control& c);
 void raiseChange(Control& c);
 void raiseGotFocus(Control& c);
 void raiseLostFocus(Control& c);
-void markDirty(Toolkit& tk);
 
 // Focus and input.
 void focusControl(Form& f, Control* c);
