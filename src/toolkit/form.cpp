@@ -734,7 +734,10 @@ void Form::show() {
   load();
   auto& st = *state_;
   if (!st.loaded) return;  // the load handler unloaded it again
-  auto& z = toolkit_.state().zorder;
+  auto& ts = toolkit_.state();
+  // The form on top takes the input: a list left open below it closes.
+  if (ts.dropped && &ts.dropped->form() != this) closeDropDown(toolkit_, false);
+  auto& z = ts.zorder;
   z.erase(std::remove(z.begin(), z.end(), this), z.end());
   z.push_back(this);
   st.visible = true;

@@ -92,6 +92,26 @@ TEST_F(Lists, ComboBoxChangesWhileClosedAndOpensOverOtherControls) {
                                "Combo1 Click 3", "Combo1 Click 2"));
 }
 
+TEST_F(Lists, OpenDropDownClosesWhenAFormOpensOverIt) {
+  form = &ui.addForm(FormSpec{"C", 0, 0, 12, 40, 7, 0});
+  form->add(controlSpec("Combo1", Kind::ComboBox, 1, 2, 1, 14, 0, "", 1, 15));
+  ControlSpec timer = controlSpec("Timer1", Kind::Timer, 0, 0, 0, 0);
+  timer.interval = 1000;
+  form->add(timer);
+  for (int i = 1; i <= 5; ++i) form->control("Combo1").addItem("ITEM" + std::to_string(i));
+  form->on("Timer1").timer = [&](int) {
+    form->control("Timer1").setInterval(0);
+    ui.msgBox("TIME IS UP", tk::MsgButtons::Ok, "PLIXA");
+  };
+  be.key(tk::KeyF4).checkpoint([&] { EXPECT_TRUE(be.find("ITEM2")); });
+  be.wait(1).checkpoint([&] {
+    EXPECT_TRUE(be.find("TIME IS UP"));
+    EXPECT_FALSE(be.find("ITEM2"));  // the list does not hang over the message box
+  });
+  be.key(tk::KeyEscape).checkpoint([&] { EXPECT_FALSE(be.find("ITEM2")); });
+  run();
+}
+
 TEST_F(Lists, ScrollBarKeysAndMouse) {
   form = &ui.addForm(FormSpec{"S", 0, 0, 10, 20, 7, 0});
   ControlSpec bar = controlSpec("VScroll1", Kind::VScrollBar, 0, 5, 5, 1, 0, "", 1, 15);
