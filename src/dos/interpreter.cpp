@@ -598,6 +598,7 @@ void Interpreter::cmdPath(const std::string& tail) {
 }
 
 void Interpreter::cmdExit(const std::string& tail) {
+  if (permanent_) return;
   const std::string t = trimBlanks(tail);
   if (!t.empty() && t.find_first_not_of("0123456789") == std::string::npos) errorLevel_ = std::atoi(t.c_str()) & 0xff;
   exitRequested_ = true;

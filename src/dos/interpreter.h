@@ -35,6 +35,8 @@ class Interpreter {
 
   // Terminal mode: cls clears the screen with ANSI codes and pause reads one key in raw mode.
   void setTerminal(bool terminal) { terminal_ = terminal; }
+  // A permanent interpreter (COMMAND /P, the one the user started plixa.bat from) ignores exit.
+  void setPermanent(bool permanent) { permanent_ = permanent; }
 
   // A program (file name, with or without .EXE/.COM, any case) whose failure stops every batch
   // file: not found, not startable, a non-zero exit status or a signal. The launcher guards the
@@ -89,6 +91,7 @@ class Interpreter {
   std::vector<Batch> batches_;
   bool echo_ = true;
   bool terminal_ = false;
+  bool permanent_ = false;
   bool exitRequested_ = false;
   int errorLevel_ = 0;
   std::string guarded_;

@@ -153,6 +153,7 @@ int main(int argc, char** argv) {
   dos::Interpreter interpreter(machine, std::cout, std::cin);
   interpreter.setTerminal(::isatty(STDOUT_FILENO));
   interpreter.guardProgram("PLIXAOBJ.EXE");
+  interpreter.setPermanent(true);
   interpreter.runBatch(std::string(1, home) + ":\\plixa.bat");
   std::cout.flush();
   if (interpreter.stopped()) {

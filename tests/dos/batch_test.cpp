@@ -169,6 +169,16 @@ TEST_F(BatchTest, ExitEndsEveryBatchFileWithItsLevel) {
   EXPECT_EQ(shell.errorLevel(), 4);
 }
 
+TEST_F(BatchTest, APermanentInterpreterIgnoresExitAsThePrimaryDosShellDoes) {
+  // A button's batch program that ends with exit must not end the launch batch file with it.
+  shell.setPermanent(true);
+  batch("INNER.BAT", {"echo inner", "exit 4", "echo inner goes on"});
+  EXPECT_EQ(run({"@echo off", "call inner", "echo the menu comes back"}),
+            "inner\ninner goes on\nthe menu comes back\n");
+  EXPECT_FALSE(shell.exitRequested());
+  EXPECT_EQ(shell.errorLevel(), 0);
+}
+
 TEST_F(BatchTest, DirListsTheCurrentDirectoryInDosStyle) {
   s.mkdir("C/Plixa");
   s.write("C/plixa.bat", std::string(1234, 'x'));

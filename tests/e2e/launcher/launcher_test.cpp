@@ -138,6 +138,17 @@ TEST(LauncherTest, RunsAHostScriptFromAButtonAndEnds) {
   EXPECT_EQ(tmp.read("C/plixa.bat"), batch);  // an installed drive is left as it is
 }
 
+TEST(LauncherTest, ExitInAButtonsBatchProgramDoesNotEndTheLaunchBatch) {
+  Folder tmp;
+  tmp.script("C/plixa/plixaobj", "exit 0");
+  tmp.write("C/JOB.BAT", crlf({"echo job", "exit"}));
+  tmp.write("C/plixa.bat", crlf({"echo off", ":recall", "C:\\plixa\\plixaobj.exe", "call JOB.BAT",
+                                 "echo back in plixa.bat", "goto end", ":end"}));
+  const Result r = run(tmp, PLIXA_LAUNCHER, {"--drive", "C=" + tmp.at("C")}, tmp.at("."));
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("job\nback in plixa.bat\n"), std::string::npos) << r.out;
+}
+
 TEST(LauncherTest, InstallsAFreshDriveAndLinksTheMenuProgramBesideIt) {
   Folder tmp;
   // A copy of the launcher with a stand-in menu program beside it, as plixaobj is in the build.
