@@ -42,32 +42,24 @@ HeadlessBackend& HeadlessBackend::type(const std::string& text) {
   return *this;
 }
 
-HeadlessBackend& HeadlessBackend::click(int row, int col) {
+HeadlessBackend& HeadlessBackend::mouse(InputEvent::Type type, int row, int col) {
   Step s;
-  s.event.type = InputEvent::Type::Click;
+  s.event.type = type;
   s.event.row = row;
   s.event.col = col;
   script_.push_back(std::move(s));
   return *this;
 }
+
+HeadlessBackend& HeadlessBackend::click(int row, int col) { return mouse(InputEvent::Type::Click, row, col); }
 
 HeadlessBackend& HeadlessBackend::doubleClick(int row, int col) {
   click(row, col);
-  Step s;
-  s.event.type = InputEvent::Type::DoubleClick;
-  s.event.row = row;
-  s.event.col = col;
-  script_.push_back(std::move(s));
-  return *this;
+  return mouse(InputEvent::Type::DoubleClick, row, col);
 }
 
 HeadlessBackend& HeadlessBackend::wheel(int row, int col, bool up) {
-  Step s;
-  s.event.type = up ? InputEvent::Type::WheelUp : InputEvent::Type::WheelDown;
-  s.event.row = row;
-  s.event.col = col;
-  script_.push_back(std::move(s));
-  return *this;
+  return mouse(up ? InputEvent::Type::WheelUp : InputEvent::Type::WheelDown, row, col);
 }
 
 HeadlessBackend& HeadlessBackend::resize() {

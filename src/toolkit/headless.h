@@ -72,6 +72,8 @@ class HeadlessBackend : public Backend {
     std::int64_t waitMs = 0;          // > 0: a wait
     std::function<void()> checkpoint;  // set: a checkpoint
   };
+  HeadlessBackend& mouse(InputEvent::Type type, int row, int col);
+
   std::deque<Step> script_;
   std::deque<std::string> consoleLines_;
   std::vector<std::string> console_;
