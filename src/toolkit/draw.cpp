@@ -128,6 +128,9 @@ namespace {
 
 int greyOn(int back) { return back == 8 ? 7 : 8; }
 
+// A control's text colour: its own, or grey when it (or its container) is disabled.
+int textColour(const ControlSpec& cur, bool enabled) { return enabled ? cur.fore : greyOn(cur.back); }
+
 struct Painter {
   ScreenBuffer& s;
   Rect clip;
@@ -208,7 +211,7 @@ void drawLabel(Painter& p, Toolkit& tk, Control& c) {
   }
   if (in.empty()) return;
   bool en = enabledChain(c);
-  int fg = en ? cur.fore : greyOn(cur.back);
+  int fg = textColour(cur, en);
   if (in.height == 1 && cur.caption.find('\r') == std::string::npos) {
     caption(p, tk, in.row, in.col, cur.caption, in.width, fg, cur.back, false, en);
     return;
@@ -244,7 +247,7 @@ void drawTextBox(Painter& p, Control& c, bool focused) {
   const auto& cur = st.cur;
   Rect r = controlRect(c);
   bool en = enabledChain(c);
-  int fg = en ? cur.fore : greyOn(cur.back);
+  int fg = textColour(cur, en);
   p.fill(r, ' ', fg, cur.back);
   if (cur.border) p.box(r, false, fg, cur.back);
   Rect a = textArea(c);
@@ -285,7 +288,7 @@ void drawFrame(Painter& p, Toolkit& tk, Control& c) {
   const auto& cur = c.state().cur;
   Rect r = controlRect(c);
   bool en = enabledChain(c);
-  int fg = en ? cur.fore : greyOn(cur.back);
+  int fg = textColour(cur, en);
   p.fill(r, ' ', fg, cur.back);
   p.box(r, false, fg, cur.back);
   if (cur.caption.empty() || r.width < 3) return;
@@ -300,7 +303,7 @@ void drawCheck(Painter& p, Toolkit& tk, Control& c, bool focused) {
   const auto& cur = c.state().cur;
   Rect r = controlRect(c);
   bool en = enabledChain(c);
-  int fg = en ? cur.fore : greyOn(cur.back);
+  int fg = textColour(cur, en);
   p.fill(r, ' ', fg, cur.back);
   bool option = c.kind() == Kind::OptionButton;
   std::string mark = option ? std::string("( ) ") : std::string("[ ] ");
@@ -325,7 +328,7 @@ void drawList(Painter& p, Control& c, bool focused) {
   const auto& cur = st.cur;
   Rect r = controlRect(c);
   bool en = enabledChain(c);
-  int fg = en ? cur.fore : greyOn(cur.back);
+  int fg = textColour(cur, en);
   p.fill(r, ' ', fg, cur.back);
   int count = static_cast<int>(st.items.size());
   bool bar = count > r.height && r.width > 1;
@@ -347,7 +350,7 @@ void drawCombo(Painter& p, Control& c, bool focused) {
   const auto& cur = st.cur;
   Rect r = controlRect(c);
   bool en = enabledChain(c);
-  int fg = en ? cur.fore : greyOn(cur.back);
+  int fg = textColour(cur, en);
   int f = focused ? cur.back : fg, b = focused ? fg : cur.back;
   p.fill(Rect{r.row, r.col, 1, r.width}, ' ', f, b);
   p.text(r.row, r.col, selectedText(c), f, b, r.width - 1);
