@@ -10,11 +10,34 @@
 
 namespace dos {
 
-// A DOS-style failure; what() is the message a DOS user would see ("Path not found",
-// "Drive not ready", "Invalid drive specification", "File not found", "Access denied").
+// The failures of the DOS layer. Callers tell them apart by code; the text a DOS user sees for
+// each is in one table (errors.cpp).
+enum class ErrorCode {
+  InvalidDrive,     // "Invalid drive specification"
+  DriveNotReady,    // "Drive not ready"
+  PathNotFound,     // "Path not found"
+  FileNotFound,     // "File not found"
+  AccessDenied,     // "Access denied"
+  DiskFull,         // "Disk full"
+  BadRecordLength,  // "Bad record length"
+  BadRecordNumber,  // "Bad record number"
+  HostFailure,      // a host failure DOS has no name for; the text is the host's own
+};
+
+// The message of a code ("Path not found"); for HostFailure a generic one.
+const char* errorText(ErrorCode code);
+
+// A DOS-style failure; what() is the message a DOS user would see.
 class DosError : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  explicit DosError(ErrorCode code);
+  // A host error (errno) that has no DOS name: HostFailure with the host's message.
+  static DosError fromHost(int error);
+  ErrorCode code() const { return code_; }
+
+ private:
+  DosError(ErrorCode code, const std::string& text);
+  ErrorCode code_;
 };
 
 // The environment variable that carries the drive map to child programs:
@@ -26,7 +49,7 @@ class DriveMap {
  public:
   void map(char letter, const std::string& hostFolder);  // letter in any case
   bool isMapped(char letter) const;
-  std::string hostRoot(char letter) const;  // throws DosError "Invalid drive specification"
+  std::string hostRoot(char letter) const;  // throws DosError InvalidDrive
   bool isReady(char letter) const;          // mapped and the folder exists
   std::string letters() const;              // mapped letters, upper case, in order
   char home() const { return home_; }
@@ -99,14 +122,14 @@ class RecordFile {
   std::size_t length_;
 };
 
-// A text file's lines, ended by CR LF or LF (ends removed). Throws DosError "File not found".
+// A text file's lines, ended by CR LF or LF (ends removed). Throws DosError FileNotFound.
 std::vector<std::string> readTextLines(const Machine& machine, const std::string& dosPath);
 // Creates or replaces a file whole and atomically: a new file beside it, then a rename over it.
 void writeFileAtomically(const Machine& machine, const std::string& dosPath, const std::string& bytes);
 // Creates a file whole and atomically only when the name is free; false (nothing written) when a
 // file of that name exists already.
 bool createFileExclusively(const Machine& machine, const std::string& dosPath, const std::string& bytes);
-// A whole file's bytes. Throws DosError "File not found", "Path not found", "Access denied".
+// A whole file's bytes. Throws DosError FileNotFound, PathNotFound, AccessDenied.
 std::string readFileBytes(const Machine& machine, const std::string& dosPath);
 
 }  // namespace dos

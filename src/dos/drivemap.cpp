@@ -15,7 +15,7 @@ namespace {
 
 char driveIndex(char letter) {
   const char up = detail::upper(letter);
-  if (up < 'A' || up > 'Z') throw DosError("Invalid drive specification");
+  if (up < 'A' || up > 'Z') throw DosError(ErrorCode::InvalidDrive);
   return up;
 }
 
@@ -28,7 +28,7 @@ std::string tidyHostFolder(const std::string& folder) {
 }  // namespace
 
 void DriveMap::map(char letter, const std::string& hostFolder) {
-  if (hostFolder.empty()) throw DosError("Invalid drive specification");
+  if (hostFolder.empty()) throw DosError(ErrorCode::InvalidDrive);
   roots_[driveIndex(letter)] = tidyHostFolder(hostFolder);
 }
 
@@ -39,7 +39,7 @@ bool DriveMap::isMapped(char letter) const {
 
 std::string DriveMap::hostRoot(char letter) const {
   auto it = roots_.find(detail::upper(letter));
-  if (it == roots_.end()) throw DosError("Invalid drive specification");
+  if (it == roots_.end()) throw DosError(ErrorCode::InvalidDrive);
   return it->second;
 }
 

@@ -24,18 +24,18 @@ std::string folderOf(const std::string& hostPath) {
   switch (error) {
     case ENOENT:
     case ENOTDIR:
-      throw DosError(detail::isHostDirectory(folderOf(hostPath)) ? "File not found" : "Path not found");
+      throw DosError(detail::isHostDirectory(folderOf(hostPath)) ? ErrorCode::FileNotFound : ErrorCode::PathNotFound);
     case EACCES:
     case EPERM:
     case EROFS:
     case EISDIR:
     case ETXTBSY:
-      throw DosError("Access denied");
+      throw DosError(ErrorCode::AccessDenied);
     case ENOSPC:
     case EDQUOT:
-      throw DosError("Disk full");
+      throw DosError(ErrorCode::DiskFull);
     default:
-      throw DosError(std::strerror(error));
+      throw DosError::fromHost(error);
   }
 }
 
@@ -91,7 +91,7 @@ std::string readAll(const std::string& hostPath) {
 // into place.
 std::string writeTemporary(const std::string& hostPath, const std::string& bytes) {
   const std::string folder = folderOf(hostPath);
-  if (!detail::isHostDirectory(folder)) throw DosError("Path not found");
+  if (!detail::isHostDirectory(folder)) throw DosError(ErrorCode::PathNotFound);
   std::string temp = folder + "/.plixa-new-XXXXXX";
   Fd fd(::mkstemp(temp.data()));
   if (fd.get() < 0) fail(errno, hostPath);
@@ -119,8 +119,8 @@ std::string writeTemporary(const std::string& hostPath, const std::string& bytes
 
 RecordFile::RecordFile(const Machine& machine, const std::string& dosPath, std::size_t recordLength, bool create)
     : host_(machine.hostPath(dosPath)), length_(recordLength) {
-  if (length_ == 0) throw DosError("Bad record length");
-  if (detail::isHostDirectory(host_)) throw DosError("Access denied");
+  if (length_ == 0) throw DosError(ErrorCode::BadRecordLength);
+  if (detail::isHostDirectory(host_)) throw DosError(ErrorCode::AccessDenied);
   if (detail::isHostFile(host_)) return;
   if (!create) fail(ENOENT, host_);
   Fd fd(::open(host_.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666));
@@ -128,7 +128,7 @@ RecordFile::RecordFile(const Machine& machine, const std::string& dosPath, std::
 }
 
 std::string RecordFile::read(long record) const {
-  if (record < 1) throw DosError("Bad record number");
+  if (record < 1) throw DosError(ErrorCode::BadRecordNumber);
   Fd fd(::open(host_.c_str(), O_RDONLY | O_CLOEXEC));
   if (fd.get() < 0) fail(errno, host_);
   std::string bytes(length_, '\0');
@@ -147,7 +147,7 @@ std::string RecordFile::read(long record) const {
 }
 
 void RecordFile::write(long record, const std::string& bytes) const {
-  if (record < 1) throw DosError("Bad record number");
+  if (record < 1) throw DosError(ErrorCode::BadRecordNumber);
   std::string whole = bytes.substr(0, length_);
   whole.resize(length_, '\0');
   Fd fd(::open(host_.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666));
@@ -164,7 +164,7 @@ long RecordFile::recordCount() const {
 
 std::vector<std::string> readTextLines(const Machine& machine, const std::string& dosPath) {
   const std::string host = machine.hostPath(dosPath);
-  if (detail::isHostDirectory(host)) throw DosError("Access denied");
+  if (detail::isHostDirectory(host)) throw DosError(ErrorCode::AccessDenied);
   const std::string bytes = readAll(host);
   std::vector<std::string> lines;
   std::size_t start = 0;
@@ -182,7 +182,7 @@ std::vector<std::string> readTextLines(const Machine& machine, const std::string
 
 void writeFileAtomically(const Machine& machine, const std::string& dosPath, const std::string& bytes) {
   const std::string host = machine.hostPath(dosPath);
-  if (detail::isHostDirectory(host)) throw DosError("Access denied");
+  if (detail::isHostDirectory(host)) throw DosError(ErrorCode::AccessDenied);
   const std::string temp = writeTemporary(host, bytes);
   if (::rename(temp.c_str(), host.c_str()) != 0) {
     const int error = errno;
@@ -217,7 +217,7 @@ bool createFileExclusively(const Machine& machine, const std::string& dosPath, c
 
 std::string readFileBytes(const Machine& machine, const std::string& dosPath) {
   const std::string host = machine.hostPath(dosPath);
-  if (detail::isHostDirectory(host)) throw DosError("Access denied");
+  if (detail::isHostDirectory(host)) throw DosError(ErrorCode::AccessDenied);
   return readAll(host);
 }
 

@@ -170,7 +170,7 @@ std::vector<std::string> installHomeDrive(const Machine& machine, char drive) {
   const std::string hostFolder = machine.hostPath(folder);
   if (!detail::isHostDirectory(hostFolder)) {
     if (::mkdir(hostFolder.c_str(), 0777) != 0 && errno != EEXIST)
-      throw DosError(errno == EACCES || errno == EROFS ? "Access denied" : std::strerror(errno));
+      throw errno == EACCES || errno == EROFS ? DosError(ErrorCode::AccessDenied) : DosError::fromHost(errno);
     created.push_back(folder);
   }
   const struct {
@@ -201,11 +201,11 @@ bool linkMenuProgram(const Machine& machine, char drive, const std::string& host
   // A new link beside the old one, then a rename over it: the name is never missing.
   const std::string temp = link.substr(0, link.rfind('/')) + "/.plixaobj-link-" + std::to_string(::getpid());
   ::unlink(temp.c_str());
-  if (::symlink(hostMenuProgram.c_str(), temp.c_str()) != 0) throw DosError(std::strerror(errno));
+  if (::symlink(hostMenuProgram.c_str(), temp.c_str()) != 0) throw DosError::fromHost(errno);
   if (::rename(temp.c_str(), link.c_str()) != 0) {
     const int error = errno;
     ::unlink(temp.c_str());
-    throw DosError(std::strerror(error));
+    throw DosError::fromHost(error);
   }
   return true;
 }

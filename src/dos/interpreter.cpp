@@ -401,7 +401,7 @@ void Interpreter::cmdCd(const std::string& tail) {
       machine_.changeDirectory(arg);
     }
   } catch (const DosError& e) {
-    fail(std::string(e.what()) == "Path not found" ? "Invalid directory" : e.what());
+    fail(e.code() == ErrorCode::PathNotFound ? "Invalid directory" : e.what());
   }
 }
 
@@ -520,7 +520,7 @@ void Interpreter::cmdDir(const std::string& tail) {
   try {
     entries = listHostFolder(host);
   } catch (const DosError&) {
-    return fail("File not found");
+    return fail(errorText(ErrorCode::FileNotFound));
   }
   std::size_t count = 0;
   std::uintmax_t bytes = 0;
@@ -541,7 +541,7 @@ void Interpreter::cmdDir(const std::string& tail) {
   for (const DirEntry& e : entries)
     if (matchesPattern(e.name, pattern)) line(e.name, e);
   if (count == 0) {
-    fail("File not found");
+    fail(errorText(ErrorCode::FileNotFound));
     return;
   }
   out_ << padLeft(std::to_string(count), 9) << " file(s)" << padLeft(withCommas(bytes), 15) << " bytes\n";

@@ -11,7 +11,7 @@
 namespace dos {
 
 std::vector<DirEntry> listHostFolder(const std::string& hostFolder) {
-  if (!detail::isHostDirectory(hostFolder)) throw DosError("Path not found");
+  if (!detail::isHostDirectory(hostFolder)) throw DosError(ErrorCode::PathNotFound);
   std::vector<DirEntry> entries;
   for (const std::string& name : detail::entryNames(hostFolder)) {
     if (name[0] == '.') continue;

@@ -16,7 +16,7 @@ struct DirEntry {
 };
 
 // Subdirectories and regular files of a host folder, names starting with '.' left out (they are
-// the host's hidden files), sorted by name without regard to case. Throws DosError "Path not found".
+// the host's hidden files), sorted by name without regard to case. Throws DosError PathNotFound.
 std::vector<DirEntry> listHostFolder(const std::string& hostFolder);
 
 // DOS pattern matching without regard to case: "*" and "?" within the name and within the

@@ -18,8 +18,8 @@ int slot(char letter) { return detail::upper(letter) - 'A'; }
 // The drive letter in upper case, or the DOS error for a drive that cannot be used.
 char readyDrive(const DriveMap& drives, char letter) {
   letter = detail::upper(letter);
-  if (!drives.isMapped(letter)) throw DosError("Invalid drive specification");
-  if (!drives.isReady(letter)) throw DosError("Drive not ready");
+  if (!drives.isMapped(letter)) throw DosError(ErrorCode::InvalidDrive);
+  if (!drives.isReady(letter)) throw DosError(ErrorCode::DriveNotReady);
   return letter;
 }
 
@@ -123,7 +123,7 @@ void Machine::changeDrive(char letter) { current_ = readyDrive(drives_, letter);
 
 void Machine::changeDirectory(const std::string& dosPath) {
   const Resolved r = resolve(*this, dosPath);
-  if (!detail::isHostDirectory(hostOf(r))) throw DosError("Path not found");
+  if (!detail::isHostDirectory(hostOf(r))) throw DosError(ErrorCode::PathNotFound);
   dirs_[static_cast<std::size_t>(slot(r.drive))] = join(r.parts, '\\');
 }
 

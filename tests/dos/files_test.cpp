@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 
 #include "dos/dos.h"
@@ -13,11 +15,36 @@ using dostest::errorOf;
 
 namespace {
 
+TEST(DosErrorTest, EachCodeCarriesTheTextADosUserSees) {
+  const struct {
+    dos::ErrorCode code;
+    const char* text;
+  } cases[] = {
+      {dos::ErrorCode::InvalidDrive, "Invalid drive specification"},
+      {dos::ErrorCode::DriveNotReady, "Drive not ready"},
+      {dos::ErrorCode::PathNotFound, "Path not found"},
+      {dos::ErrorCode::FileNotFound, "File not found"},
+      {dos::ErrorCode::AccessDenied, "Access denied"},
+      {dos::ErrorCode::DiskFull, "Disk full"},
+      {dos::ErrorCode::BadRecordLength, "Bad record length"},
+      {dos::ErrorCode::BadRecordNumber, "Bad record number"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_STREQ(dos::errorText(c.code), c.text);
+    EXPECT_STREQ(dos::DosError(c.code).what(), c.text);
+    EXPECT_EQ(dos::DosError(c.code).code(), c.code);
+  }
+  // A host failure without a DOS name keeps the host's own words.
+  const dos::DosError host = dos::DosError::fromHost(ENOMEM);
+  EXPECT_EQ(host.code(), dos::ErrorCode::HostFailure);
+  EXPECT_STREQ(host.what(), std::strerror(ENOMEM));
+}
+
 TEST(RecordFileTest, ReadsZerosPastTheEndAndGrowsOnWrite) {
   Scratch scratch;
   const dos::Machine machine = dostest::machineOver(scratch);
-  EXPECT_EQ(errorOf([&] { dos::RecordFile(machine, "C:\\data.dat", 10); }), "File not found");
-  EXPECT_EQ(errorOf([&] { dos::RecordFile(machine, "C:\\none\\data.dat", 10, true); }), "Path not found");
+  EXPECT_EQ(errorOf([&] { dos::RecordFile(machine, "C:\\data.dat", 10); }), dos::ErrorCode::FileNotFound);
+  EXPECT_EQ(errorOf([&] { dos::RecordFile(machine, "C:\\none\\data.dat", 10, true); }), dos::ErrorCode::PathNotFound);
 
   const dos::RecordFile file(machine, "C:\\DATA.DAT", 10, true);
   EXPECT_EQ(file.read(1), std::string(10, '\0'));
@@ -27,7 +54,7 @@ TEST(RecordFileTest, ReadsZerosPastTheEndAndGrowsOnWrite) {
   EXPECT_EQ(file.recordCount(), 3);
   EXPECT_EQ(file.read(3), "abc" + std::string(7, '\0'));
   EXPECT_EQ(file.read(4), std::string(10, '\0'));
-  EXPECT_EQ(errorOf([&] { file.read(0); }), "Bad record number");
+  EXPECT_EQ(errorOf([&] { file.read(0); }), dos::ErrorCode::BadRecordNumber);
 
   scratch.write("C/DATA.DAT", std::string(25, 'z'));  // a short last record
   EXPECT_EQ(file.read(3), std::string(5, 'z') + std::string(5, '\0'));
@@ -43,7 +70,7 @@ TEST(TextFileTest, ReadsLinesEndedByCrLfOrLf) {
   EXPECT_EQ(dos::readTextLines(machine, "C:\\t.txt"), (std::vector<std::string>{"one", "two", "three  ", "", "last"}));
   scratch.write("C/E.TXT", "");
   EXPECT_TRUE(dos::readTextLines(machine, "C:\\E.TXT").empty());
-  EXPECT_EQ(errorOf([&] { dos::readTextLines(machine, "C:\\missing.txt"); }), "File not found");
+  EXPECT_EQ(errorOf([&] { dos::readTextLines(machine, "C:\\missing.txt"); }), dos::ErrorCode::FileNotFound);
 }
 
 TEST(TextFileTest, ReplacesAFileAtomically) {
@@ -61,7 +88,7 @@ TEST(TextFileTest, ReplacesAFileAtomically) {
   int names = 0;
   for (const auto& e : std::filesystem::directory_iterator(scratch.at("C"))) names += e.is_regular_file();
   EXPECT_EQ(names, 1);  // no temporary file left behind
-  EXPECT_EQ(errorOf([&] { dos::writeFileAtomically(machine, "C:\\no\\x.bat", "x"); }), "Path not found");
+  EXPECT_EQ(errorOf([&] { dos::writeFileAtomically(machine, "C:\\no\\x.bat", "x"); }), dos::ErrorCode::PathNotFound);
 }
 
 TEST(TextFileTest, CreatesExclusivelyWithoutReplacing) {

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <optional>
 
 #include "dos/dos.h"
 #include "scratch.h"
@@ -14,8 +15,9 @@ namespace {
 
 struct PathCase {
   const char* dosPath;
-  const char* absolute;  // or the DOS error
-  const char* host;      // below the scratch folder; "" for an error
+  const char* absolute;                  // "" for an error
+  const char* host;                      // below the scratch folder; "" for an error
+  std::optional<dos::ErrorCode> error{};  // what an error case throws
 };
 
 class PathsTest : public ::testing::Test {
@@ -41,8 +43,8 @@ TEST_F(PathsTest, TranslatesDosPathsToHostPaths) {
       {"sub\\.\\New Folder\\A.b", "C:\\Plixa\\Sub\\New Folder\\A.b", "C/Plixa/Sub/New Folder/A.b"},
       {"D:work", "D:\\Work", "D/Work"},
       {"d:\\WORK\\x.TXT", "D:\\Work\\x.TXT", "D/Work/x.TXT"},
-      {"N:\\x", "Drive not ready", ""},
-      {"q:x", "Invalid drive specification", ""},
+      {"N:\\x", "", "", dos::ErrorCode::DriveNotReady},
+      {"q:x", "", "", dos::ErrorCode::InvalidDrive},
   };
   for (const PathCase& c : cases) {
     SCOPED_TRACE(c.dosPath);
@@ -50,8 +52,8 @@ TEST_F(PathsTest, TranslatesDosPathsToHostPaths) {
       EXPECT_EQ(machine.absolute(c.dosPath), c.absolute);
       EXPECT_EQ(machine.hostPath(c.dosPath), scratch.at(c.host));
     } else {
-      EXPECT_EQ(errorOf([&] { machine.absolute(c.dosPath); }), c.absolute);
-      EXPECT_EQ(errorOf([&] { machine.hostPath(c.dosPath); }), c.absolute);
+      EXPECT_EQ(errorOf([&] { machine.absolute(c.dosPath); }), c.error);
+      EXPECT_EQ(errorOf([&] { machine.hostPath(c.dosPath); }), c.error);
     }
   }
 }
@@ -71,11 +73,11 @@ TEST_F(PathsTest, KeepsACurrentDirectoryPerDrive) {
 }
 
 TEST_F(PathsTest, RefusesDirectoriesAndDrivesThatAreNotThere) {
-  EXPECT_EQ(errorOf([&] { machine.changeDirectory("nowhere"); }), "Path not found");
-  EXPECT_EQ(errorOf([&] { machine.changeDirectory("menustor.dat"); }), "Path not found");
-  EXPECT_EQ(errorOf([&] { machine.changeDrive('N'); }), "Drive not ready");
-  EXPECT_EQ(errorOf([&] { machine.changeDrive('Q'); }), "Invalid drive specification");
-  EXPECT_EQ(errorOf([&] { machine.currentDirectory('N'); }), "Drive not ready");
+  EXPECT_EQ(errorOf([&] { machine.changeDirectory("nowhere"); }), dos::ErrorCode::PathNotFound);
+  EXPECT_EQ(errorOf([&] { machine.changeDirectory("menustor.dat"); }), dos::ErrorCode::PathNotFound);
+  EXPECT_EQ(errorOf([&] { machine.changeDrive('N'); }), dos::ErrorCode::DriveNotReady);
+  EXPECT_EQ(errorOf([&] { machine.changeDrive('Q'); }), dos::ErrorCode::InvalidDrive);
+  EXPECT_EQ(errorOf([&] { machine.currentDirectory('N'); }), dos::ErrorCode::DriveNotReady);
   EXPECT_EQ(machine.currentDirectory(), "C:\\Plixa");  // nothing changed
 }
 
@@ -92,7 +94,7 @@ TEST(DriveMapTest, TravelsThroughTheEnvironmentValue) {
   // A home letter that is not mapped falls back to C:, else the first drive.
   EXPECT_EQ(dos::DriveMap::parse("C=/a;E=/b", "Z").home(), 'C');
   EXPECT_EQ(dos::DriveMap::parse("E=/b;F=/c", "").home(), 'E');
-  EXPECT_EQ(errorOf([&] { map.hostRoot('Q'); }), "Invalid drive specification");
+  EXPECT_EQ(errorOf([&] { map.hostRoot('Q'); }), dos::ErrorCode::InvalidDrive);
 }
 
 TEST(DriveMapTest, DefaultHomeFolderFollowsXdgDataHome) {

@@ -61,13 +61,13 @@ dos::Machine machineOver(const Scratch& scratch) {
   return dos::Machine(map);
 }
 
-std::string errorOf(const std::function<void()>& f) {
+std::optional<dos::ErrorCode> errorOf(const std::function<void()>& f) {
   try {
     f();
   } catch (const dos::DosError& e) {
-    return e.what();
+    return e.code();
   }
-  return "";
+  return std::nullopt;
 }
 
 }  // namespace dostest

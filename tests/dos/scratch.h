@@ -1,6 +1,8 @@
 #pragma once
 // A scratch folder per test, with helpers to lay out host files and drives in it.
 #include <functional>
+#include <optional>
+#include <ostream>
 #include <string>
 
 #include "dos/dos.h"
@@ -32,7 +34,12 @@ class Scratch {
 // N: is mapped to a folder that does not exist.
 dos::Machine machineOver(const Scratch& scratch);
 
-// The message of the DosError that f throws; "" when it throws none.
-std::string errorOf(const std::function<void()>& f);
+// The code of the DosError that f throws; nothing when it throws none.
+std::optional<dos::ErrorCode> errorOf(const std::function<void()>& f);
 
 }  // namespace dostest
+
+namespace dos {
+// Test failures name the error by its text.
+inline void PrintTo(ErrorCode code, std::ostream* os) { *os << errorText(code); }
+}  // namespace dos

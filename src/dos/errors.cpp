@@ -1,0 +1,39 @@
+// The DOS layer's errors and the text a DOS user sees for each.
+#include <cstring>
+
+#include "dos/dos.h"
+
+namespace dos {
+
+namespace {
+
+constexpr struct {
+  ErrorCode code;
+  const char* text;
+} kErrorTexts[] = {
+    {ErrorCode::InvalidDrive, "Invalid drive specification"},
+    {ErrorCode::DriveNotReady, "Drive not ready"},
+    {ErrorCode::PathNotFound, "Path not found"},
+    {ErrorCode::FileNotFound, "File not found"},
+    {ErrorCode::AccessDenied, "Access denied"},
+    {ErrorCode::DiskFull, "Disk full"},
+    {ErrorCode::BadRecordLength, "Bad record length"},
+    {ErrorCode::BadRecordNumber, "Bad record number"},
+    {ErrorCode::HostFailure, "Host file system failure"},
+};
+
+}  // namespace
+
+const char* errorText(ErrorCode code) {
+  for (const auto& e : kErrorTexts)
+    if (e.code == code) return e.text;
+  return kErrorTexts[std::size(kErrorTexts) - 1].text;
+}
+
+DosError::DosError(ErrorCode code) : DosError(code, errorText(code)) {}
+
+DosError::DosError(ErrorCode code, const std::string& text) : std::runtime_error(text), code_(code) {}
+
+DosError DosError::fromHost(int error) { return DosError(ErrorCode::HostFailure, std::strerror(error)); }
+
+}  // namespace dos
