@@ -3,23 +3,23 @@
 // commands, and host programs run as child processes. The launcher runs plixa.bat through it; the
 // menu's command shell runs its lines through it in-process, so cd and drive changes stay in its
 // Machine.
-#include <istream>
-#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "dos/console.h"
 #include "dos/dos.h"
 
 namespace dos {
 
+class Call;
+
 class Interpreter {
  public:
-  // Built-in commands write to `out`; pause reads its key from `in` (from the terminal itself, in
-  // raw mode, when terminal mode is on and standard input is a terminal). The environment starts
+  // Built-in commands write to the console and pause reads its key there. The environment starts
   // as this process's, with an empty DOS PATH; the host PATH is kept aside for the last step of
   // program lookup and for child programs.
-  Interpreter(Machine& machine, std::ostream& out, std::istream& in);
+  Interpreter(Machine& machine, Console& console);
 
   // Runs one command line as typed at a prompt (no %-expansion, no echo); a batch file it names
   // runs to its end. Returns ERRORLEVEL.
@@ -33,8 +33,6 @@ class Interpreter {
   // `exit` was run by the last runLine/runBatch.
   bool exitRequested() const { return exitRequested_; }
 
-  // Terminal mode: cls clears the screen with ANSI codes and pause reads one key in raw mode.
-  void setTerminal(bool terminal) { terminal_ = terminal; }
   // A permanent interpreter (COMMAND /P, the one the user started plixa.bat from) ignores exit.
   void setPermanent(bool permanent) { permanent_ = permanent; }
 
@@ -51,8 +49,11 @@ class Interpreter {
 
   std::string prompt() const;  // "C:\PLIXA>"
   Machine& machine() { return machine_; }
+  Console& console() { return console_; }
 
  private:
+  friend class Call;  // what the built-in commands reach (builtins.h)
+
   struct Batch {
     std::string hostPath;
     std::vector<std::string> parameters;  // %0 is the name it was started by
@@ -64,33 +65,18 @@ class Interpreter {
   void external(const std::string& line, bool inBatch, bool isCall);
   void drain(std::size_t depth);
   void startBatch(const std::string& hostPath, std::vector<std::string> parameters, bool replace);
+  bool jumpTo(const std::string& label);
   std::string expand(const std::string& line) const;
   std::vector<std::string> childEnvironment() const;
   void fail(const std::string& message);
   void stop(const std::string& reason);
-  int readKey();
-
-  void cmdCd(const std::string& tail);
-  void cmdEcho(const std::string& tail);
-  void cmdGoto(const std::string& tail, bool inBatch);
-  void cmdPause();
-  void cmdCls();
-  void cmdDir(const std::string& tail);
-  void cmdType(const std::string& tail);
-  void cmdSet(const std::string& tail);
-  void cmdPath(const std::string& tail);
-  void cmdExit(const std::string& tail);
-  void cmdIf(const std::string& tail, bool inBatch);
-  void cmdShift();
 
   Machine& machine_;
-  std::ostream& out_;
-  std::istream& in_;
+  Console& console_;
   std::vector<std::pair<std::string, std::string>> variables_;
   std::string hostSearchPath_;
   std::vector<Batch> batches_;
   bool echo_ = true;
-  bool terminal_ = false;
   bool permanent_ = false;
   bool exitRequested_ = false;
   int errorLevel_ = 0;

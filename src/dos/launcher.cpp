@@ -115,10 +115,9 @@ int main(int argc, char** argv) {
 
   if (options.line) {
     dos::Machine machine = dos::Machine::inWorkingFolder(drives);
-    dos::Interpreter interpreter(machine, std::cout, std::cin);
-    interpreter.setTerminal(::isatty(STDOUT_FILENO));
+    dos::StandardConsole console(::isatty(STDOUT_FILENO));
+    dos::Interpreter interpreter(machine, console);
     const int level = interpreter.runLine(*options.line);
-    std::cout.flush();
     return level & 0xff;
   }
 
@@ -150,12 +149,11 @@ int main(int argc, char** argv) {
 
   machine.changeDrive(home);
   machine.changeDirectory("\\");
-  dos::Interpreter interpreter(machine, std::cout, std::cin);
-  interpreter.setTerminal(::isatty(STDOUT_FILENO));
+  dos::StandardConsole console(::isatty(STDOUT_FILENO));
+  dos::Interpreter interpreter(machine, console);
   interpreter.guardProgram("PLIXAOBJ.EXE");
   interpreter.setPermanent(true);
   interpreter.runBatch(std::string(1, home) + ":\\plixa.bat");
-  std::cout.flush();
   if (interpreter.stopped()) {
     resetTerminal();
     std::cerr << "\nplixa: the menu program failed: " << interpreter.stopReason() << ".\n"

@@ -29,7 +29,8 @@ class BatchTest : public ::testing::Test {
   dos::Machine machine = dostest::machineOver(s);
   std::ostringstream out;
   std::istringstream in{"xy"};
-  dos::Interpreter shell{machine, out, in};
+  dos::StreamConsole console{out, in};
+  dos::Interpreter shell{machine, console};
 };
 
 TEST_F(BatchTest, ALineThatRewritesTheFileContinuesAtTheSameOffsetInTheNewContents) {
@@ -137,7 +138,8 @@ TEST_F(BatchTest, AFailingMenuProgramStopsTheBatchButAGoodExitGoesOn) {
     if (*c.body) s.script("C/plixa/plixaobj", c.body);
     std::ostringstream o;
     std::istringstream i;
-    dos::Interpreter launcher(machine, o, i);
+    dos::StreamConsole quiet(o, i);
+    dos::Interpreter launcher(machine, quiet);
     launcher.guardProgram("PLIXAOBJ.EXE");
     batch("PLIXA.BAT", {"@echo off", ":recall", "C:\\plixa\\plixaobj.exe", "echo previous choice runs", "goto end",
                         ":end"});
@@ -213,12 +215,27 @@ TEST_F(BatchTest, TypeVerAndCls) {
   shell.runLine("cls");
   EXPECT_EQ(out.str(), "line one\r\nline two\nFile not found\n");
   out.str("");
-  shell.setTerminal(true);
-  shell.runLine("cls");
+  dos::StreamConsole screen(out, in, true);
+  dos::Interpreter onScreen(machine, screen);
+  onScreen.runLine("cls");
   EXPECT_EQ(out.str(), "\x1b[2J\x1b[H");
   out.str("");
   shell.runLine("ver");
   EXPECT_NE(out.str().find("PLIXA"), std::string::npos);
+}
+
+TEST(StreamConsoleTest, ReadsKeysAndLinesUntilTheInputEnds) {
+  std::ostringstream out;
+  std::istringstream in{"k dir c:\\\r\nlast"};
+  dos::StreamConsole console(out, in);
+  EXPECT_EQ(console.readKey(), 'k');
+  EXPECT_EQ(console.readLine(), " dir c:\\");  // the CR of a CR LF line goes with the end
+  EXPECT_EQ(console.readLine(), "last");
+  EXPECT_EQ(console.readLine(), std::nullopt);
+  EXPECT_EQ(console.readKey(), -1);
+  console.write(std::string("a\0b", 3));
+  console.clear();  // not a screen: nothing is written
+  EXPECT_EQ(out.str(), std::string("a\0b", 3));
 }
 
 }  // namespace
