@@ -8,7 +8,6 @@ namespace app {
 
 namespace {
 
-constexpr long kAdminRecord = 376;
 
 // The start-up error trap: a failing file operation shows the configuration message.
 template <typename Fn>
@@ -38,7 +37,7 @@ StartResult firstRun(System& sys, char drive) {
 
   const std::string stored = data::trimSpaces(data::codePassword(1, typed));
   sys.menuRecord.password = data::fixedField(stored, 20);
-  if (!trapped(sys, [&] { data::writeMenuRecord(*sys.machine, drive, kAdminRecord, sys.menuRecord); })) {
+  if (!trapped(sys, [&] { data::writeMenuRecord(*sys.machine, drive, data::kAdminRecord, sys.menuRecord); })) {
     return StartResult::ConfigurationError;
   }
   sys.adminPassword = stored;
@@ -60,7 +59,7 @@ StartResult startUp(System& sys) {
     drive = sys.machine->currentDirectory()[0];
     // The file must exist: a missing one would otherwise read as a record of zeros.
     dos::RecordFile store(*sys.machine, data::menuStorePath(drive), data::MenuRecord::kSize);
-    sys.menuRecord = data::MenuRecord::fromBytes(store.read(kAdminRecord));
+    sys.menuRecord = data::MenuRecord::fromBytes(store.read(data::kAdminRecord));
   });
   if (!opened) return StartResult::ConfigurationError;
 

@@ -120,6 +120,20 @@ PageTitleRecord PageTitleRecord::fromBytes(const std::string& bytes) {
 
 std::string PageTitleRecord::toBytes() const { return fixedField(title, kSize); }
 
+MenuRecord buttonRecord(const std::string& title, const std::string& directory, const std::string& program,
+                        bool askParameters, bool pause, const std::string& passwordField) {
+  MenuRecord r;
+  r.title = centreButtonTitle(title) + " ";
+  r.directory = fixedField(directory, 80);
+  r.program = fixedField(program, 128);
+  r.askParameters = fixedField(askParameters ? "yes" : "", 5);
+  r.pauseAfterRun = pause ? kPauseAfterRun : 0;
+  r.password = fixedField(passwordField, 20);
+  return r;
+}
+
+MenuRecord emptyButtonRecord() { return buttonRecord("", "", "", false, false); }
+
 std::string numberAsText(int n) {
   return n < 0 ? std::to_string(n) : " " + std::to_string(n);
 }

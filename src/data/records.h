@@ -12,6 +12,15 @@ namespace data {
 // Twenty lower-case "x": a password field that holds no password.
 inline const std::string kNoPasswordMarker(20, 'x');
 
+// How many records each file holds: menustor.dat has 25 pages of 15 buttons, then the
+// administrator record; pgecnfg.dat has a title per page.
+inline constexpr long kPageCount = 25;
+inline constexpr long kButtonsPerPage = 15;
+inline constexpr long kAdminRecord = kPageCount * kButtonsPerPage + 1;  // 376
+inline constexpr long kMenuRecordCount = kAdminRecord;
+// pauseAfterRun of a button that pauses after its program; any other value does not.
+inline constexpr std::int16_t kPauseAfterRun = -1;
+
 // Left-justified, space padded, cut at width.
 std::string fixedField(const std::string& text, std::size_t width);
 // Removes spaces (code 32) from both ends, nothing else.
@@ -50,6 +59,24 @@ struct PageTitleRecord {
   static PageTitleRecord fromBytes(const std::string& bytes);
   std::string toBytes() const;
 };
+
+// A run button as the command editor stores it: the title centred (centreButtonTitle) with the
+// field's last space, the directory and program space padded, askParameters "yes" or blank, and
+// the password field as given (the marker: not protected).
+MenuRecord buttonRecord(const std::string& title, const std::string& directory, const std::string& program,
+                        bool askParameters, bool pause, const std::string& passwordField = kNoPasswordMarker);
+// A button that holds no command: empty title (19 NUL bytes and a space), blank texts, no pause,
+// not protected.
+MenuRecord emptyButtonRecord();
+
+// A whole record file as it lies on disk: the records one after another, nothing in between.
+template <typename Record>
+std::string recordFileBytes(const std::vector<Record>& records) {
+  std::string bytes;
+  bytes.reserve(records.size() * Record::kSize);
+  for (const Record& r : records) bytes += r.toBytes();
+  return bytes;
+}
 
 // Numbers stored as text: " 3" for 3; reading skips leading spaces and takes the decimal number
 // at the start, 0 when there are no digits.

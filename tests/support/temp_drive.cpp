@@ -39,53 +39,34 @@ data::ConfigRecord DriveOptions::defaultConfig() {
   return c;
 }
 
-data::MenuRecord emptyButton() {
-  data::MenuRecord r;
-  r.title = data::centreButtonTitle("") + " ";
-  r.directory = std::string(80, ' ');
-  r.program = std::string(128, ' ');
-  r.askParameters = std::string(5, ' ');
-  r.pauseAfterRun = 0;
-  r.password = data::kNoPasswordMarker;
-  return r;
-}
+data::MenuRecord emptyButton() { return data::emptyButtonRecord(); }
 
 data::MenuRecord button(const std::string& title, const std::string& directory, const std::string& program,
                         bool askParameters, bool pause, const std::string& password) {
-  data::MenuRecord r;
-  r.title = data::centreButtonTitle(data::trimSpaces(title)) + " ";
-  r.directory = data::fixedField(directory, 80);
-  r.program = data::fixedField(program, 128);
-  r.askParameters = data::fixedField(askParameters ? "yes" : "", 5);
-  r.pauseAfterRun = pause ? -1 : 0;
-  r.password = password.empty() ? data::kNoPasswordMarker : data::fixedField(data::codePassword(1, password), 20);
-  return r;
+  return data::buttonRecord(data::trimSpaces(title), directory, program, askParameters, pause,
+                            password.empty() ? data::kNoPasswordMarker : data::codePassword(1, password));
 }
 
 TempDrive::TempDrive(const DriveOptions& options) : root_(makeTempFolder()), machine_(machineOver(root_)) {
   if (!options.installed) return;
   fs::create_directory(root_ + "/plixa");
-  std::string store;
-  const std::string empty = emptyButton().toBytes();
-  for (long n = 1; n <= 376; ++n) {
+  std::vector<data::MenuRecord> store;
+  for (long n = 1; n <= data::kMenuRecordCount; ++n) {
     auto it = options.records.find(n);
-    store += it != options.records.end() ? it->second.toBytes() : empty;
+    store.push_back(it != options.records.end() ? it->second : emptyButton());
   }
-  if (!options.adminPassword.empty()) {
-    data::MenuRecord admin = data::MenuRecord::fromBytes(store.substr(375 * 255, 255));
-    admin.password = data::fixedField(data::codePassword(1, options.adminPassword), 20);
-    store.replace(375 * 255, 255, admin.toBytes());
-  }
-  writeFile("plixa/menustor.dat", store);
+  if (!options.adminPassword.empty())
+    store.back().password = data::fixedField(data::codePassword(1, options.adminPassword), 20);
+  writeFile("plixa/menustor.dat", data::recordFileBytes(store));
   writeFile("plixa/menucnfg.dat", options.config.toBytes());
-  std::string titles;
-  for (long p = 1; p <= 25; ++p) {
+  std::vector<data::PageTitleRecord> titles;
+  for (long p = 1; p <= data::kPageCount; ++p) {
     auto it = options.pageTitles.find(p);
     data::PageTitleRecord t;
     t.title = data::centrePageTitle(it != options.pageTitles.end() ? it->second : "");
-    titles += t.toBytes();
+    titles.push_back(t);
   }
-  writeFile("plixa/pgecnfg.dat", titles);
+  writeFile("plixa/pgecnfg.dat", data::recordFileBytes(titles));
 }
 
 TempDrive::~TempDrive() {

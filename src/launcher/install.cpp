@@ -1,0 +1,160 @@
+#include "launcher/install.h"
+
+#include <limits.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace launcher {
+
+namespace detail {
+extern const char kHelpFile[];
+extern const std::size_t kHelpFileSize;
+}  // namespace detail
+
+namespace {
+
+char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool isHostDirectory(const std::string& hostPath) {
+  struct stat st;
+  return ::stat(hostPath.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool isHostProgram(const std::string& hostPath) {
+  struct stat st;
+  return ::stat(hostPath.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(hostPath.c_str(), X_OK) == 0;
+}
+
+struct Sample {
+  const char* title;
+  const char* program;
+  bool askParameters;
+  bool pause;
+};
+
+// Commands found on every POSIX system, so a new menu does something at once.
+const Sample kSamples[] = {
+    {"DATE AND TIME", "date", false, true},
+    {"DISK SPACE", "df -k", false, true},
+    {"LIST FILES", "ls -l", true, true},
+    {"SYSTEM NAME", "uname -a", false, true},
+    {"HOST SHELL", "sh", false, false},
+};
+
+const char* const kPageNames[] = {"ONE",        "TWO",          "THREE",        "FOUR",         "FIVE",
+                                  "SIX",        "SEVEN",        "EIGHT",        "NINE",         "TEN",
+                                  "ELEVEN",     "TWELVE",       "THIRTEEN",     "FOURTEEN",     "FIFTEEN",
+                                  "SIXTEEN",    "SEVENTEEN",    "EIGHTEEN",     "NINETEEN",     "TWENTY",
+                                  "TWENTY-ONE", "TWENTY-TWO",   "TWENTY-THREE", "TWENTY-FOUR",  "TWENTY-FIVE"};
+static_assert(std::size(kPageNames) == data::kPageCount);
+
+}  // namespace
+
+std::vector<data::MenuRecord> freshMenuStore(char drive) {
+  const std::string root = std::string(1, upper(drive)) + ":\\";
+  // Every record not protected, the administrator's too: the first run creates its password.
+  std::vector<data::MenuRecord> records(static_cast<std::size_t>(data::kMenuRecordCount), data::emptyButtonRecord());
+  for (std::size_t i = 0; i < std::size(kSamples); ++i) {
+    const Sample& s = kSamples[i];
+    records[i] = data::buttonRecord(s.title, root, s.program, s.askParameters, s.pause);
+  }
+  return records;
+}
+
+data::ConfigRecord freshMenuConfig(char drive) {
+  data::ConfigRecord r;
+  r.backChoice = data::numberAsText(3);
+  r.foreChoice = data::numberAsText(1);
+  r.saverSwitch = 'y';
+  r.driveLetter = upper(drive);
+  r.lastPage = 1;
+  return r;
+}
+
+std::vector<data::PageTitleRecord> freshPageTitles() {
+  std::vector<data::PageTitleRecord> titles;
+  for (const char* name : kPageNames) {
+    data::PageTitleRecord t;
+    t.title = data::centrePageTitle(std::string("PAGE ") + name);
+    titles.push_back(t);
+  }
+  return titles;
+}
+
+std::string freshLaunchBatch(char drive) {
+  const std::string d(1, upper(drive));
+  const char* const lines[] = {"echo off", ":recall", nullptr, "cls",  "REM",      "REM",
+                               "REM",      "REM",     nullptr, "cd\\", "goto end", ":end"};
+  std::string bytes;
+  for (int i = 0; i < 12; ++i) {
+    if (i == 2)
+      bytes += d + ":\\plixa\\plixaobj.exe";
+    else if (i == 8)
+      bytes += d + ":\\";
+    else
+      bytes += lines[i];
+    bytes += "\r\n";
+  }
+  return bytes;
+}
+
+std::string helpFileText() { return std::string(detail::kHelpFile, detail::kHelpFileSize); }
+
+std::vector<std::string> installHomeDrive(const dos::Machine& machine, char drive) {
+  const char d = upper(drive);
+  std::vector<std::string> created;
+  const std::string folder = std::string(1, d) + ":\\plixa";
+  const std::string hostFolder = machine.hostPath(folder);
+  if (!isHostDirectory(hostFolder)) {
+    if (::mkdir(hostFolder.c_str(), 0777) != 0 && errno != EEXIST)
+      throw errno == EACCES || errno == EROFS ? dos::DosError(dos::ErrorCode::AccessDenied) : dos::DosError::fromHost(errno);
+    created.push_back(folder);
+  }
+  const struct {
+    std::string path;
+    std::string bytes;
+  } files[] = {
+      {data::menuStorePath(d), data::recordFileBytes(freshMenuStore(d))},
+      {data::menuConfigPath(d), freshMenuConfig(d).toBytes()},
+      {data::pageConfigPath(d), data::recordFileBytes(freshPageTitles())},
+      {data::helpFilePath(d), helpFileText()},
+      {data::launchBatchPath(d), freshLaunchBatch(d)},
+  };
+  for (const auto& f : files)
+    if (dos::createFileExclusively(machine, f.path, f.bytes)) created.push_back(machine.absolute(f.path));
+  return created;
+}
+
+bool linkMenuProgram(const dos::Machine& machine, char drive, const std::string& hostMenuProgram) {
+  if (hostMenuProgram.empty() || !isHostProgram(hostMenuProgram)) return false;
+  const std::string link = machine.hostPath(std::string(1, upper(drive)) + ":\\plixa\\plixaobj");
+  struct stat st;
+  if (::lstat(link.c_str(), &st) == 0) {
+    if (!S_ISLNK(st.st_mode)) return false;  // a program of the user's own
+    char target[PATH_MAX];
+    const ssize_t n = ::readlink(link.c_str(), target, sizeof target - 1);
+    if (n >= 0 && std::string(target, static_cast<std::size_t>(n)) == hostMenuProgram) return false;
+  }
+  // A new link beside the old one, then a rename over it: the name is never missing.
+  const std::string temp = link.substr(0, link.rfind('/')) + "/.plixaobj-link-" + std::to_string(::getpid());
+  ::unlink(temp.c_str());
+  if (::symlink(hostMenuProgram.c_str(), temp.c_str()) != 0) throw dos::DosError::fromHost(errno);
+  if (::rename(temp.c_str(), link.c_str()) != 0) {
+    const int error = errno;
+    ::unlink(temp.c_str());
+    throw dos::DosError::fromHost(error);
+  }
+  return true;
+}
+
+std::string menuProgramBesideLauncher() {
+  char self[PATH_MAX];
+  const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
+  if (n <= 0) return "";
+  const std::string path(self, static_cast<std::size_t>(n));
+  return path.substr(0, path.rfind('/')) + "/plixaobj";
+}
+
+}  // namespace launcher

@@ -1,0 +1,30 @@
+#pragma once
+// Installation of a home drive: the plixa folder with its data files and help file, the first
+// plixa.bat, and the menu program made reachable as X:\plixa\plixaobj.exe.
+#include <string>
+#include <vector>
+
+#include "data/records.h"
+#include "dos/dos.h"
+
+namespace launcher {
+
+// What a fresh drive holds, for a home drive letter.
+std::vector<data::MenuRecord> freshMenuStore(char drive);  // a few sample buttons on page 1, the rest empty
+data::ConfigRecord freshMenuConfig(char drive);            // background 3, text 1, saver on, page 1
+std::vector<data::PageTitleRecord> freshPageTitles();       // "PAGE ONE" .. "PAGE TWENTY-FIVE"
+std::string freshLaunchBatch(char drive);  // plixa.bat: 12 CR LF lines that start the menu and end cleanly
+std::string helpFileText();                // plixahlp.txt in code page 437, CR LF lines
+
+// Creates whatever of the installation is missing on a drive (the plixa folder, each file),
+// leaving every existing file as it is. Returns the DOS paths it created.
+std::vector<std::string> installHomeDrive(const dos::Machine& machine, char drive);
+
+// Makes X:\plixa\plixaobj a symbolic link to the menu program when it is missing or a link that
+// points elsewhere; a regular file of that name is left alone. False when nothing changed.
+bool linkMenuProgram(const dos::Machine& machine, char drive, const std::string& hostMenuProgram);
+
+// The menu program built beside the running executable: <folder of /proc/self/exe>/plixaobj.
+std::string menuProgramBesideLauncher();
+
+}  // namespace launcher

@@ -1,0 +1,100 @@
+#include "launcher/options.h"
+
+namespace launcher {
+
+const char kUsage[] =
+    "Usage: plixa [--drive X=FOLDER]... [--home X] [-c LINE]\n"
+    "       plixa --help | --version\n"
+    "\n"
+    "Starts the PLIXA menu system: runs PLIXA.BAT from the root of the home drive with DOS batch\n"
+    "semantics, after installing the home drive if it holds no PLIXA folder yet.\n"
+    "\n"
+    "  --drive X=FOLDER  map drive letter X to a host folder (repeatable); the first drive named\n"
+    "                    is the home drive. Without --drive, C: is the home drive, in\n"
+    "                    $XDG_DATA_HOME/plixa/C (else ~/.local/share/plixa/C), unless the\n"
+    "                    PLIXA_DRIVES variable of an enclosing plixa holds a map.\n"
+    "  --home X          make X the home drive instead\n"
+    "  -c LINE           run one DOS command line (like COMMAND /C) and exit with its ERRORLEVEL;\n"
+    "                    the current directory is the host working folder when it lies on a\n"
+    "                    mapped drive, else the root of the home drive\n"
+    "  --help            show this help\n"
+    "  --version         show the version\n"
+    "\n"
+    "Programs started from PLIXA get the drive map in PLIXA_DRIVES (\"C=/folder;D=/other\") and the\n"
+    "home drive letter in PLIXA_HOME, and run in the host folder of the DOS current directory.\n";
+
+namespace {
+
+bool isLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+Arguments usageError(std::string message) {
+  Arguments a;
+  a.action = Arguments::Action::UsageError;
+  a.error = std::move(message);
+  return a;
+}
+
+}  // namespace
+
+Arguments parseArguments(const std::vector<std::string>& args, const std::string& homeDirectory) {
+  Arguments result;
+  Options& options = result.options;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    // The value of "--name=VALUE" or of "--name VALUE".
+    auto value = [&](const std::string& name) -> std::optional<std::string> {
+      if (arg.rfind(name + "=", 0) == 0) return arg.substr(name.size() + 1);
+      if (arg == name && i + 1 < args.size()) return args[++i];
+      return std::nullopt;
+    };
+    if (arg == "--help" || arg == "-h") {
+      result.action = Arguments::Action::ShowHelp;
+      return result;
+    }
+    if (arg == "--version") {
+      result.action = Arguments::Action::ShowVersion;
+      return result;
+    }
+    if (arg == "--drive" || arg.rfind("--drive=", 0) == 0) {
+      const auto v = value("--drive");
+      if (!v || v->size() < 3 || !isLetter((*v)[0]) || (*v)[1] != '=')
+        return usageError("--drive wants X=FOLDER, for example --drive D=/mnt/data");
+      std::string folder = v->substr(2);
+      if (!homeDirectory.empty() && (folder == "~" || folder.rfind("~/", 0) == 0))
+        folder = homeDirectory + folder.substr(1);
+      options.drives.emplace_back(upper((*v)[0]), folder);
+    } else if (arg == "--home" || arg.rfind("--home=", 0) == 0) {
+      const auto v = value("--home");
+      std::string letter = v ? *v : "";
+      if (letter.size() == 2 && letter[1] == ':') letter.pop_back();
+      if (letter.size() != 1 || !isLetter(letter[0])) return usageError("--home wants a drive letter");
+      options.home = upper(letter[0]);
+    } else if (arg == "-c") {
+      if (i + 1 >= args.size()) return usageError("-c wants a command line");
+      options.line = args[++i];
+    } else {
+      return usageError("unknown argument '" + arg + "'");
+    }
+  }
+  return result;
+}
+
+DriveChoice chooseDrives(const Options& options, const dos::DriveMap& inherited) {
+  DriveChoice choice;
+  if (options.drives.empty()) {
+    choice.drives = inherited;
+  } else {
+    for (const auto& [letter, folder] : options.drives) choice.drives.map(letter, folder);
+    choice.drives.setHome(options.drives.front().first);
+  }
+  if (options.home) {
+    if (!choice.drives.isMapped(*options.home))
+      choice.error = std::string("the home drive ") + *options.home + ": is not mapped";
+    else
+      choice.drives.setHome(*options.home);
+  }
+  return choice;
+}
+
+}  // namespace launcher

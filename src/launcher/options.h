@@ -1,0 +1,41 @@
+#pragma once
+// The launcher's command line, read by a pure function: no output, no environment, no exit.
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "dos/dos.h"
+
+namespace launcher {
+
+extern const char kUsage[];  // what --help prints
+
+struct Options {
+  std::vector<std::pair<char, std::string>> drives;  // --drive X=FOLDER, letters upper case, in order
+  std::optional<char> home;                            // --home X
+  std::optional<std::string> line;                     // -c LINE
+};
+
+struct Arguments {
+  enum class Action { Run, ShowHelp, ShowVersion, UsageError };
+  Action action = Action::Run;
+  Options options;     // for Run
+  std::string error;   // for UsageError: "unknown argument '--x'"
+};
+
+// The arguments after the program's name. A --drive folder that starts with "~" gets
+// `homeDirectory` ($HOME) in its place, as not every shell expands a '~' after "X="; an empty
+// homeDirectory leaves it. Reading stops at the first --help, --version or error.
+Arguments parseArguments(const std::vector<std::string>& args, const std::string& homeDirectory);
+
+struct DriveChoice {
+  dos::DriveMap drives;
+  std::string error;  // a usage error ("the home drive D: is not mapped"); empty when none
+};
+
+// The drive map the options ask for: their --drive letters, the first of them the home drive, or,
+// without any, `inherited` (the map of an enclosing plixa, else the default C:); then --home.
+DriveChoice chooseDrives(const Options& options, const dos::DriveMap& inherited);
+
+}  // namespace launcher
