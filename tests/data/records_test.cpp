@@ -102,6 +102,29 @@ TEST(RecordBytes, ShortInputReadsAsZeros) {
   EXPECT_EQ(c.toBytes(), " 3"s + std::string(6, '\0'));
 }
 
+TEST(ButtonRecords, AsTheCommandEditorStoresThem) {
+  const std::string b = data::buttonRecord("GAMES", "D:\\GAMES", "doom.exe -nosound", true, true).toBytes();
+  EXPECT_EQ(b, data::centreButtonTitle("GAMES") + " " + data::fixedField("D:\\GAMES", 80) +
+                   data::fixedField("doom.exe -nosound", 128) + "yes  " + "\xFF\xFF"s + data::kNoPasswordMarker);
+  const data::MenuRecord locked = data::buttonRecord("X", "C:\\", "x", false, false, "digest");
+  EXPECT_EQ(locked.password, data::fixedField("digest", 20));
+  EXPECT_EQ(locked.askParameters, "     ");
+  EXPECT_EQ(locked.pauseAfterRun, 0);
+  // A button without a command: an empty title, blank texts, not protected.
+  EXPECT_EQ(data::emptyButtonRecord().toBytes(),
+            std::string(19, '\0') + std::string(1 + 80 + 128 + 5, ' ') + "\0\0"s + data::kNoPasswordMarker);
+}
+
+TEST(RecordBytes, AFileIsItsRecordsOneAfterAnother) {
+  data::PageTitleRecord a, b;
+  a.title = "ONE";
+  b.title = "TWO";
+  EXPECT_EQ(data::recordFileBytes(std::vector<data::PageTitleRecord>{a, b}), a.toBytes() + b.toBytes());
+  EXPECT_EQ(data::recordFileBytes(std::vector<data::MenuRecord>{}), "");
+  EXPECT_EQ(data::kMenuRecordCount, 376);
+  EXPECT_EQ(data::kAdminRecord, data::kPageCount * data::kButtonsPerPage + 1);
+}
+
 TEST(NumbersAsText, ReadAndWritten) {
   const struct {
     std::string field;
@@ -204,6 +227,14 @@ TEST(CodePassword, MatchesTrimmedTypedTextAgainstTrimmedField) {
   EXPECT_TRUE(data::digestMatches(digest, " " + digest));
   EXPECT_FALSE(data::digestMatches(digest.substr(0, 19), field));
   EXPECT_FALSE(data::digestMatches(digest, std::string(20, ' ')));
+}
+
+TEST(CodePassword, AKnownPasswordKeepsItsStoredForm) {
+  // Pinned once from a digest the program made: a new salt, cost or reduction to printable
+  // characters would make every password already on disk unreadable, and fails here first.
+  const std::string stored = "}<N||V<WjQ+zG[cmB~fg";
+  EXPECT_EQ(data::codePassword(1, "open sesame"), stored);
+  EXPECT_TRUE(data::passwordMatches("open sesame", stored));
 }
 
 TEST(CodePassword, DifferentPasswordsGiveDifferentDigests) {
