@@ -7,9 +7,9 @@
 #include <exception>
 #include <string>
 
+#include "app/fsview.h"
 #include "app/startup.h"
 #include "dos/dos.h"
-#include "dos/fsview.h"
 #include "forms/mainmenu/mainmenu.h"
 #include "forms/password/password.h"
 #include "toolkit/terminal/cp437.h"
@@ -22,7 +22,7 @@ namespace {
 // an error is reported.
 int run() {
   dos::Machine machine = dos::Machine::fromEnvironment();
-  dos::DosFileSystemView disks(machine);
+  app::DosFileSystemView disks(machine);
   tk::TerminalBackend terminal;
   tk::Toolkit ui(terminal);
   ui.fileSystem = &disks;

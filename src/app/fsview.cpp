@@ -1,10 +1,15 @@
-#include "dos/fsview.h"
+#include "app/fsview.h"
 
-#include "dos/hostfs.h"
+#include <sys/stat.h>
+
 #include "dos/listing.h"
 #include "toolkit/toolkit.h"
 
-namespace dos {
+namespace app {
+
+using dos::DirEntry;
+using dos::DosError;
+using dos::Machine;
 
 namespace {
 
@@ -15,6 +20,11 @@ constexpr int kPathNotFound = 76;
 [[noreturn]] void deviceUnavailable() { throw tk::RuntimeError("Device unavailable", kDeviceUnavailable); }
 [[noreturn]] void pathNotFound() { throw tk::RuntimeError("Path not found", kPathNotFound); }
 
+bool isHostDirectory(const std::string& hostPath) {
+  struct stat st;
+  return ::stat(hostPath.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
 // The host folder of an existing DOS directory, or the toolkit's error.
 std::string hostFolder(const Machine& machine, const std::string& dosPath, std::string* absolute = nullptr) {
   std::string host;
@@ -24,14 +34,14 @@ std::string hostFolder(const Machine& machine, const std::string& dosPath, std::
   } catch (const DosError&) {
     deviceUnavailable();  // the path's drive is invalid or not ready
   }
-  if (!detail::isHostDirectory(host)) pathNotFound();
+  if (!isHostDirectory(host)) pathNotFound();
   return host;
 }
 
 std::vector<DirEntry> entriesOf(const Machine& machine, const std::string& dosDirectory) {
   const std::string host = hostFolder(machine, dosDirectory);
   try {
-    return listHostFolder(host);
+    return dos::listHostFolder(host);
   } catch (const DosError&) {
     pathNotFound();
   }
@@ -67,8 +77,8 @@ std::vector<std::string> DosFileSystemView::subdirectories(const std::string& do
 std::vector<std::string> DosFileSystemView::files(const std::string& dosDirectory, const std::string& pattern) {
   std::vector<std::string> names;
   for (const DirEntry& e : entriesOf(machine_, dosDirectory))
-    if (!e.directory && matchesPattern(e.name, pattern)) names.push_back(e.name);
+    if (!e.directory && dos::matchesPattern(e.name, pattern)) names.push_back(e.name);
   return names;
 }
 
-}  // namespace dos
+}  // namespace app

@@ -1,11 +1,11 @@
-// The toolkit's lists over the DOS machine, and DOS file patterns.
+// The toolkit's lists over the DOS machine.
+#include "app/fsview.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
 
-#include "dos/fsview.h"
-#include "dos/listing.h"
-#include "scratch.h"
+#include "dos/scratch.h"
 #include "toolkit/toolkit.h"
 
 using dostest::Scratch;
@@ -21,21 +21,6 @@ std::string errorOf(const std::function<void()>& f) {
   return "";
 }
 
-TEST(PatternTest, MatchesLikeDos) {
-  const struct {
-    const char* name;
-    const char* pattern;
-    bool matches;
-  } cases[] = {
-      {"GAME.EXE", "*.exe", true},   {"game.exe", "*.EXE", true},   {"game.exe.txt", "*.exe", false},
-      {"README", "*.*", true},       {"a.b.c", "*.*", true},        {"README", "*", true},
-      {"read.me", "*", false},       {"SETUP.BAT", "*.bat", true},  {"setup.bat", "*.com", false},
-      {"FILE1.TXT", "FILE?.TXT", true}, {"FILE.TXT", "FILE?.TXT", true}, {"FILE12.TXT", "FILE?.TXT", false},
-      {"x.com", "*.exe;*.com", true},
-  };
-  for (const auto& c : cases) EXPECT_EQ(dos::matchesPattern(c.name, c.pattern), c.matches) << c.name << " " << c.pattern;
-}
-
 TEST(FileSystemViewTest, ListsDrivesDirectoriesAndVisibleFiles) {
   Scratch s;
   dos::Machine machine = dostest::machineOver(s);
@@ -47,7 +32,7 @@ TEST(FileSystemViewTest, ListsDrivesDirectoriesAndVisibleFiles) {
   s.write("C/Games/go.bat", "");
   s.write("C/Games/.hidden.exe", "");
   machine.changeDirectory("games\\doom");
-  dos::DosFileSystemView view(machine);
+  app::DosFileSystemView view(machine);
 
   EXPECT_EQ(view.drives(), "CDN");
   EXPECT_EQ(view.currentDrive(), 'C');
@@ -62,7 +47,7 @@ TEST(FileSystemViewTest, ListsDrivesDirectoriesAndVisibleFiles) {
 TEST(FileSystemViewTest, ReportsFailuresAsTheToolkitShowsThem) {
   Scratch s;
   const dos::Machine machine = dostest::machineOver(s);
-  dos::DosFileSystemView view(machine);
+  app::DosFileSystemView view(machine);
   EXPECT_EQ(errorOf([&] { view.currentDirectory('N'); }), "Device unavailable");
   EXPECT_EQ(errorOf([&] { view.resolveDirectory("N:\\"); }), "Device unavailable");
   EXPECT_EQ(errorOf([&] { view.resolveDirectory("Q:\\"); }), "Device unavailable");

@@ -1,13 +1,14 @@
 #pragma once
-// The toolkit's drive, directory and file lists, seen through a DOS machine.
+// The toolkit's drive, directory and file lists, seen through a DOS machine: the one place where
+// the two layers meet, so that neither knows the other.
 #include "dos/dos.h"
 #include "toolkit/filesystem.h"
 
-namespace dos {
+namespace app {
 
 class DosFileSystemView : public tk::FileSystemView {
  public:
-  explicit DosFileSystemView(const Machine& machine) : machine_(machine) {}
+  explicit DosFileSystemView(const dos::Machine& machine) : machine_(machine) {}
 
   std::string drives() override;
   char currentDrive() override;
@@ -17,7 +18,7 @@ class DosFileSystemView : public tk::FileSystemView {
   std::vector<std::string> files(const std::string& dosDirectory, const std::string& pattern) override;
 
  private:
-  const Machine& machine_;
+  const dos::Machine& machine_;
 };
 
-}  // namespace dos
+}  // namespace app
