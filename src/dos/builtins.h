@@ -39,17 +39,17 @@ class Call {
   void setVariable(const std::string& name, const std::string& value);  // an empty value removes it
   const std::vector<std::pair<std::string, std::string>>& variables() const;
 
-  // Runs a command line in this command's place (the rest of "call ...", "if ... COMMAND"); a
-  // batch file it names returns to the caller when `asCall` is set, else it replaces the caller.
+  // Runs a command line in this command's place (the rest of "call ...", "if ... COMMAND"). A
+  // batch file it names returns to the running one when `asCall` is set, else takes its place.
   void run(const std::string& line, bool asCall);
   // Batch files (when inBatch()): continue the running one after the line ":label" (any case);
   // false when it has none.
   bool jumpTo(const std::string& label);
   void endBatch();         // stops the running batch file
   void shiftParameters();  // %1 becomes %0, ...
-  // exit: ends every batch file and asks the caller of runLine to end; a permanent interpreter
-  // ignores it.
+  // A permanent interpreter (the launcher's) ignores exit.
   bool permanent() const;
+  // exit: ends every batch file and tells the caller of runLine that exit was asked for.
   void exitAll();
 
  private:
