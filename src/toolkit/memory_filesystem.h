@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "dosname/pattern.h"
 #include "filesystem.h"
 #include "toolkit.h"
 
@@ -96,18 +97,9 @@ class MemoryFileSystem : public FileSystemView {
     std::vector<std::string> out;
     if (it == d.files.end()) return out;
     for (const auto& [name, hidden] : it->second)
-      if (!hidden && matches(pattern, name)) out.push_back(name);
+      if (!hidden && dosname::matches(name, pattern)) out.push_back(name);
     sortNames(out);
     return out;
-  }
-
-  // DOS wildcard match, any letter case; "NAME.*" also matches a name without an extension.
-  static bool matches(const std::string& pattern, const std::string& name) {
-    if (pattern == "*.*" || pattern == "*") return true;
-    if (glob(lowerOf(pattern), lowerOf(name))) return true;
-    if (pattern.size() > 2 && pattern.compare(pattern.size() - 2, 2, ".*") == 0 && name.find('.') == std::string::npos)
-      return glob(lowerOf(pattern.substr(0, pattern.size() - 2)), lowerOf(name));
-    return false;
   }
 
  private:
@@ -146,25 +138,6 @@ class MemoryFileSystem : public FileSystemView {
   static std::string strip(const std::string& rel) { return rel.empty() ? rel : rel.substr(1); }
   static void sortNames(std::vector<std::string>& v) {
     std::sort(v.begin(), v.end(), [](const std::string& a, const std::string& b) { return lowerOf(a) < lowerOf(b); });
-  }
-  static bool glob(const std::string& p, const std::string& s) {
-    std::size_t pi = 0, si = 0, star = std::string::npos, mark = 0;
-    while (si < s.size()) {
-      if (pi < p.size() && (p[pi] == '?' || p[pi] == s[si])) {
-        ++pi;
-        ++si;
-      } else if (pi < p.size() && p[pi] == '*') {
-        star = pi++;
-        mark = si;
-      } else if (star != std::string::npos) {
-        pi = star + 1;
-        si = ++mark;
-      } else {
-        return false;
-      }
-    }
-    while (pi < p.size() && p[pi] == '*') ++pi;
-    return pi == p.size();
   }
   // The child of a directory spelt as it exists, or "" when there is none.
   static std::string findChild(const Drive& d, const std::string& parent, const std::string& name) {
