@@ -94,11 +94,12 @@ void raiseLostFocus(Control& c) {
 
 namespace {
 
-RuntimeError invalidValue() { return RuntimeError("Invalid property value", 380); }
+RuntimeError invalidValue() { return RuntimeError(Error::InvalidPropertyValue); }
+RuntimeError deviceUnavailable() { return RuntimeError(Error::DeviceUnavailable); }
 
 FileSystemView& fileSystemOf(Control& c) {
   FileSystemView* fs = c.form().toolkit().fileSystem;
-  if (!fs) throw RuntimeError("Device unavailable", 68);
+  if (!fs) throw deviceUnavailable();
   return *fs;
 }
 
@@ -295,7 +296,7 @@ void Control::setText(const std::string& text) {
         }
       }
     }
-    throw RuntimeError("Invalid property value", 380);
+    throw invalidValue();
   }
   if (st.cur.text == text) return;
   st.cur.text = text;
@@ -466,7 +467,7 @@ void Control::addItem(const std::string& entry) {
 void Control::setList(int index, const std::string& entry) {
   form_.load();
   if (index < 0 || index >= static_cast<int>(state_->items.size()))
-    throw RuntimeError("Invalid property array index", 381);
+    throw RuntimeError(Error::InvalidPropertyArrayIndex);
   state_->items[index] = entry;
 }
 
@@ -561,10 +562,10 @@ std::string Control::drive() const {
 void Control::setDrive(const std::string& drive) {
   form_.load();
   auto& st = *state_;
-  if (drive.empty() || !std::isalpha(static_cast<unsigned char>(drive[0]))) throw RuntimeError("Device unavailable", 68);
+  if (drive.empty() || !std::isalpha(static_cast<unsigned char>(drive[0]))) throw deviceUnavailable();
   char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(drive[0])));
   FileSystemView& fs = fileSystemOf(*this);
-  if (fs.drives().find(letter) == std::string::npos) throw RuntimeError("Device unavailable", 68);
+  if (fs.drives().find(letter) == std::string::npos) throw deviceUnavailable();
   fs.currentDirectory(letter);  // a drive that is not ready throws here, before anything changes
   if (kind() == Kind::DriveList) {
     if (letter == st.driveLetter) return;

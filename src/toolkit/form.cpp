@@ -649,16 +649,16 @@ Control& Form::control(const std::string& name, int arrayIndex) {
   for (auto& c : state_->controls)
     if (c->index() == arrayIndex && lower(c->name()) == want) return *c;
   if (arrayIndex >= 0) {
-    throw RuntimeError("Control array element '" + name + "' (" + std::to_string(arrayIndex) + ") doesn't exist", 340);
+    throw arrayElementMissing(name, arrayIndex);
   }
-  throw RuntimeError("Control '" + name + "' not found on form '" + spec_.name + "'", 730);
+  throw controlNotFound(name, spec_.name);
 }
 
 Control& Form::controlAt(int number) {
   load();
   if (number == 0) return *state_->self;
   if (number < 0 || number > static_cast<int>(state_->controls.size()))
-    throw RuntimeError("Control array element '" + spec_.name + "' (" + std::to_string(number) + ") doesn't exist", 340);
+    throw arrayElementMissing(spec_.name, number);
   return *state_->controls[static_cast<std::size_t>(number - 1)];
 }
 
@@ -707,7 +707,7 @@ void Form::load() {
       for (auto& o : st.controls)
         if (o->index() == -1 && lower(o->name()) == want && (o->kind() == Kind::Frame || o->kind() == Kind::PictureBox))
           c->state().container = o.get();
-      if (!c->state().container) throw RuntimeError("Container '" + cn + "' not found on form '" + spec_.name + "'", 730);
+      if (!c->state().container) throw containerNotFound(cn, spec_.name);
     }
   }
   for (auto& c : st.controls) {

@@ -78,7 +78,7 @@ class MemoryFileSystem : public FileSystemView {
       }
       std::string acc = join(parts);
       std::string found = findChild(d, acc, p);
-      if (found.empty()) throw RuntimeError("Path not found", 76);
+      if (found.empty()) throw RuntimeError(Error::PathNotFound);
       parts.push_back(found);
     }
     return std::string(1, letter) + ":\\" + strip(join(parts));
@@ -157,8 +157,8 @@ class MemoryFileSystem : public FileSystemView {
   }
   const Drive& ready(char letter) const {
     auto it = drives_.find(up(letter));
-    if (it == drives_.end()) throw RuntimeError("Device unavailable", 68);
-    if (!it->second.ready) throw RuntimeError("Disk not ready", 71);
+    if (it == drives_.end()) throw RuntimeError(Error::DeviceUnavailable);
+    if (!it->second.ready) throw RuntimeError(Error::DiskNotReady);
     return it->second;
   }
 

@@ -97,7 +97,7 @@ Form& Toolkit::form(const std::string& name) {
   std::string want = lower(name);
   for (auto& f : state_->forms)
     if (lower(f->name()) == want) return *f;
-  throw RuntimeError("Form '" + name + "' not found", 730);
+  throw formNotFound(name);
 }
 
 bool Toolkit::hasForm(const std::string& name) const {
@@ -109,7 +109,7 @@ bool Toolkit::hasForm(const std::string& name) const {
 
 namespace {
 void checkColour(int c) {
-  if (c < 0 || c > 15) throw RuntimeError("Invalid property value", 380);
+  if (c < 0 || c > 15) throw RuntimeError(Error::InvalidPropertyValue);
 }
 }  // namespace
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "backend.h"
+#include "errors.h"
 #include "filesystem.h"
 #include "screen.h"
 
@@ -21,18 +22,6 @@ namespace tk {
 
 class Toolkit;
 class Form;
-
-// A run-time error of the toolkit (bad property value, drive not ready, ...). text() is the
-// message a user is shown, e.g. "Invalid property value" or "Device unavailable".
-class RuntimeError : public std::runtime_error {
- public:
-  explicit RuntimeError(const std::string& text, int code = 0) : std::runtime_error(text), code_(code) {}
-  std::string text() const { return what(); }
-  int code() const { return code_; }
-
- private:
-  int code_;
-};
 
 enum class Kind {
   Form,  // the form's own entry, index 0 in the control order

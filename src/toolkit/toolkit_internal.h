@@ -82,6 +82,12 @@ struct Toolkit::State {
 // Helpers shared between the toolkit's files.
 namespace detail {
 
+// The errors whose text names what was not found (errors.cpp).
+RuntimeError controlNotFound(const std::string& control, const std::string& form);
+RuntimeError containerNotFound(const std::string& container, const std::string& form);
+RuntimeError formNotFound(const std::string& form);
+RuntimeError arrayElementMissing(const std::string& name, int index);
+
 std::string lower(const std::string& s);
 bool isListKind(Kind k);
 bool takesFocus(Kind k);

@@ -2,6 +2,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -183,8 +184,38 @@ TEST_F(Fixture, SettingValuesFromCodeRaisesTheirEventOnlyWhenTheyChange) {
     FAIL() << "colour 16 accepted";
   } catch (const tk::RuntimeError& e) {
     EXPECT_EQ(e.text(), "Invalid property value");
-    EXPECT_EQ(e.code(), 380);
+    EXPECT_EQ(e.code(), tk::Error::InvalidPropertyValue);
   }
+}
+
+TEST_F(Fixture, RunTimeErrorsCarryTheirNumberAndText) {
+  tk::Form& f = sample(ui);
+  f.control("Check1");
+  struct Case {
+    std::function<void()> action;
+    tk::Error code;
+    std::string text;
+  };
+  const std::vector<Case> cases = {
+      {[&] { f.control("Text1").setFore(-1); }, tk::Error::InvalidPropertyValue, "Invalid property value"},
+      {[&] { f.control("Check1").setValue(2); }, tk::Error::InvalidPropertyValue, "Invalid property value"},
+      {[&] { f.control("Text1").setList(0, "x"); }, tk::Error::InvalidPropertyArrayIndex, "Invalid property array index"},
+      {[&] { f.control("Text9"); }, tk::Error::ObjectNotFound, "Control 'Text9' not found on form 'Sample'"},
+      {[&] { ui.form("Nowhere"); }, tk::Error::ObjectNotFound, "Form 'Nowhere' not found"},
+      {[&] { f.control("Text1", 2); }, tk::Error::ControlArrayElementMissing,
+       "Control array element 'Text1' (2) doesn't exist"},
+      {[&] { f.control("Text1").setDrive("c:"); }, tk::Error::DeviceUnavailable, "Device unavailable"},
+  };
+  for (const Case& c : cases) {
+    try {
+      c.action();
+      ADD_FAILURE() << "no error for " << c.text;
+    } catch (const tk::RuntimeError& e) {
+      EXPECT_EQ(e.code(), c.code) << c.text;
+      EXPECT_EQ(e.text(), c.text);
+    }
+  }
+  EXPECT_EQ(tk::errorText(tk::Error::PathNotFound), "Path not found");
 }
 
 TEST_F(Fixture, PropertyAccessLoadsTheFormButVisibilityDoesNot) {

@@ -32,7 +32,7 @@ DemoFileSystem::DemoFileSystem() {
 
 std::string DemoFileSystem::currentDirectory(char drive) {
   if (std::toupper(static_cast<unsigned char>(drive)) == 'C') return "C:\\";
-  throw tk::RuntimeError("Device unavailable", 68);
+  throw tk::RuntimeError(tk::Error::DeviceUnavailable);
 }
 
 std::string DemoFileSystem::resolveDirectory(const std::string& dosPath) {
@@ -64,7 +64,7 @@ std::string DemoFileSystem::resolveDirectory(const std::string& dosPath) {
       continue;
     }
     auto it = dir->dirs.find(name);
-    if (it == dir->dirs.end()) throw tk::RuntimeError("Path not found", 76);
+    if (it == dir->dirs.end()) throw tk::RuntimeError(tk::Error::PathNotFound);
     trail.push_back(dir);
     dir = &it->second;
     out.push_back(it->first);
