@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "toolkit/headless.h"
+#include "toolkit/testing/headless.h"
 #include "toolkit/terminal/terminal_backend.h"
 #include "toolkit/toolkit.h"
 

@@ -340,7 +340,7 @@ void Control::setEnabled(bool enabled) {
   form_.load();
   if (state_->cur.enabled == enabled) return;
   state_->cur.enabled = enabled;
-  if (kind() == Kind::Timer && enabled) state_->nextDue = form_.toolkit().backend().nowMs() + state_->cur.interval;
+  if (kind() == Kind::Timer && enabled) state_->nextDue = nowMs(form_.toolkit()) + state_->cur.interval;
   if (!enabled && form_.toolkit().state().dropped == this) closeDropDown(form_.toolkit(), false);
   ensureFocusable(form_);
 }
@@ -519,7 +519,7 @@ void Control::setInterval(int ms) {
   form_.load();
   if (ms < 0) throw invalidValue();
   state_->cur.interval = ms;
-  state_->nextDue = form_.toolkit().backend().nowMs() + ms;
+  state_->nextDue = nowMs(form_.toolkit()) + ms;
 }
 
 int Control::min() const {

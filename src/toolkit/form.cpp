@@ -677,7 +677,7 @@ void Form::load() {
   if (ts.dropped && &ts.dropped->form() == this) closeDropDown(toolkit_, false);
   st.focus = nullptr;
   st.announceFocus = false;
-  std::int64_t now = toolkit_.backend().nowMs();
+  std::int64_t now = nowMs(toolkit_);
   auto reset = [&](Control& c) {
     auto& cs = c.state();
     cs.cur = c.design();

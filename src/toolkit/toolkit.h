@@ -205,12 +205,11 @@ enum MsgResult : int { MsgOk = 1, MsgYes = 6, MsgNo = 7 };
 
 class Toolkit {
  public:
-  explicit Toolkit(Backend& backend);
+  explicit Toolkit(Backend& backend);  // every side from one backend
+  explicit Toolkit(Devices devices);
   ~Toolkit();
   Toolkit(const Toolkit&) = delete;
   Toolkit& operator=(const Toolkit&) = delete;
-
-  Backend& backend() { return backend_; }
 
   // Forms. addForm keeps the form for the life of the toolkit.
   Form& addForm(FormSpec spec);
@@ -232,10 +231,16 @@ class Toolkit {
   std::string inputBox(const std::string& prompt, const std::string& title, const std::string& defaultText = "");
   void beep();
 
-  // The forms display: hidden, the screen is a plain console for line output and input.
-  void hideDisplay();
-  void showDisplay();
-  bool displayHidden() const;
+  // The screen's modes, switched only here: the toolkit keeps the frame last presented, so a
+  // mode change and the next frame agree.
+  //   Forms    the forms display, drawn from the shown forms (the start);
+  //   Console  the display hidden: line output and input, and child programs, on the plain console.
+  // The saver's pixel screen comes as a third mode with its own presenter (Devices).
+  enum class ScreenMode { Forms, Console };
+  ScreenMode screenMode() const;
+  void hideDisplay();  // Forms -> Console
+  void showDisplay();  // Console -> Forms; every cell is presented again
+  bool displayHidden() const { return screenMode() == ScreenMode::Console; }
   void consoleWriteLine(const std::string& cp437);
   std::string consoleReadLine(const std::string& prompt);
 
@@ -263,7 +268,6 @@ class Toolkit {
   State& state() { return *state_; }
 
  private:
-  Backend& backend_;
   std::unique_ptr<State> state_;
 };
 

@@ -66,6 +66,9 @@ struct Form::State {
 };
 
 struct Toolkit::State {
+  explicit State(Devices d) : devices(d) {}
+  Devices devices;
+  ScreenMode mode = ScreenMode::Forms;
   std::vector<std::unique_ptr<Form>> forms;
   std::vector<std::unique_ptr<Form>> dialogs;
   std::vector<Form*> zorder;      // shown forms, bottom first
@@ -73,7 +76,6 @@ struct Toolkit::State {
   ScreenBuffer presented;
   bool everPresented = false;
   bool forcePresent = true;
-  bool hidden = false;
   Control* dropped = nullptr;     // the open drop-down list, if any
   std::uint64_t rngState = 0x853c49e6748fea9bULL;
   int dialogCount = 0;
@@ -154,6 +156,9 @@ void ensureCaretVisible(Control& c);
 int visibleRows(const Control& c);
 void reloadFileSystemList(Control& c);
 void dirOpen(Control& c, const std::string& path);  // the path of a file-system list; change when it moved
+
+// The clock of the timers.
+inline std::int64_t nowMs(Toolkit& tk) { return tk.state().devices.clock.nowMs(); }
 
 // Composition.
 void compose(Toolkit& tk, ScreenBuffer& out);

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "toolkit/headless.h"
+#include "toolkit/testing/headless.h"
 #include "toolkit/toolkit.h"
 
 namespace {
@@ -181,6 +181,40 @@ TEST_F(Display, HiddenDisplayIsAConsoleAndShowingItRedrawsEverything) {
   EXPECT_EQ(typed, "exit");
   EXPECT_THAT(be.consoleOutput(), ElementsAre("TYPE EXIT TO RETURN.", "COMMAND \xC4> exit"));
   EXPECT_THROW(ui.consoleReadLine("more? "), tk::ScriptExhausted);
+}
+
+TEST_F(Display, EachSideOfTheBackendMayComeFromItsOwnObject) {
+  // A console of its own beside the headless cells, input and clock: the toolkit steps aside to
+  // it and back without the cells hearing of it, except for the full frame on coming back.
+  struct LineConsole : tk::Console {
+    bool suspended = false;
+    std::vector<std::string> written;
+    void suspend() override { suspended = true; }
+    void resume() override { suspended = false; }
+    void consoleWrite(const std::string& cp437) override { written.push_back(cp437); }
+    std::string consoleReadLine(const std::string& prompt) override {
+      written.push_back(prompt);
+      return "dir";
+    }
+  } console;
+  tk::Toolkit split(tk::Devices{be, console, be, be});
+  tk::Form& f = split.addForm(FormSpec{"F", 0, 0, 5, 20, 1, 15});
+  f.add(controlSpec("Label1", Kind::Label, 0, 0, 1, 10, 0, "forms"));
+  f.load();
+  split.refresh();
+  EXPECT_EQ(be.frames(), 1);
+  split.hideDisplay();
+  EXPECT_EQ(split.screenMode(), tk::Toolkit::ScreenMode::Console);
+  EXPECT_TRUE(console.suspended);
+  split.consoleWriteLine("HELLO");
+  EXPECT_EQ(split.consoleReadLine("C:\\>"), "dir");
+  split.refresh();  // nothing is presented while the console has the screen
+  EXPECT_EQ(be.frames(), 1);
+  split.showDisplay();
+  EXPECT_FALSE(console.suspended);
+  EXPECT_EQ(be.frames(), 2);  // the same cells again: everything is presented anew
+  EXPECT_FALSE(be.suspended());
+  EXPECT_THAT(console.written, ElementsAre("HELLO\r\n", "C:\\>"));
 }
 
 TEST_F(Display, LongDateAndTimeOfDay) {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "toolkit/headless.h"
+#include "toolkit/testing/headless.h"
 #include "toolkit/toolkit.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "toolkit/headless.h"
-#include "toolkit/memory_filesystem.h"
+#include "toolkit/testing/headless.h"
+#include "toolkit/testing/memory_filesystem.h"
 #include "toolkit/toolkit.h"
 
 namespace {

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "dosname/pattern.h"
-#include "filesystem.h"
-#include "toolkit.h"
+#include "toolkit/filesystem.h"
+#include "toolkit/toolkit.h"
 
 namespace tk {
 
