@@ -742,15 +742,22 @@ void Form::show() {
   z.push_back(this);
   st.visible = true;
   auto token = st.closeCount;
-  if (!st.focus || !canFocus(*st.focus)) {
-    st.focus = nullptr;
-    focusFirst(*this);
-  } else if (st.announceFocus) {
-    st.announceFocus = false;
-    raiseGotFocus(*st.focus);
+  try {
+    if (!st.focus || !canFocus(*st.focus)) {
+      st.focus = nullptr;
+      focusFirst(*this);
+    } else if (st.announceFocus) {
+      st.announceFocus = false;
+      raiseGotFocus(*st.focus);
+    }
+    if (st.closeCount != token) return;
+    runModal(toolkit_, *this, token);
+  } catch (...) {
+    // A handler threw: this showing ends as hide() would end it, on the way to whoever traps the
+    // error, so the forms below, the next show() and the message boxes find the screen in order.
+    if (st.closeCount == token) hide();
+    throw;
   }
-  if (st.closeCount != token) return;
-  runModal(toolkit_, *this, token);
 }
 
 void Form::hide() {

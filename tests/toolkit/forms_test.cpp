@@ -329,6 +329,56 @@ TEST_F(Fixture, UnloadEndsAnEarlierModalDisplayWhileALaterOneStaysOnTop) {
   EXPECT_FALSE(a.isLoaded());
 }
 
+TEST_F(Fixture, AThrowingHandlerTwoModalLevelsDeepLeavesTheToolkitWorking) {
+  tk::Form& a = ui.addForm(FormSpec{"A", 0, 0, 25, 80, 7, 0});
+  a.add(controlSpec("Open", Kind::CommandButton, 0, 0, 1, 10, 0, "Open"));
+  tk::Form& b = ui.addForm(FormSpec{"B", 5, 5, 5, 30, 1, 15});
+  b.add(controlSpec("Combo1", Kind::ComboBox, 0, 0, 1, 10, 0));
+  b.add(controlSpec("Fail", Kind::CommandButton, 2, 0, 1, 10, 1, "Fail"));
+  b.onLoad = [&] {
+    for (const char* e : {"ONE", "TWO", "THREE"}) b.control("Combo1").addItem(e);
+  };
+  bool trapped = true;
+  a.on("Open").click = [&](int) {
+    try {
+      b.show();
+    } catch (const std::runtime_error& e) {
+      if (!trapped) throw;
+      // The error step of a caller that traps its errors.
+      log.push_back(std::string("trapped ") + e.what());
+      ui.msgBox(std::string("ERROR: ") + e.what(), tk::MsgButtons::Ok, "PLIXA");
+    }
+  };
+  b.on("Fail").click = [&](int) { throw std::runtime_error("boom"); };
+  // B opens, its list drops down over A, and a click on Fail throws.
+  be.key(tk::KeyEnter).key(tk::KeyF4).checkpoint([&] { EXPECT_TRUE(be.find("THREE")); });
+  be.click(7, 7);  // closes the list
+  be.click(7, 7);
+  be.checkpoint([&] {
+    EXPECT_TRUE(be.find("ERROR: boom"));
+    EXPECT_FALSE(be.find("Fail"));  // B is gone from the screen
+    EXPECT_FALSE(b.isVisible());
+  });
+  be.key(tk::KeyEnter);  // answers the message box; A takes input again
+  be.checkpoint([&] { trapped = false; }).key(tk::KeyEnter).key(tk::KeyTab).key(tk::KeyEnter);
+  EXPECT_THROW(a.show(), std::runtime_error);  // untrapped, it ends both showings
+  EXPECT_THAT(log, ElementsAre("trapped boom"));
+  EXPECT_FALSE(a.isVisible());
+  EXPECT_FALSE(b.isVisible());
+
+  // Everything works afterwards: a message box, drawing, and A shown again.
+  be.checkpoint([&] {
+    EXPECT_TRUE(be.find("AFTERWARDS"));
+    EXPECT_FALSE(be.find("Open"));
+  });
+  be.key(tk::KeyEnter);
+  EXPECT_EQ(ui.msgBox("AFTERWARDS", tk::MsgButtons::Ok, "PLIXA"), tk::MsgOk);
+  be.checkpoint([&] { EXPECT_TRUE(be.find("Open")); });
+  endWith(a);
+  a.show();
+  EXPECT_TRUE(be.scriptDone());
+}
+
 TEST_F(Fixture, HiddenFormKeepsItsStateAndShowingAgainPutsItOnTop) {
   tk::Form& a = ui.addForm(FormSpec{"A", 0, 0, 3, 10, 1, 15});
   a.add(controlSpec("Text1", Kind::TextBox, 0, 0, 1, 8, 0));
