@@ -258,9 +258,8 @@ ControlSpec controlSpec(std::string name, Kind kind, int row, int col, int heigh
   return s;
 }
 
-Control::Control(Form& form, ControlSpec spec) : form_(form), design_(std::move(spec)), state_(std::make_shared<State>()) {
-  state_->cur = design_;
-}
+Control::Control(Form& form, ControlSpec spec)
+    : form_(form), design_(std::move(spec)), state_(std::make_shared<State>(design_, 0, State::Kept{})) {}
 
 const std::string& Control::caption() const {
   form_.load();

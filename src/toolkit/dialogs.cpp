@@ -93,12 +93,12 @@ int Toolkit::msgBox(const std::string& text, MsgButtons buttons, const std::stri
     };
     if (yesNo) {
       int col = (width - buttonsWidth) / 2;
-      f.add(button("Yes", row, col, 9, 0, "&Yes")).state().captionColour = kDialogFore;
-      f.add(button("No", row, col + 11, 9, 1, "&No")).state().captionColour = kDialogFore;
+      f.add(button("Yes", row, col, 9, 0, "&Yes")).state().kept.captionColour = kDialogFore;
+      f.add(button("No", row, col + 11, 9, 1, "&No")).state().kept.captionColour = kDialogFore;
       f.on("Yes").click = [answer](int) { answer(MsgYes); };
       f.on("No").click = [answer](int) { answer(MsgNo); };
     } else {
-      f.add(button("OK", row, (width - 8) / 2, 8, 0, "OK")).state().captionColour = kDialogFore;
+      f.add(button("OK", row, (width - 8) / 2, 8, 0, "OK")).state().kept.captionColour = kDialogFore;
       f.on("OK").click = [answer](int) { answer(MsgOk); };
     }
     auto keys = [answer, yesNo](int, int& key) {
@@ -140,8 +140,8 @@ std::string Toolkit::inputBox(const std::string& prompt, const std::string& titl
     f.add(box);
     int row = n + 5;
     int col = (width - 22) / 2;
-    f.add(button("OK", row, col, 10, 1, "OK")).state().captionColour = kDialogFore;
-    f.add(button("Cancel", row, col + 12, 10, 2, "Cancel")).state().captionColour = kDialogFore;
+    f.add(button("OK", row, col, 10, 1, "OK")).state().kept.captionColour = kDialogFore;
+    f.add(button("Cancel", row, col + 12, 10, 2, "Cancel")).state().kept.captionColour = kDialogFore;
     Form* fp = &f;
     auto finish = [fp, &result](bool ok) {
       result = ok ? fp->control("Text1").text() : std::string();

@@ -42,7 +42,7 @@ namespace {
 // Tab order: by tab index, then by the order of the control table.
 bool before(const Control* a, const Control* b) {
   if (a->state().cur.tabIndex != b->state().cur.tabIndex) return a->state().cur.tabIndex < b->state().cur.tabIndex;
-  return a->state().order < b->state().order;
+  return a->state().kept.order < b->state().kept.order;
 }
 
 std::vector<Control*> tabOrder(Form& f) {
@@ -637,7 +637,7 @@ Form::Form(Toolkit& toolkit, FormSpec spec) : toolkit_(toolkit), spec_(std::move
 Control& Form::add(ControlSpec spec) {
   state_->controls.push_back(std::make_unique<Control>(*this, std::move(spec)));
   Control& c = *state_->controls.back();
-  c.state().order = static_cast<int>(state_->controls.size());
+  c.state().kept.order = static_cast<int>(state_->controls.size());
   return c;
 }
 
@@ -677,30 +677,12 @@ void Form::load() {
   if (ts.dropped && &ts.dropped->form() == this) closeDropDown(toolkit_, false);
   st.focus = nullptr;
   st.announceFocus = false;
+  // Every control starts again from its spec, whole.
   std::int64_t now = nowMs(toolkit_);
-  auto reset = [&](Control& c) {
-    auto& cs = c.state();
-    cs.cur = c.design();
-    cs.items.clear();
-    cs.listIndex = -1;
-    cs.topIndex = 0;
-    cs.dropped = false;
-    cs.dropHighlight = -1;
-    cs.dropTop = 0;
-    cs.caret = cs.cur.multiLine ? 0 : static_cast<int>(cs.cur.text.size());
-    cs.scrollCol = 0;
-    cs.topLine = 0;
-    cs.printed.clear();
-    cs.printRow = 0;
-    cs.nextDue = now + cs.cur.interval;  // `ticking` stays: a handler that reloaded its form is still running
-    cs.driveLetter = 0;
-    cs.dirPath.clear();
-    cs.dirDepth = 0;
-  };
+  auto reset = [now](Control& c) { c.state() = Control::State(c.design(), now, c.state().kept); };
   reset(*st.self);
   for (auto& c : st.controls) {
     reset(*c);
-    c->state().container = nullptr;
     const std::string& cn = c->design().container;
     if (!cn.empty()) {
       std::string want = lower(cn);

@@ -19,7 +19,7 @@ std::vector<Control*> activeTimers(Toolkit& tk) {
     if (!f->isLoaded()) continue;
     for (auto& c : f->state().controls) {
       const auto& st = c->state();
-      if (c->kind() == Kind::Timer && st.cur.enabled && st.cur.interval > 0 && !st.ticking) out.push_back(c.get());
+      if (c->kind() == Kind::Timer && st.cur.enabled && st.cur.interval > 0 && !st.kept.ticking) out.push_back(c.get());
     }
   }
   return out;
@@ -30,14 +30,14 @@ void fireDueTimers(Toolkit& tk) {
   for (Control* c : activeTimers(tk)) {
     auto& st = c->state();
     // An earlier handler may have stopped, reset or unloaded this one.
-    if (!c->form().isLoaded() || !st.cur.enabled || st.cur.interval <= 0 || st.ticking || st.nextDue > now) continue;
+    if (!c->form().isLoaded() || !st.cur.enabled || st.cur.interval <= 0 || st.kept.ticking || st.nextDue > now) continue;
     st.nextDue += st.cur.interval;
     if (st.nextDue <= now) st.nextDue = now + st.cur.interval;  // late: no burst of ticks
-    st.ticking = true;
+    st.kept.ticking = true;
     struct Done {
       bool& flag;
       ~Done() { flag = false; }
-    } done{st.ticking};
+    } done{st.kept.ticking};
     if (auto* h = handlersOf(*c); h && h->timer) h->timer(c->index());
     now = nowMs(tk);
   }

@@ -18,11 +18,26 @@ struct Rect {
   Rect intersect(const Rect& o) const;
 };
 
+// A control's state at run time. A load rebuilds it whole from the control's spec (the
+// constructor below), so a field added here starts from its initialiser at every load; only what
+// is in Kept lives on.
 struct Control::State {
+  // What a load leaves alone: fixed when the form is built, or owned by a handler still running.
+  struct Kept {
+    int order = 0;                 // position in the form's control order (0 = the form)
+    int captionColour = -1;        // command button: own caption colour (the toolkit's dialogs); -1 = screen-wide
+    bool ticking = false;          // timer handler running: no re-entry, even if it reloaded its form
+  };
+
+  State(const ControlSpec& spec, std::int64_t now, Kept keep)
+      : kept(keep),
+        cur(spec),
+        caret(spec.multiLine ? 0 : static_cast<int>(spec.text.size())),
+        nextDue(now + spec.interval) {}
+
+  Kept kept;
   ControlSpec cur;                 // current property values (design values after a load)
-  Control* container = nullptr;   // frame or picture box holding this control; null = the form
-  int order = 0;                   // position in the form's control order (0 = the form)
-  int captionColour = -1;          // command button: own caption colour (the toolkit's dialogs); -1 = screen-wide
+  Control* container = nullptr;   // frame or picture box holding this control; null = the form; set by the load
 
   // Lists.
   std::vector<std::string> items;
@@ -43,7 +58,6 @@ struct Control::State {
 
   // Timer.
   std::int64_t nextDue = 0;
-  bool ticking = false;            // handler running: no re-entry
 
   // File-system lists.
   char driveLetter = 0;            // upper case

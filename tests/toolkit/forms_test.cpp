@@ -244,6 +244,44 @@ TEST_F(Fixture, PropertyAccessLoadsTheFormButVisibilityDoesNot) {
   EXPECT_THROW(ui.form("Nothing"), tk::RuntimeError);
 }
 
+TEST_F(Fixture, ReloadStartsEveryControlAgainFromItsSpec) {
+  tk::Form& f = ui.addForm(FormSpec{"Reload", 0, 0, 12, 40, 7, 0});
+  ControlSpec text = controlSpec("Text1", Kind::TextBox, 0, 0, 1, 5, 0);
+  text.text = "design";
+  f.add(text);
+  f.add(controlSpec("List1", Kind::ListBox, 1, 0, 2, 10, 1));
+  f.add(controlSpec("Picture1", Kind::PictureBox, 4, 0, 2, 10, 2));
+  ControlSpec timer = controlSpec("Timer1", Kind::Timer, 0, 0, 0, 0, 3);
+  timer.interval = 1000;
+  f.add(timer);
+  auto screen = [&] { return be.text(0, 0, 5) + "|" + be.text(1, 0, 10) + "|" + be.text(4, 0, 10); };
+  std::string fresh, changed, reloaded;
+  be.checkpoint([&] {
+    fresh = screen();
+    f.control("Text1").setText("changed text");
+    f.control("Text1").setSelStart(2);
+    for (auto e : {"one", "two", "three"}) f.control("List1").addItem(e);
+    f.control("List1").setListIndex(2);
+    f.control("Picture1").print("printed");
+    f.control("Timer1").setInterval(250);
+    f.control("Timer1").setEnabled(false);
+  });
+  be.checkpoint([&] { changed = screen(); });
+  endWith(f);
+  f.show();
+  be.checkpoint([&] { reloaded = screen(); });
+  endWith(f);
+  f.show();
+  EXPECT_NE(changed, fresh);
+  EXPECT_EQ(reloaded, fresh);  // no scroll position, caret or printed row survives
+  EXPECT_EQ(f.control("Text1").text(), "design");
+  EXPECT_EQ(f.control("Text1").selStart(), 6);
+  EXPECT_EQ(f.control("List1").listCount(), 0);
+  EXPECT_EQ(f.control("List1").listIndex(), -1);
+  EXPECT_EQ(f.control("Timer1").interval(), 1000);
+  EXPECT_TRUE(f.control("Timer1").enabled());
+}
+
 TEST_F(Fixture, ControlArraysPassTheirIndexAndFormEntryIsIndexZero) {
   tk::Form& f = ui.addForm(FormSpec{"Arr", 0, 0, 10, 40, 8, 0});
   for (int i = 1; i <= 3; ++i) {
