@@ -242,22 +242,6 @@ void ensureCaretVisible(Control& c) {
 
 using namespace detail;
 
-ControlSpec controlSpec(std::string name, Kind kind, int row, int col, int height, int width, int tabIndex,
-                        std::string caption, int back, int fore) {
-  ControlSpec s;
-  s.name = std::move(name);
-  s.kind = kind;
-  s.row = row;
-  s.col = col;
-  s.height = height;
-  s.width = width;
-  s.tabIndex = tabIndex;
-  s.back = back;
-  s.fore = fore;
-  s.caption = std::move(caption);
-  return s;
-}
-
 Control::Control(Form& form, ControlSpec spec)
     : form_(form), design_(std::move(spec)), state_(std::make_shared<State>(design_, 0, State::Kept{})) {}
 

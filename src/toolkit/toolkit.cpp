@@ -85,9 +85,11 @@ Toolkit::Toolkit(Devices devices) : state_(std::make_unique<State>(devices)) {}
 
 Toolkit::~Toolkit() = default;
 
-Form& Toolkit::addForm(FormSpec spec) {
+Form& Toolkit::addForm(FormSpec spec, const std::vector<ControlSpec>& controls) {
   state_->forms.push_back(std::make_unique<Form>(*this, std::move(spec)));
-  return *state_->forms.back();
+  Form& f = *state_->forms.back();
+  for (const ControlSpec& c : controls) f.add(c);
+  return f;
 }
 
 Form& Toolkit::form(const std::string& name) {

@@ -2,15 +2,16 @@
 // The forms toolkit: forms made of controls, one event loop, timers, message and input boxes and
 // a few services. Texts are CP437 bytes held in std::string.
 //
-// A form module builds its form once from a control table (ControlSpec rows) and registers its
-// handlers by control name. Loading a form resets every control to its design values and then
-// runs the load handler; unloading ends any modal display of it, and the next showing loads it
-// again.
+// A form module builds its form once from a control table (ControlSpec rows, see there) and
+// registers its handlers by control name. Loading a form resets every control to its design
+// values and then runs the load handler; unloading ends any modal display of it, and the next
+// showing loads it again.
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "backend.h"
@@ -41,35 +42,58 @@ enum class Kind {
   FileList,
 };
 
-// One row of a control table. Positions are 0-based cells relative to the inside of the container
-// (the form, or the named frame or picture box; a frame's inside starts one cell in from its
-// border). height 1 buttons draw on one row, height 3 buttons as a box.
-struct ControlSpec {
-  std::string name;        // "runbutton", "Command13"; looked up in any letter case
-  Kind kind = Kind::Label;
-  int index = -1;          // array index for a control array element; -1 when not an array
-  std::string container;   // "" = the form
-  int row = 0, col = 0, height = 1, width = 1;
-  int tabIndex = 0;
-  bool tabStop = true;     // ignored for kinds that never take the focus (label, frame, timer)
-  int back = 7, fore = 0;  // 0..15
-  std::string caption;     // "&" marks the access key
-  std::string text;        // text box contents
+// The columns of a control table row that most rows leave alone, named where a row sets them:
+// {.index = 3, .container = "Frame1", .caption = "&OK", .back = 8}. Named fields must come in the
+// order they are declared here.
+struct ControlOptions {
+  int index = -1;             // array index for a control array element; -1 when not an array
+  std::string container{};    // "" = the form; else the frame or picture box the control sits in
+  std::string caption{};      // "&" marks the access key
+  int back = 7, fore = 0;     // 0..15
   bool visible = true;
   bool enabled = true;
-  int value = 0;           // check box 0/1, option button 0/1, scroll bar value
-  bool multiLine = false;  // text box: lines broken at code 13
-  bool scrollBar = false;  // text box: vertical scroll bar
-  bool border = false;     // text box / label: single-line border; see doubleBorder
+  bool tabStop = true;        // ignored for kinds that never take the focus (label, frame, timer)
+  int value = 0;              // check box 0/1, option button 0/1, scroll bar value
+  std::string text{};         // text box contents
+  int interval = 0;           // timer, ms (0 = stopped)
+  bool multiLine = false;     // text box: lines broken at code 13
+  bool scrollBar = false;     // text box: vertical scroll bar
+  bool border = false;        // text box / label: single-line border; see doubleBorder
   bool doubleBorder = false;
-  int interval = 0;        // timer, ms (0 = stopped)
   int min = 0, max = 32767, smallChange = 1, largeChange = 1;  // scroll bar
   std::string pattern = "*.*";  // file list
+  int captionColour = -1;     // command button: its own caption colour; -1 = the screen-wide one
 };
 
-// A control table row with the fields nearly every row sets; the rest keep their defaults.
-ControlSpec controlSpec(std::string name, Kind kind, int row, int col, int height, int width, int tabIndex = 0,
-                        std::string caption = "", int back = 7, int fore = 0);
+// This is how a form is written, and every form copies it: one table of ControlSpec rows in the
+// form's control order, given to Toolkit::addForm; then the handlers by control name (Form::on)
+// and the form's own events (onLoad, ...). A row's first columns are the same for every row --
+// name, kind, row, col, height, width, tab index -- and the rest are named ControlOptions:
+//
+//   {"Command1", Kind::CommandButton, 4, 0, 3, 22, 4, {.caption = "ENTER PASSWORD", .back = 7}},
+//   {"Timer1", Kind::Timer, 0, 0, 0, 0, 7, {.interval = 500}},
+//
+// Positions are 0-based cells relative to the inside of the container (the form, or the named
+// frame or picture box; a frame's inside starts one cell in from its border). Height 1 buttons
+// draw on one row, height 3 buttons as a box.
+struct ControlSpec : ControlOptions {
+  ControlSpec() = default;
+  ControlSpec(std::string name_, Kind kind_, int row_, int col_, int height_, int width_, int tabIndex_ = 0,
+              ControlOptions options = {})
+      : ControlOptions(std::move(options)),
+        name(std::move(name_)),
+        kind(kind_),
+        row(row_),
+        col(col_),
+        height(height_),
+        width(width_),
+        tabIndex(tabIndex_) {}
+
+  std::string name;        // "runbutton", "Command13"; looked up in any letter case
+  Kind kind = Kind::Label;
+  int row = 0, col = 0, height = 1, width = 1;
+  int tabIndex = 0;
+};
 
 // Handlers registered by control name; array elements pass their index (-1 otherwise).
 struct Handlers {
@@ -211,8 +235,9 @@ class Toolkit {
   Toolkit(const Toolkit&) = delete;
   Toolkit& operator=(const Toolkit&) = delete;
 
-  // Forms. addForm keeps the form for the life of the toolkit.
-  Form& addForm(FormSpec spec);
+  // Forms. addForm keeps the form for the life of the toolkit; the controls are its control
+  // table, in the form's control order.
+  Form& addForm(FormSpec spec, const std::vector<ControlSpec>& controls = {});
   Form& form(const std::string& name);  // any letter case; throws RuntimeError when unknown
   bool hasForm(const std::string& name) const;
 

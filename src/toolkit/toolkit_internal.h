@@ -25,7 +25,6 @@ struct Control::State {
   // What a load leaves alone: fixed when the form is built, or owned by a handler still running.
   struct Kept {
     int order = 0;                 // position in the form's control order (0 = the form)
-    int captionColour = -1;        // command button: own caption colour (the toolkit's dialogs); -1 = screen-wide
     bool ticking = false;          // timer handler running: no re-entry, even if it reloaded its form
   };
 
