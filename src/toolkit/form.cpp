@@ -641,7 +641,15 @@ Control& Form::add(ControlSpec spec) {
   return c;
 }
 
-Handlers& Form::on(const std::string& controlName) { return state_->handlers[lower(controlName)]; }
+Handlers& Form::on(const std::string& controlName) {
+  // A misspelt name would register handlers that never fire: it fails here, as the form is built.
+  std::string want = lower(controlName);
+  bool found = false;
+  for (auto& c : state_->controls)
+    if (lower(c->name()) == want) found = true;
+  if (!found) throw controlNotFound(controlName, spec_.name);
+  return state_->handlers[want];
+}
 
 Control& Form::control(const std::string& name, int arrayIndex) {
   load();

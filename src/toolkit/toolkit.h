@@ -196,7 +196,9 @@ class Form {
 
   // Building (before first use).
   Control& add(ControlSpec spec);
-  Handlers& on(const std::string& controlName);  // handlers for a control or a whole array
+  // Handlers for a control or a whole array; a name the form does not have (yet) is a
+  // RuntimeError (Error::ObjectNotFound), so controls are added first.
+  Handlers& on(const std::string& controlName);
   std::function<void()> onLoad, onUnload, onClick, onGotFocus;
   std::function<void(int& key)> onKeyPress;
 
@@ -239,6 +241,7 @@ class Toolkit {
   // table, in the form's control order.
   Form& addForm(FormSpec spec, const std::vector<ControlSpec>& controls = {});
   Form& form(const std::string& name);  // any letter case; throws RuntimeError when unknown
+  // Only for a form that may truly be missing: everywhere else form() says when it is.
   bool hasForm(const std::string& name) const;
 
   // Screen-wide settings.

@@ -209,6 +209,25 @@ TEST_F(Fixture, RunTimeErrorsCarryTheirNumberAndText) {
   EXPECT_EQ(tk::errorText(tk::Error::PathNotFound), "Path not found");
 }
 
+TEST_F(Fixture, HandlerForAControlTheFormLacksIsAnErrorWhenTheFormIsBuilt) {
+  tk::Form& f = sample(ui);
+  try {
+    f.on("Comand1").click = [](int) {};
+    FAIL() << "a handler for a misspelt name was taken";
+  } catch (const tk::RuntimeError& e) {
+    EXPECT_EQ(e.code(), tk::Error::ObjectNotFound);
+    EXPECT_EQ(e.text(), "Control 'Comand1' not found on form 'Sample'");
+  }
+  EXPECT_FALSE(f.isLoaded());  // found out without loading the form
+  // Any letter case names the control, as everywhere.
+  int clicks = 0;
+  f.on("COMMAND1").click = [&](int) { ++clicks; };
+  be.key(tk::KeyEnter);
+  endWith(f);
+  f.show();
+  EXPECT_EQ(clicks, 1);
+}
+
 TEST_F(Fixture, PropertyAccessLoadsTheFormButVisibilityDoesNot) {
   tk::Form& f = sample(ui);
   int loads = 0;

@@ -11,6 +11,7 @@
 #include "data/records.h"
 #include "forms/mainmenu/clock.h"
 #include "forms/mainmenu/colours.h"
+#include "forms/names.h"
 
 namespace {
 
@@ -274,12 +275,18 @@ void runbuttonGotFocus(Mainmenu& m, int index) {
 // text is digested once for both.
 bool passwordAccepted(Mainmenu& m) {
   System& s = m.sys;
-  m.ui.form("frmPassword").control("LABEL1").setCaption(kPasswordPrompt);
-  m.ui.form("frmPassword").show();
+  m.ui.form(formname::kPassword).control("LABEL1").setCaption(kPasswordPrompt);
+  m.ui.form(formname::kPassword).show();
   const std::string typed = data::trimSpaces(s.passwordEntry);
   if (typed.empty()) return false;  // aborted
   const std::string digest = data::codePassword(1, typed);
   return data::digestMatches(digest, s.menuRecord.password) || data::digestMatches(digest, s.adminPassword);
+}
+
+// The forms the menu opens that are not built yet; once a form is built, its caller shows it
+// through ui.form() like any other, and a missing one is then an error.
+void showFormIfBuilt(Mainmenu& m, const char* name) {
+  if (m.ui.hasForm(name)) m.ui.form(name).show();
 }
 
 void runbuttonClick(Mainmenu& m, int index) {
@@ -293,7 +300,7 @@ void runbuttonClick(Mainmenu& m, int index) {
     if (!m.form->isLoaded()) return;
   }
   if (m.editMode == -1) {
-    if (m.ui.hasForm("Editcom")) m.ui.form("Editcom").show();
+    showFormIfBuilt(m, formname::kEditor);
     if (!m.form->isLoaded()) return;
     m.editMode = 1;
     m.c("Command13").setCaption("&Edit Command");
@@ -316,20 +323,16 @@ void Command13Click(Mainmenu& m) {
   m.c("editlabel").setVisible(on);
 }
 
-void showFormIfPresent(Mainmenu& m, const char* name) {
-  if (m.ui.hasForm(name)) m.ui.form(name).show();
-}
-
-void editlabelClick(Mainmenu& m) { showFormIfPresent(m, "Titleedit"); }
+void editlabelClick(Mainmenu& m) { showFormIfBuilt(m, formname::kTitleEditor); }
 
 void titleeditbuttnClick(Mainmenu& m) {
   m.sys.idleTicks = 0;
-  showFormIfPresent(m, "Titleedit");
+  showFormIfBuilt(m, formname::kTitleEditor);
 }
 
 void HelpbuttnClick(Mainmenu& m) {
   m.sys.idleTicks = 0;
-  showFormIfPresent(m, "Plixahlp");
+  showFormIfBuilt(m, formname::kHelp);
 }
 
 void shellbuttnClick(Mainmenu& m) { m.sys.idleTicks = 0; }
@@ -370,7 +373,7 @@ void Timer1Timer(Mainmenu& m) {
 
 void defineMainMenu(tk::Toolkit& ui, System& sys) {
   auto m = std::make_shared<Mainmenu>(Mainmenu{ui, sys});
-  tk::Form& form = ui.addForm({.name = "Mainmenu", .row = 0, .col = 3, .height = 24, .width = 72, .back = 8, .fore = 0},
+  tk::Form& form = ui.addForm({.name = formname::kMainmenu, .row = 0, .col = 3, .height = 24, .width = 72, .back = 8, .fore = 0},
                               controlTable());
   m->form = &form;
 

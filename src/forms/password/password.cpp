@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "data/records.h"
+#include "forms/names.h"
 
 namespace {
 
@@ -186,7 +187,7 @@ void Timer1Timer(PasswordForm& p) {
 
 void definePasswordForm(tk::Toolkit& ui, System& sys) {
   auto p = std::make_shared<PasswordForm>(ui, sys);
-  tk::Form& f = ui.addForm({"frmPassword", 9, 16, 7, 45, 7, 1}, controlTable());
+  tk::Form& f = ui.addForm({formname::kPassword, 9, 16, 7, 45, 7, 1}, controlTable());
   p->form = &f;
 
   f.onLoad = [p] { formLoad(*p); };
