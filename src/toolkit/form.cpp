@@ -62,6 +62,9 @@ void focusControl(Form& f, Control* c) {
   Toolkit& tk = f.toolkit();
   if (tk.state().dropped && tk.state().dropped == st.focus) closeDropDown(tk, false);
   Control* old = st.focus;
+  // The new focus is set before the old control hears of its loss, so a lost-focus handler that
+  // reads the focus sees where it went. That handler may close the form or move the focus on
+  // itself; then the got focus of `c` is stale and is not raised.
   st.focus = c;
   auto token = st.closeCount;
   if (old) raiseLostFocus(*old);

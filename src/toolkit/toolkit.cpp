@@ -60,7 +60,7 @@ void runModal(Toolkit& tk, Form& f, std::uint64_t token) {
   auto open = [&] { return f.state().closeCount == token; };
   while (open()) {
     fireDueTimers(tk);
-    if (!open()) break;
+    if (!open()) break;  // a timer handler closed this showing (the saver unloading the menu)
     tk.refresh();
     InputSource& input = ts.devices.input;
     input.waitingFor(ts.zorder.empty() ? f.name() : ts.zorder.back()->name());

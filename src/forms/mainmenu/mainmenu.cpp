@@ -245,6 +245,10 @@ void Combo1Click(Mainmenu& m) {
   const int selected = m.c("Combo1").listIndex();
   if (selected < 0) return;
   const int wanted = selected + 1;
+  // pageBase is set one page past the wanted page, on the side the step comes from, so that
+  // pageStep does the rest: it steps onto the page, shows it, selects it in the list and stores
+  // it. Starting one page away, the step never meets the first or last page's beep. Its list
+  // selection raises this click again, which then finds the wanted page current and does nothing.
   if (wanted < s.currentPage) {
     s.pageBase = static_cast<std::int16_t>(selected * 15 + 15);
     pageStep(m, false);

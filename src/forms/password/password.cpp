@@ -34,7 +34,9 @@ struct PasswordForm {
   // Reset by the load.
   int verifyStage = -1;
   int blinkPhase = 1;
-  bool settingText = false;  // the form itself is changing the text box
+  // The form itself is changing the text box: setText raises change, and the change handler
+  // must not take the form's own writes (messages, masks) for the user's edits.
+  bool settingText = false;
 
   tk::Control& text() const { return form->control("paswordtext"); }
   void setText(const std::string& t) {
