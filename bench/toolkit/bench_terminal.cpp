@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "toolkit/headless.h"
+#include "toolkit/testing/headless.h"
 #include "toolkit/terminal/terminal_backend.h"
 #include "toolkit/toolkit.h"
 
@@ -21,9 +21,8 @@ tk::ScreenBuffer menuLikeFrame() {
   tk::Form& f = ui.addForm({"Bench", 0, 0, 25, 80, 1, 15});
   auto add = [&f](const std::string& name, tk::Kind kind, int index, int row, int col, int h, int w,
                   const std::string& caption, int back, int fore) {
-    tk::ControlSpec s = tk::controlSpec(name, kind, row, col, h, w, index < 0 ? 0 : index, caption, back, fore);
-    s.index = index;
-    return &f.add(s);
+    return &f.add({name, kind, row, col, h, w, index < 0 ? 0 : index,
+                   {.index = index, .caption = caption, .back = back, .fore = fore}});
   };
   add("Label1", tk::Kind::Label, -1, 0, 0, 1, 80, "                              PAGE  7: TOOLS", 3, 0);
   for (int i = 0; i < 15; ++i)

@@ -13,12 +13,8 @@ using dos::Machine;
 
 namespace {
 
-// The run-time error numbers a DOS program sees for these failures.
-constexpr int kDeviceUnavailable = 68;
-constexpr int kPathNotFound = 76;
-
-[[noreturn]] void deviceUnavailable() { throw tk::RuntimeError("Device unavailable", kDeviceUnavailable); }
-[[noreturn]] void pathNotFound() { throw tk::RuntimeError("Path not found", kPathNotFound); }
+[[noreturn]] void deviceUnavailable() { throw tk::RuntimeError(tk::Error::DeviceUnavailable); }
+[[noreturn]] void pathNotFound() { throw tk::RuntimeError(tk::Error::PathNotFound); }
 
 bool isHostDirectory(const std::string& hostPath) {
   struct stat st;

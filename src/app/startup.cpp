@@ -3,6 +3,7 @@
 #include <system_error>
 
 #include "app/launch_batch.h"
+#include "forms/names.h"
 
 namespace app {
 
@@ -29,8 +30,8 @@ bool commandChosen(const System& sys) { return !sys.runDirectory.empty() && sys.
 StartResult firstRun(System& sys, char drive) {
   tk::Toolkit& ui = *sys.ui;
   ui.msgBox(kFirstRunMessage, tk::MsgButtons::Ok, "PLIXA 2.2");
-  ui.form("frmPassword").control("LABEL1").setCaption(kAdminPrompt);
-  ui.form("frmPassword").show();
+  ui.form(formname::kPassword).control("LABEL1").setCaption(kAdminPrompt);
+  ui.form(formname::kPassword).show();
   std::string typed = data::trimSpaces(sys.passwordEntry);
   sys.passwordEntry.clear();
   if (typed.empty()) return StartResult::Cancelled;
@@ -76,7 +77,7 @@ StartResult startUp(System& sys) {
 void menuCycle(System& sys) {
   do {
     sys.exitFlag = 0;
-    sys.ui->form("Mainmenu").show();
+    sys.ui->form(formname::kMainmenu).show();
   } while (!commandChosen(sys));
 }
 

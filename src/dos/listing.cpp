@@ -7,6 +7,7 @@
 
 #include "dos/dos.h"
 #include "dos/hostfs.h"
+#include "dosname/pattern.h"
 
 namespace dos {
 
@@ -33,55 +34,6 @@ std::vector<DirEntry> listHostFolder(const std::string& hostFolder) {
   return entries;
 }
 
-namespace {
-
-bool glob(const std::string& text, std::size_t t, const std::string& pattern, std::size_t p) {
-  while (p < pattern.size()) {
-    const char c = pattern[p];
-    if (c == '*') {
-      for (std::size_t k = t; k <= text.size(); ++k)
-        if (glob(text, k, pattern, p + 1)) return true;
-      return false;
-    }
-    if (t >= text.size()) {
-      // DOS lets a trailing '?' match nothing: "FILE?.TXT" matches "FILE.TXT".
-      if (c == '?') {
-        ++p;
-        continue;
-      }
-      return false;
-    }
-    if (c != '?' && detail::upper(c) != detail::upper(text[t])) return false;
-    ++p;
-    ++t;
-  }
-  return t == text.size();
-}
-
-void splitExtension(const std::string& name, std::string& base, std::string& ext) {
-  const auto dot = name.rfind('.');
-  if (dot == std::string::npos || dot == 0) {
-    base = name;
-    ext.clear();
-  } else {
-    base = name.substr(0, dot);
-    ext = name.substr(dot + 1);
-  }
-}
-
-bool matchesOne(const std::string& name, const std::string& pattern) {
-  std::string nb, ne, pb, pe;
-  splitExtension(name, nb, ne);
-  splitExtension(pattern, pb, pe);
-  return glob(nb, 0, pb, 0) && glob(ne, 0, pe, 0);
-}
-
-}  // namespace
-
-bool matchesPattern(const std::string& name, const std::string& pattern) {
-  for (const std::string& one : detail::splitAny(pattern, ";"))
-    if (matchesOne(name, detail::trimBlanks(one))) return true;
-  return false;
-}
+bool matchesPattern(const std::string& name, const std::string& pattern) { return dosname::matches(name, pattern); }
 
 }  // namespace dos

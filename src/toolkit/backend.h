@@ -1,6 +1,8 @@
 #pragma once
-// A backend presents the screen buffer and delivers input and time. Two exist: the terminal
-// (ncursesw) and the headless one for tests. The toolkit knows nothing else of the outside.
+// What the toolkit knows of the outside, in sides that can be replaced one by one: what presents
+// (cells now, the saver's pixels next), the plain console, what reads input, and what tells time.
+// Only the toolkit talks to them: it keeps the frame last presented and the screen's mode, so
+// nobody else may present or step aside behind its back.
 #include <cstdint>
 #include <ctime>
 #include <string>
@@ -58,16 +60,48 @@ struct InputEvent {
   int col = 0;
 };
 
-class Backend {
+// The presenting side, text mode: shows the forms' 80 x 25 cells. The saver's pixel screen (a
+// 640 x 350 surface of colours 0..15, pixels.h) gets a presenter of its own beside this one,
+// reached through Devices like the others.
+class CellPresenter {
  public:
-  virtual ~Backend() = default;
-
+  virtual ~CellPresenter() = default;
   // Shows the buffer; writes only what differs from the last presented frame.
   virtual void present(const ScreenBuffer& screen) = 0;
+  virtual void beep() = 0;
+};
+
+// The plain console: the screen given up for line output and input, or for a child program that
+// uses the terminal itself.
+class Console {
+ public:
+  virtual ~Console() = default;
+  // Steps aside: the cells are no longer shown.
+  virtual void suspend() = 0;
+  // Takes the screen back; the next present() redraws every cell.
+  virtual void resume() = 0;
+  // While suspended: writes CP437 text (no line end added) and reads one line after a prompt.
+  virtual void consoleWrite(const std::string& cp437) = 0;
+  virtual std::string consoleReadLine(const std::string& prompt) = 0;
+};
+
+// The input side: keys, mouse and resizes.
+class InputSource {
+ public:
+  virtual ~InputSource() = default;
   // Waits up to timeoutMs (negative: no limit) for input. Returns Type::None on timeout.
   virtual InputEvent waitEvent(std::int64_t timeoutMs) = 0;
   // The next pending input without waiting, or Type::None. Input stays queued otherwise.
   virtual InputEvent pollEvent() = 0;
+  // Before each wait: the form on top, which the input goes to. A scripted source names it when
+  // its script runs dry; a real one has no use for it.
+  virtual void waitingFor(const std::string& formName) { (void)formName; }
+};
+
+// The clock: the time of the timers and pauses, and of the day.
+class Clock {
+ public:
+  virtual ~Clock() = default;
   // Monotonic milliseconds, the clock of the timers and pauses.
   virtual std::int64_t nowMs() = 0;
   // Local wall-clock time, for the time of day and the date.
@@ -76,15 +110,21 @@ class Backend {
   virtual std::int64_t msSinceMidnight() = 0;
   // Lets time pass without delivering input (a busy wait); input arriving meanwhile stays queued.
   virtual void sleepMs(std::int64_t ms) = 0;
-  virtual void beep() = 0;
+};
 
-  // Steps aside for a plain console (line output, line input) or a child program.
-  virtual void suspend() = 0;
-  // Takes the screen back; the next present() redraws every cell.
-  virtual void resume() = 0;
-  // While suspended: writes CP437 text (no line end added) and reads one line after a prompt.
-  virtual void consoleWrite(const std::string& cp437) = 0;
-  virtual std::string consoleReadLine(const std::string& prompt) = 0;
+// The sides a toolkit runs on. Each may come from a different object; the pixel presenter of the
+// saver's screen joins here as one more member.
+struct Devices {
+  CellPresenter& cells;
+  Console& console;
+  InputSource& input;
+  Clock& clock;
+};
+
+// A backend that is every side at once: the terminal (ncursesw) and the headless one for tests.
+class Backend : public CellPresenter, public Console, public InputSource, public Clock {
+ public:
+  Devices devices() { return {*this, *this, *this, *this}; }
 };
 
 }  // namespace tk

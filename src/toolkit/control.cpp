@@ -94,11 +94,12 @@ void raiseLostFocus(Control& c) {
 
 namespace {
 
-RuntimeError invalidValue() { return RuntimeError("Invalid property value", 380); }
+RuntimeError invalidValue() { return RuntimeError(Error::InvalidPropertyValue); }
+RuntimeError deviceUnavailable() { return RuntimeError(Error::DeviceUnavailable); }
 
 FileSystemView& fileSystemOf(Control& c) {
   FileSystemView* fs = c.form().toolkit().fileSystem;
-  if (!fs) throw RuntimeError("Device unavailable", 68);
+  if (!fs) throw deviceUnavailable();
   return *fs;
 }
 
@@ -241,25 +242,8 @@ void ensureCaretVisible(Control& c) {
 
 using namespace detail;
 
-ControlSpec controlSpec(std::string name, Kind kind, int row, int col, int height, int width, int tabIndex,
-                        std::string caption, int back, int fore) {
-  ControlSpec s;
-  s.name = std::move(name);
-  s.kind = kind;
-  s.row = row;
-  s.col = col;
-  s.height = height;
-  s.width = width;
-  s.tabIndex = tabIndex;
-  s.back = back;
-  s.fore = fore;
-  s.caption = std::move(caption);
-  return s;
-}
-
-Control::Control(Form& form, ControlSpec spec) : form_(form), design_(std::move(spec)), state_(std::make_shared<State>()) {
-  state_->cur = design_;
-}
+Control::Control(Form& form, ControlSpec spec)
+    : form_(form), design_(std::move(spec)), state_(std::make_shared<State>(design_, 0, State::Kept{})) {}
 
 const std::string& Control::caption() const {
   form_.load();
@@ -295,7 +279,7 @@ void Control::setText(const std::string& text) {
         }
       }
     }
-    throw RuntimeError("Invalid property value", 380);
+    throw invalidValue();
   }
   if (st.cur.text == text) return;
   st.cur.text = text;
@@ -339,7 +323,7 @@ void Control::setEnabled(bool enabled) {
   form_.load();
   if (state_->cur.enabled == enabled) return;
   state_->cur.enabled = enabled;
-  if (kind() == Kind::Timer && enabled) state_->nextDue = form_.toolkit().backend().nowMs() + state_->cur.interval;
+  if (kind() == Kind::Timer && enabled) state_->nextDue = nowMs(form_.toolkit()) + state_->cur.interval;
   if (!enabled && form_.toolkit().state().dropped == this) closeDropDown(form_.toolkit(), false);
   ensureFocusable(form_);
 }
@@ -466,7 +450,7 @@ void Control::addItem(const std::string& entry) {
 void Control::setList(int index, const std::string& entry) {
   form_.load();
   if (index < 0 || index >= static_cast<int>(state_->items.size()))
-    throw RuntimeError("Invalid property array index", 381);
+    throw RuntimeError(Error::InvalidPropertyArrayIndex);
   state_->items[index] = entry;
 }
 
@@ -518,7 +502,7 @@ void Control::setInterval(int ms) {
   form_.load();
   if (ms < 0) throw invalidValue();
   state_->cur.interval = ms;
-  state_->nextDue = form_.toolkit().backend().nowMs() + ms;
+  state_->nextDue = nowMs(form_.toolkit()) + ms;
 }
 
 int Control::min() const {
@@ -561,10 +545,10 @@ std::string Control::drive() const {
 void Control::setDrive(const std::string& drive) {
   form_.load();
   auto& st = *state_;
-  if (drive.empty() || !std::isalpha(static_cast<unsigned char>(drive[0]))) throw RuntimeError("Device unavailable", 68);
+  if (drive.empty() || !std::isalpha(static_cast<unsigned char>(drive[0]))) throw deviceUnavailable();
   char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(drive[0])));
   FileSystemView& fs = fileSystemOf(*this);
-  if (fs.drives().find(letter) == std::string::npos) throw RuntimeError("Device unavailable", 68);
+  if (fs.drives().find(letter) == std::string::npos) throw deviceUnavailable();
   fs.currentDirectory(letter);  // a drive that is not ready throws here, before anything changes
   if (kind() == Kind::DriveList) {
     if (letter == st.driveLetter) return;

@@ -28,14 +28,16 @@ int longest(const std::vector<std::string>& lines) {
 }
 
 // Runs a dialog form modally and forgets it afterwards; the display comes back for it if hidden.
-template <typename Build>
-void runDialog(Toolkit& tk, FormSpec spec, Build build) {
+// wire registers the handlers of the form built from the control table.
+template <typename Wire>
+void runDialog(Toolkit& tk, FormSpec spec, const std::vector<ControlSpec>& controls, Wire wire) {
   auto& ts = tk.state();
   spec.name += "#" + std::to_string(++ts.dialogCount);
   ts.dialogs.push_back(std::make_unique<Form>(tk, spec));
   Form* f = ts.dialogs.back().get();
   f->state().dialog = true;
-  build(*f);
+  for (const ControlSpec& c : controls) f->add(c);
+  wire(*f);
   bool wasHidden = tk.displayHidden();
   if (wasHidden) tk.showDisplay();
   struct Cleanup {
@@ -52,23 +54,24 @@ void runDialog(Toolkit& tk, FormSpec spec, Build build) {
   f->show();
 }
 
-ControlSpec label(const std::string& name, int row, int col, int height, int width, const std::string& caption) {
-  return controlSpec(name, Kind::Label, row, col, height, width, 0, caption, kDialogBack, kDialogFore);
-}
-
-ControlSpec button(const std::string& name, int row, int col, int width, int tab, const std::string& caption) {
-  return controlSpec(name, Kind::CommandButton, row, col, 1, width, tab, caption, kDialogBack, kDialogFore);
-}
-
-void frameAndTitle(Form& f, int height, int width, const std::string& title) {
-  ControlSpec frame = label("Frame", 0, 0, height, width, "");
-  frame.doubleBorder = true;
-  f.add(frame);
+// The rows every dialog starts with: its double frame and, when it has one, the title in the frame.
+std::vector<ControlSpec> frameAndTitle(int height, int width, const std::string& title) {
+  std::vector<ControlSpec> rows = {
+      {"Frame", Kind::Label, 0, 0, height, width, 0, {.back = kDialogBack, .fore = kDialogFore, .doubleBorder = true}},
+  };
   if (!title.empty()) {
     std::string t = " " + title.substr(0, static_cast<std::size_t>(std::max(0, width - 4))) + " ";
     int w = static_cast<int>(t.size());
-    f.add(label("Title", 0, (width - w) / 2, 1, w, literal(t)));
+    rows.push_back({"Title", Kind::Label, 0, (width - w) / 2, 1, w, 0,
+                    {.caption = literal(t), .back = kDialogBack, .fore = kDialogFore}});
   }
+  return rows;
+}
+
+// A dialog's button: its caption keeps the dialog's colour whatever the screen-wide setting is.
+ControlSpec button(const std::string& name, int row, int col, int width, int tab, const std::string& caption) {
+  return {name, Kind::CommandButton, row, col, 1, width, tab,
+          {.caption = caption, .back = kDialogBack, .fore = kDialogFore, .captionColour = kDialogFore}};
 }
 
 }  // namespace
@@ -83,24 +86,22 @@ int Toolkit::msgBox(const std::string& text, MsgButtons buttons, const std::stri
   int width = inner + 4, height = n + 5;
   FormSpec spec{"MsgBox", (kRows - height) / 2, (kCols - width) / 2, height, width, kDialogBack, kDialogFore};
   int result = yesNo ? MsgNo : MsgOk;
-  runDialog(*this, spec, [&](Form& f) {
-    frameAndTitle(f, height, width, title);
-    f.add(label("Text", 2, 2, n, inner, literal(text)));
-    int row = n + 3;
+  const int row = n + 3;
+  const int col = (width - buttonsWidth) / 2;
+  std::vector<ControlSpec> controls = frameAndTitle(height, width, title);
+  controls.push_back({"Text", Kind::Label, 2, 2, n, inner, 0,
+                      {.caption = literal(text), .back = kDialogBack, .fore = kDialogFore}});
+  if (yesNo) {
+    controls.push_back(button("Yes", row, col, 9, 0, "&Yes"));
+    controls.push_back(button("No", row, col + 11, 9, 1, "&No"));
+  } else {
+    controls.push_back(button("OK", row, (width - 8) / 2, 8, 0, "OK"));
+  }
+  runDialog(*this, spec, controls, [&](Form& f) {
     auto answer = [&f, &result](int r) {
       result = r;
       f.unload();
     };
-    if (yesNo) {
-      int col = (width - buttonsWidth) / 2;
-      f.add(button("Yes", row, col, 9, 0, "&Yes")).state().captionColour = kDialogFore;
-      f.add(button("No", row, col + 11, 9, 1, "&No")).state().captionColour = kDialogFore;
-      f.on("Yes").click = [answer](int) { answer(MsgYes); };
-      f.on("No").click = [answer](int) { answer(MsgNo); };
-    } else {
-      f.add(button("OK", row, (width - 8) / 2, 8, 0, "OK")).state().captionColour = kDialogFore;
-      f.on("OK").click = [answer](int) { answer(MsgOk); };
-    }
     auto keys = [answer, yesNo](int, int& key) {
       if (key == KeyEscape) {
         key = 0;
@@ -113,7 +114,15 @@ int Toolkit::msgBox(const std::string& text, MsgButtons buttons, const std::stri
         answer(MsgNo);
       }
     };
-    for (const char* b : {"Yes", "No", "OK"}) f.on(b).keyPress = keys;
+    if (yesNo) {
+      f.on("Yes").click = [answer](int) { answer(MsgYes); };
+      f.on("No").click = [answer](int) { answer(MsgNo); };
+      f.on("Yes").keyPress = keys;
+      f.on("No").keyPress = keys;
+    } else {
+      f.on("OK").click = [answer](int) { answer(MsgOk); };
+      f.on("OK").keyPress = keys;
+    }
   });
   return result;
 }
@@ -125,23 +134,15 @@ std::string Toolkit::inputBox(const std::string& prompt, const std::string& titl
   int width = inner + 4, height = n + 7;
   FormSpec spec{"InputBox", (kRows - height) / 2, (kCols - width) / 2, height, width, kDialogBack, kDialogFore};
   std::string result;
-  runDialog(*this, spec, [&](Form& f) {
-    frameAndTitle(f, height, width, title);
-    f.add(label("Prompt", 2, 2, n, inner, literal(prompt)));
-    ControlSpec box;
-    box.name = "Text1";
-    box.kind = Kind::TextBox;
-    box.row = n + 3;
-    box.col = 2;
-    box.width = inner;
-    box.back = 0;
-    box.fore = 15;
-    box.text = defaultText;
-    f.add(box);
-    int row = n + 5;
-    int col = (width - 22) / 2;
-    f.add(button("OK", row, col, 10, 1, "OK")).state().captionColour = kDialogFore;
-    f.add(button("Cancel", row, col + 12, 10, 2, "Cancel")).state().captionColour = kDialogFore;
+  const int row = n + 5;
+  const int col = (width - 22) / 2;
+  std::vector<ControlSpec> controls = frameAndTitle(height, width, title);
+  controls.push_back({"Prompt", Kind::Label, 2, 2, n, inner, 0,
+                      {.caption = literal(prompt), .back = kDialogBack, .fore = kDialogFore}});
+  controls.push_back({"Text1", Kind::TextBox, n + 3, 2, 1, inner, 0, {.back = 0, .fore = 15, .text = defaultText}});
+  controls.push_back(button("OK", row, col, 10, 1, "OK"));
+  controls.push_back(button("Cancel", row, col + 12, 10, 2, "Cancel"));
+  runDialog(*this, spec, controls, [&](Form& f) {
     Form* fp = &f;
     auto finish = [fp, &result](bool ok) {
       result = ok ? fp->control("Text1").text() : std::string();

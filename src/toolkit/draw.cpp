@@ -184,7 +184,7 @@ void drawButton(Painter& p, Toolkit& tk, Control& c, bool focused) {
   const auto& cur = c.state().cur;
   Rect r = controlRect(c);
   bool en = enabledChain(c);
-  int own = c.state().captionColour;
+  int own = cur.captionColour;
   int fg = en ? (own >= 0 ? own : tk.buttonCaptionColour) : greyOn(cur.back);
   p.fill(r, ' ', fg, cur.back);
   if (r.height >= 3) {

@@ -1,6 +1,6 @@
 #pragma once
 // What the drive, directory and file lists need to know of the disks. The DOS layer implements
-// it over the drive map; tests use MemoryFileSystem (memory_filesystem.h).
+// it over the drive map; tests use MemoryFileSystem (testing/memory_filesystem.h).
 #include <string>
 #include <vector>
 

@@ -42,7 +42,7 @@ namespace {
 // Tab order: by tab index, then by the order of the control table.
 bool before(const Control* a, const Control* b) {
   if (a->state().cur.tabIndex != b->state().cur.tabIndex) return a->state().cur.tabIndex < b->state().cur.tabIndex;
-  return a->state().order < b->state().order;
+  return a->state().kept.order < b->state().kept.order;
 }
 
 std::vector<Control*> tabOrder(Form& f) {
@@ -62,6 +62,9 @@ void focusControl(Form& f, Control* c) {
   Toolkit& tk = f.toolkit();
   if (tk.state().dropped && tk.state().dropped == st.focus) closeDropDown(tk, false);
   Control* old = st.focus;
+  // The new focus is set before the old control hears of its loss, so a lost-focus handler that
+  // reads the focus sees where it went. That handler may close the form or move the focus on
+  // itself; then the got focus of `c` is stale and is not raised.
   st.focus = c;
   auto token = st.closeCount;
   if (old) raiseLostFocus(*old);
@@ -637,11 +640,19 @@ Form::Form(Toolkit& toolkit, FormSpec spec) : toolkit_(toolkit), spec_(std::move
 Control& Form::add(ControlSpec spec) {
   state_->controls.push_back(std::make_unique<Control>(*this, std::move(spec)));
   Control& c = *state_->controls.back();
-  c.state().order = static_cast<int>(state_->controls.size());
+  c.state().kept.order = static_cast<int>(state_->controls.size());
   return c;
 }
 
-Handlers& Form::on(const std::string& controlName) { return state_->handlers[lower(controlName)]; }
+Handlers& Form::on(const std::string& controlName) {
+  // A misspelt name would register handlers that never fire: it fails here, as the form is built.
+  std::string want = lower(controlName);
+  bool found = false;
+  for (auto& c : state_->controls)
+    if (lower(c->name()) == want) found = true;
+  if (!found) throw controlNotFound(controlName, spec_.name);
+  return state_->handlers[want];
+}
 
 Control& Form::control(const std::string& name, int arrayIndex) {
   load();
@@ -649,16 +660,16 @@ Control& Form::control(const std::string& name, int arrayIndex) {
   for (auto& c : state_->controls)
     if (c->index() == arrayIndex && lower(c->name()) == want) return *c;
   if (arrayIndex >= 0) {
-    throw RuntimeError("Control array element '" + name + "' (" + std::to_string(arrayIndex) + ") doesn't exist", 340);
+    throw arrayElementMissing(name, arrayIndex);
   }
-  throw RuntimeError("Control '" + name + "' not found on form '" + spec_.name + "'", 730);
+  throw controlNotFound(name, spec_.name);
 }
 
 Control& Form::controlAt(int number) {
   load();
   if (number == 0) return *state_->self;
   if (number < 0 || number > static_cast<int>(state_->controls.size()))
-    throw RuntimeError("Control array element '" + spec_.name + "' (" + std::to_string(number) + ") doesn't exist", 340);
+    throw arrayElementMissing(spec_.name, number);
   return *state_->controls[static_cast<std::size_t>(number - 1)];
 }
 
@@ -677,37 +688,19 @@ void Form::load() {
   if (ts.dropped && &ts.dropped->form() == this) closeDropDown(toolkit_, false);
   st.focus = nullptr;
   st.announceFocus = false;
-  std::int64_t now = toolkit_.backend().nowMs();
-  auto reset = [&](Control& c) {
-    auto& cs = c.state();
-    cs.cur = c.design();
-    cs.items.clear();
-    cs.listIndex = -1;
-    cs.topIndex = 0;
-    cs.dropped = false;
-    cs.dropHighlight = -1;
-    cs.dropTop = 0;
-    cs.caret = cs.cur.multiLine ? 0 : static_cast<int>(cs.cur.text.size());
-    cs.scrollCol = 0;
-    cs.topLine = 0;
-    cs.printed.clear();
-    cs.printRow = 0;
-    cs.nextDue = now + cs.cur.interval;  // `ticking` stays: a handler that reloaded its form is still running
-    cs.driveLetter = 0;
-    cs.dirPath.clear();
-    cs.dirDepth = 0;
-  };
+  // Every control starts again from its spec, whole.
+  std::int64_t now = nowMs(toolkit_);
+  auto reset = [now](Control& c) { c.state() = Control::State(c.design(), now, c.state().kept); };
   reset(*st.self);
   for (auto& c : st.controls) {
     reset(*c);
-    c->state().container = nullptr;
     const std::string& cn = c->design().container;
     if (!cn.empty()) {
       std::string want = lower(cn);
       for (auto& o : st.controls)
         if (o->index() == -1 && lower(o->name()) == want && (o->kind() == Kind::Frame || o->kind() == Kind::PictureBox))
           c->state().container = o.get();
-      if (!c->state().container) throw RuntimeError("Container '" + cn + "' not found on form '" + spec_.name + "'", 730);
+      if (!c->state().container) throw containerNotFound(cn, spec_.name);
     }
   }
   for (auto& c : st.controls) {
@@ -742,15 +735,22 @@ void Form::show() {
   z.push_back(this);
   st.visible = true;
   auto token = st.closeCount;
-  if (!st.focus || !canFocus(*st.focus)) {
-    st.focus = nullptr;
-    focusFirst(*this);
-  } else if (st.announceFocus) {
-    st.announceFocus = false;
-    raiseGotFocus(*st.focus);
+  try {
+    if (!st.focus || !canFocus(*st.focus)) {
+      st.focus = nullptr;
+      focusFirst(*this);
+    } else if (st.announceFocus) {
+      st.announceFocus = false;
+      raiseGotFocus(*st.focus);
+    }
+    if (st.closeCount != token) return;
+    runModal(toolkit_, *this, token);
+  } catch (...) {
+    // A handler threw: this showing ends as hide() would end it, on the way to whoever traps the
+    // error, so the forms below, the next show() and the message boxes find the screen in order.
+    if (st.closeCount == token) hide();
+    throw;
   }
-  if (st.closeCount != token) return;
-  runModal(toolkit_, *this, token);
 }
 
 void Form::hide() {

@@ -2,7 +2,6 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "headless.h"
 #include "toolkit_internal.h"
 
 namespace tk {
@@ -20,32 +19,32 @@ std::vector<Control*> activeTimers(Toolkit& tk) {
     if (!f->isLoaded()) continue;
     for (auto& c : f->state().controls) {
       const auto& st = c->state();
-      if (c->kind() == Kind::Timer && st.cur.enabled && st.cur.interval > 0 && !st.ticking) out.push_back(c.get());
+      if (c->kind() == Kind::Timer && st.cur.enabled && st.cur.interval > 0 && !st.kept.ticking) out.push_back(c.get());
     }
   }
   return out;
 }
 
 void fireDueTimers(Toolkit& tk) {
-  std::int64_t now = tk.backend().nowMs();
+  std::int64_t now = nowMs(tk);
   for (Control* c : activeTimers(tk)) {
     auto& st = c->state();
     // An earlier handler may have stopped, reset or unloaded this one.
-    if (!c->form().isLoaded() || !st.cur.enabled || st.cur.interval <= 0 || st.ticking || st.nextDue > now) continue;
+    if (!c->form().isLoaded() || !st.cur.enabled || st.cur.interval <= 0 || st.kept.ticking || st.nextDue > now) continue;
     st.nextDue += st.cur.interval;
     if (st.nextDue <= now) st.nextDue = now + st.cur.interval;  // late: no burst of ticks
-    st.ticking = true;
+    st.kept.ticking = true;
     struct Done {
       bool& flag;
       ~Done() { flag = false; }
-    } done{st.ticking};
+    } done{st.kept.ticking};
     if (auto* h = handlersOf(*c); h && h->timer) h->timer(c->index());
-    now = tk.backend().nowMs();
+    now = nowMs(tk);
   }
 }
 
 std::int64_t timeoutUntilNextTimer(Toolkit& tk) {
-  std::int64_t now = tk.backend().nowMs();
+  std::int64_t now = nowMs(tk);
   std::int64_t best = -1;
   for (Control* c : activeTimers(tk)) {
     std::int64_t left = std::max<std::int64_t>(0, c->state().nextDue - now);
@@ -61,15 +60,11 @@ void runModal(Toolkit& tk, Form& f, std::uint64_t token) {
   auto open = [&] { return f.state().closeCount == token; };
   while (open()) {
     fireDueTimers(tk);
-    if (!open()) break;
+    if (!open()) break;  // a timer handler closed this showing (the saver unloading the menu)
     tk.refresh();
-    InputEvent e;
-    try {
-      e = tk.backend().waitEvent(timeoutUntilNextTimer(tk));
-    } catch (const ScriptExhausted& x) {
-      std::string top = ts.zorder.empty() ? f.name() : ts.zorder.back()->name();
-      throw ScriptExhausted(std::string(x.what()) + " (form \"" + top + "\" is on top)");
-    }
+    InputSource& input = ts.devices.input;
+    input.waitingFor(ts.zorder.empty() ? f.name() : ts.zorder.back()->name());
+    InputEvent e = input.waitEvent(timeoutUntilNextTimer(tk));
     if (e.type == InputEvent::Type::None) continue;
     if (e.type == InputEvent::Type::Resize) {
       ts.forcePresent = true;
@@ -84,20 +79,24 @@ void runModal(Toolkit& tk, Form& f, std::uint64_t token) {
 
 }  // namespace detail
 
-Toolkit::Toolkit(Backend& backend) : backend_(backend), state_(std::make_unique<State>()) {}
+Toolkit::Toolkit(Backend& backend) : Toolkit(backend.devices()) {}
+
+Toolkit::Toolkit(Devices devices) : state_(std::make_unique<State>(devices)) {}
 
 Toolkit::~Toolkit() = default;
 
-Form& Toolkit::addForm(FormSpec spec) {
+Form& Toolkit::addForm(FormSpec spec, const std::vector<ControlSpec>& controls) {
   state_->forms.push_back(std::make_unique<Form>(*this, std::move(spec)));
-  return *state_->forms.back();
+  Form& f = *state_->forms.back();
+  for (const ControlSpec& c : controls) f.add(c);
+  return f;
 }
 
 Form& Toolkit::form(const std::string& name) {
   std::string want = lower(name);
   for (auto& f : state_->forms)
     if (lower(f->name()) == want) return *f;
-  throw RuntimeError("Form '" + name + "' not found", 730);
+  throw formNotFound(name);
 }
 
 bool Toolkit::hasForm(const std::string& name) const {
@@ -109,7 +108,7 @@ bool Toolkit::hasForm(const std::string& name) const {
 
 namespace {
 void checkColour(int c) {
-  if (c < 0 || c > 15) throw RuntimeError("Invalid property value", 380);
+  if (c < 0 || c > 15) throw RuntimeError(Error::InvalidPropertyValue);
 }
 }  // namespace
 
@@ -131,35 +130,35 @@ void Toolkit::setDesktop(std::uint8_t fill, int back, int fore) {
   desktopFore = fore;
 }
 
-void Toolkit::beep() { backend_.beep(); }
+void Toolkit::beep() { state_->devices.cells.beep(); }
+
+Toolkit::ScreenMode Toolkit::screenMode() const { return state_->mode; }
 
 void Toolkit::hideDisplay() {
-  if (state_->hidden) return;
+  if (state_->mode == ScreenMode::Console) return;
   closeDropDown(*this, false);
-  backend_.suspend();
-  state_->hidden = true;
+  state_->devices.console.suspend();
+  state_->mode = ScreenMode::Console;
 }
 
 void Toolkit::showDisplay() {
-  if (!state_->hidden) return;
-  backend_.resume();
-  state_->hidden = false;
+  if (state_->mode == ScreenMode::Forms) return;
+  state_->devices.console.resume();
+  state_->mode = ScreenMode::Forms;
   state_->forcePresent = true;
   refresh();
 }
 
-bool Toolkit::displayHidden() const { return state_->hidden; }
+void Toolkit::consoleWriteLine(const std::string& cp437) { state_->devices.console.consoleWrite(cp437 + "\r\n"); }
 
-void Toolkit::consoleWriteLine(const std::string& cp437) { backend_.consoleWrite(cp437 + "\r\n"); }
-
-std::string Toolkit::consoleReadLine(const std::string& prompt) { return backend_.consoleReadLine(prompt); }
+std::string Toolkit::consoleReadLine(const std::string& prompt) { return state_->devices.console.consoleReadLine(prompt); }
 
 void Toolkit::refresh() {
   auto& ts = *state_;
-  if (ts.hidden) return;
+  if (ts.mode != ScreenMode::Forms) return;
   compose(*this, ts.composed);
   if (ts.everPresented && !ts.forcePresent && ts.composed == ts.presented) return;
-  backend_.present(ts.composed);
+  ts.devices.cells.present(ts.composed);
   ts.presented = ts.composed;
   ts.everPresented = true;
   ts.forcePresent = false;
@@ -172,19 +171,19 @@ const ScreenBuffer& Toolkit::screen() const {
 
 void Toolkit::pause(double seconds) {
   refresh();
-  if (seconds > 0) backend_.sleepMs(static_cast<std::int64_t>(seconds * 1000.0 + 0.5));
+  if (seconds > 0) state_->devices.clock.sleepMs(static_cast<std::int64_t>(seconds * 1000.0 + 0.5));
 }
 
-double Toolkit::timer() { return static_cast<double>(backend_.msSinceMidnight()) / 1000.0; }
+double Toolkit::timer() { return static_cast<double>(state_->devices.clock.msSinceMidnight()) / 1000.0; }
 
 void Toolkit::timeOfDay(int& hours, int& minutes, int& seconds) {
-  std::int64_t s = backend_.msSinceMidnight() / 1000;
+  std::int64_t s = state_->devices.clock.msSinceMidnight() / 1000;
   hours = static_cast<int>(s / 3600);
   minutes = static_cast<int>(s / 60 % 60);
   seconds = static_cast<int>(s % 60);
 }
 
-std::string Toolkit::longDate() { return formatLongDate(backend_.localTime()); }
+std::string Toolkit::longDate() { return formatLongDate(state_->devices.clock.localTime()); }
 
 std::string Toolkit::formatLongDate(const std::tm& t) {
   static const char* const kDays[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
@@ -206,7 +205,7 @@ double Toolkit::rnd() {
 }
 
 void Toolkit::randomize() {
-  state_->rngState = 0x853c49e6748fea9bULL ^ (static_cast<std::uint64_t>(backend_.msSinceMidnight()) * 0x9e3779b97f4a7c15ULL);
+  state_->rngState = 0x853c49e6748fea9bULL ^ (static_cast<std::uint64_t>(state_->devices.clock.msSinceMidnight()) * 0x9e3779b97f4a7c15ULL);
 }
 
 }  // namespace tk

@@ -2,18 +2,20 @@
 // The forms toolkit: forms made of controls, one event loop, timers, message and input boxes and
 // a few services. Texts are CP437 bytes held in std::string.
 //
-// A form module builds its form once from a control table (ControlSpec rows) and registers its
-// handlers by control name. Loading a form resets every control to its design values and then
-// runs the load handler; unloading ends any modal display of it, and the next showing loads it
-// again.
+// A form module builds its form once from a control table (ControlSpec rows, see there) and
+// registers its handlers by control name. Loading a form resets every control to its design
+// values and then runs the load handler; unloading ends any modal display of it, and the next
+// showing loads it again.
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "backend.h"
+#include "errors.h"
 #include "filesystem.h"
 #include "screen.h"
 
@@ -21,18 +23,6 @@ namespace tk {
 
 class Toolkit;
 class Form;
-
-// A run-time error of the toolkit (bad property value, drive not ready, ...). text() is the
-// message a user is shown, e.g. "Invalid property value" or "Device unavailable".
-class RuntimeError : public std::runtime_error {
- public:
-  explicit RuntimeError(const std::string& text, int code = 0) : std::runtime_error(text), code_(code) {}
-  std::string text() const { return what(); }
-  int code() const { return code_; }
-
- private:
-  int code_;
-};
 
 enum class Kind {
   Form,  // the form's own entry, index 0 in the control order
@@ -52,35 +42,58 @@ enum class Kind {
   FileList,
 };
 
-// One row of a control table. Positions are 0-based cells relative to the inside of the container
-// (the form, or the named frame or picture box; a frame's inside starts one cell in from its
-// border). height 1 buttons draw on one row, height 3 buttons as a box.
-struct ControlSpec {
-  std::string name;        // "runbutton", "Command13"; looked up in any letter case
-  Kind kind = Kind::Label;
-  int index = -1;          // array index for a control array element; -1 when not an array
-  std::string container;   // "" = the form
-  int row = 0, col = 0, height = 1, width = 1;
-  int tabIndex = 0;
-  bool tabStop = true;     // ignored for kinds that never take the focus (label, frame, timer)
-  int back = 7, fore = 0;  // 0..15
-  std::string caption;     // "&" marks the access key
-  std::string text;        // text box contents
+// The columns of a control table row that most rows leave alone, named where a row sets them:
+// {.index = 3, .container = "Frame1", .caption = "&OK", .back = 8}. Named fields must come in the
+// order they are declared here.
+struct ControlOptions {
+  int index = -1;             // array index for a control array element; -1 when not an array
+  std::string container{};    // "" = the form; else the frame or picture box the control sits in
+  std::string caption{};      // "&" marks the access key
+  int back = 7, fore = 0;     // 0..15
   bool visible = true;
   bool enabled = true;
-  int value = 0;           // check box 0/1, option button 0/1, scroll bar value
-  bool multiLine = false;  // text box: lines broken at code 13
-  bool scrollBar = false;  // text box: vertical scroll bar
-  bool border = false;     // text box / label: single-line border; see doubleBorder
+  bool tabStop = true;        // ignored for kinds that never take the focus (label, frame, timer)
+  int value = 0;              // check box 0/1, option button 0/1, scroll bar value
+  std::string text{};         // text box contents
+  int interval = 0;           // timer, ms (0 = stopped)
+  bool multiLine = false;     // text box: lines broken at code 13
+  bool scrollBar = false;     // text box: vertical scroll bar
+  bool border = false;        // text box / label: single-line border; see doubleBorder
   bool doubleBorder = false;
-  int interval = 0;        // timer, ms (0 = stopped)
   int min = 0, max = 32767, smallChange = 1, largeChange = 1;  // scroll bar
   std::string pattern = "*.*";  // file list
+  int captionColour = -1;     // command button: its own caption colour; -1 = the screen-wide one
 };
 
-// A control table row with the fields nearly every row sets; the rest keep their defaults.
-ControlSpec controlSpec(std::string name, Kind kind, int row, int col, int height, int width, int tabIndex = 0,
-                        std::string caption = "", int back = 7, int fore = 0);
+// This is how a form is written, and every form copies it: one table of ControlSpec rows in the
+// form's control order, given to Toolkit::addForm; then the handlers by control name (Form::on)
+// and the form's own events (onLoad, ...). A row's first columns are the same for every row --
+// name, kind, row, col, height, width, tab index -- and the rest are named ControlOptions:
+//
+//   {"Command1", Kind::CommandButton, 4, 0, 3, 22, 4, {.caption = "ENTER PASSWORD", .back = 7}},
+//   {"Timer1", Kind::Timer, 0, 0, 0, 0, 7, {.interval = 500}},
+//
+// Positions are 0-based cells relative to the inside of the container (the form, or the named
+// frame or picture box; a frame's inside starts one cell in from its border). Height 1 buttons
+// draw on one row, height 3 buttons as a box.
+struct ControlSpec : ControlOptions {
+  ControlSpec() = default;
+  ControlSpec(std::string name_, Kind kind_, int row_, int col_, int height_, int width_, int tabIndex_ = 0,
+              ControlOptions options = {})
+      : ControlOptions(std::move(options)),
+        name(std::move(name_)),
+        kind(kind_),
+        row(row_),
+        col(col_),
+        height(height_),
+        width(width_),
+        tabIndex(tabIndex_) {}
+
+  std::string name;        // "runbutton", "Command13"; looked up in any letter case
+  Kind kind = Kind::Label;
+  int row = 0, col = 0, height = 1, width = 1;
+  int tabIndex = 0;
+};
 
 // Handlers registered by control name; array elements pass their index (-1 otherwise).
 struct Handlers {
@@ -183,7 +196,9 @@ class Form {
 
   // Building (before first use).
   Control& add(ControlSpec spec);
-  Handlers& on(const std::string& controlName);  // handlers for a control or a whole array
+  // Handlers for a control or a whole array; a name the form does not have (yet) is a
+  // RuntimeError (Error::ObjectNotFound), so controls are added first.
+  Handlers& on(const std::string& controlName);
   std::function<void()> onLoad, onUnload, onClick, onGotFocus;
   std::function<void(int& key)> onKeyPress;
 
@@ -216,16 +231,17 @@ enum MsgResult : int { MsgOk = 1, MsgYes = 6, MsgNo = 7 };
 
 class Toolkit {
  public:
-  explicit Toolkit(Backend& backend);
+  explicit Toolkit(Backend& backend);  // every side from one backend
+  explicit Toolkit(Devices devices);
   ~Toolkit();
   Toolkit(const Toolkit&) = delete;
   Toolkit& operator=(const Toolkit&) = delete;
 
-  Backend& backend() { return backend_; }
-
-  // Forms. addForm keeps the form for the life of the toolkit.
-  Form& addForm(FormSpec spec);
+  // Forms. addForm keeps the form for the life of the toolkit; the controls are its control
+  // table, in the form's control order.
+  Form& addForm(FormSpec spec, const std::vector<ControlSpec>& controls = {});
   Form& form(const std::string& name);  // any letter case; throws RuntimeError when unknown
+  // Only for a form that may truly be missing: everywhere else form() says when it is.
   bool hasForm(const std::string& name) const;
 
   // Screen-wide settings.
@@ -243,10 +259,16 @@ class Toolkit {
   std::string inputBox(const std::string& prompt, const std::string& title, const std::string& defaultText = "");
   void beep();
 
-  // The forms display: hidden, the screen is a plain console for line output and input.
-  void hideDisplay();
-  void showDisplay();
-  bool displayHidden() const;
+  // The screen's modes, switched only here: the toolkit keeps the frame last presented, so a
+  // mode change and the next frame agree.
+  //   Forms    the forms display, drawn from the shown forms (the start);
+  //   Console  the display hidden: line output and input, and child programs, on the plain console.
+  // The saver's pixel screen comes as a third mode with its own presenter (Devices).
+  enum class ScreenMode { Forms, Console };
+  ScreenMode screenMode() const;
+  void hideDisplay();  // Forms -> Console
+  void showDisplay();  // Console -> Forms; every cell is presented again
+  bool displayHidden() const { return screenMode() == ScreenMode::Console; }
   void consoleWriteLine(const std::string& cp437);
   std::string consoleReadLine(const std::string& prompt);
 
@@ -274,7 +296,6 @@ class Toolkit {
   State& state() { return *state_; }
 
  private:
-  Backend& backend_;
   std::unique_ptr<State> state_;
 };
 

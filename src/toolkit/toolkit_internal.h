@@ -18,11 +18,25 @@ struct Rect {
   Rect intersect(const Rect& o) const;
 };
 
+// A control's state at run time. A load rebuilds it whole from the control's spec (the
+// constructor below), so a field added here starts from its initialiser at every load; only what
+// is in Kept lives on.
 struct Control::State {
+  // What a load leaves alone: fixed when the form is built, or owned by a handler still running.
+  struct Kept {
+    int order = 0;                 // position in the form's control order (0 = the form)
+    bool ticking = false;          // timer handler running: no re-entry, even if it reloaded its form
+  };
+
+  State(const ControlSpec& spec, std::int64_t now, Kept keep)
+      : kept(keep),
+        cur(spec),
+        caret(spec.multiLine ? 0 : static_cast<int>(spec.text.size())),
+        nextDue(now + spec.interval) {}
+
+  Kept kept;
   ControlSpec cur;                 // current property values (design values after a load)
-  Control* container = nullptr;   // frame or picture box holding this control; null = the form
-  int order = 0;                   // position in the form's control order (0 = the form)
-  int captionColour = -1;          // command button: own caption colour (the toolkit's dialogs); -1 = screen-wide
+  Control* container = nullptr;   // frame or picture box holding this control; null = the form; set by the load
 
   // Lists.
   std::vector<std::string> items;
@@ -43,7 +57,6 @@ struct Control::State {
 
   // Timer.
   std::int64_t nextDue = 0;
-  bool ticking = false;            // handler running: no re-entry
 
   // File-system lists.
   char driveLetter = 0;            // upper case
@@ -66,6 +79,9 @@ struct Form::State {
 };
 
 struct Toolkit::State {
+  explicit State(Devices d) : devices(d) {}
+  Devices devices;
+  ScreenMode mode = ScreenMode::Forms;
   std::vector<std::unique_ptr<Form>> forms;
   std::vector<std::unique_ptr<Form>> dialogs;
   std::vector<Form*> zorder;      // shown forms, bottom first
@@ -73,7 +89,6 @@ struct Toolkit::State {
   ScreenBuffer presented;
   bool everPresented = false;
   bool forcePresent = true;
-  bool hidden = false;
   Control* dropped = nullptr;     // the open drop-down list, if any
   std::uint64_t rngState = 0x853c49e6748fea9bULL;
   int dialogCount = 0;
@@ -81,6 +96,12 @@ struct Toolkit::State {
 
 // Helpers shared between the toolkit's files.
 namespace detail {
+
+// The errors whose text names what was not found (errors.cpp).
+RuntimeError controlNotFound(const std::string& control, const std::string& form);
+RuntimeError containerNotFound(const std::string& container, const std::string& form);
+RuntimeError formNotFound(const std::string& form);
+RuntimeError arrayElementMissing(const std::string& name, int index);
 
 std::string lower(const std::string& s);
 bool isListKind(Kind k);
@@ -148,6 +169,9 @@ void ensureCaretVisible(Control& c);
 int visibleRows(const Control& c);
 void reloadFileSystemList(Control& c);
 void dirOpen(Control& c, const std::string& path);  // the path of a file-system list; change when it moved
+
+// The clock of the timers.
+inline std::int64_t nowMs(Toolkit& tk) { return tk.state().devices.clock.nowMs(); }
 
 // Composition.
 void compose(Toolkit& tk, ScreenBuffer& out);

@@ -12,13 +12,14 @@ using dostest::Scratch;
 
 namespace {
 
-std::string errorOf(const std::function<void()>& f) {
+// The toolkit error a call raises, or Unknown when it raises none.
+tk::Error errorOf(const std::function<void()>& f) {
   try {
     f();
   } catch (const tk::RuntimeError& e) {
-    return e.text();
+    return e.code();
   }
-  return "";
+  return tk::Error::Unknown;
 }
 
 TEST(FileSystemViewTest, ListsDrivesDirectoriesAndVisibleFiles) {
@@ -48,12 +49,12 @@ TEST(FileSystemViewTest, ReportsFailuresAsTheToolkitShowsThem) {
   Scratch s;
   const dos::Machine machine = dostest::machineOver(s);
   app::DosFileSystemView view(machine);
-  EXPECT_EQ(errorOf([&] { view.currentDirectory('N'); }), "Device unavailable");
-  EXPECT_EQ(errorOf([&] { view.resolveDirectory("N:\\"); }), "Device unavailable");
-  EXPECT_EQ(errorOf([&] { view.resolveDirectory("Q:\\"); }), "Device unavailable");
-  EXPECT_EQ(errorOf([&] { view.resolveDirectory("C:\\nowhere"); }), "Path not found");
-  EXPECT_EQ(errorOf([&] { view.files("C:\\nowhere", "*.*"); }), "Path not found");
-  EXPECT_EQ(errorOf([&] { view.subdirectories("N:\\"); }), "Device unavailable");
+  EXPECT_EQ(errorOf([&] { view.currentDirectory('N'); }), tk::Error::DeviceUnavailable);
+  EXPECT_EQ(errorOf([&] { view.resolveDirectory("N:\\"); }), tk::Error::DeviceUnavailable);
+  EXPECT_EQ(errorOf([&] { view.resolveDirectory("Q:\\"); }), tk::Error::DeviceUnavailable);
+  EXPECT_EQ(errorOf([&] { view.resolveDirectory("C:\\nowhere"); }), tk::Error::PathNotFound);
+  EXPECT_EQ(errorOf([&] { view.files("C:\\nowhere", "*.*"); }), tk::Error::PathNotFound);
+  EXPECT_EQ(errorOf([&] { view.subdirectories("N:\\"); }), tk::Error::DeviceUnavailable);
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 #include "data/records.h"
 #include "dos/dos.h"
 #include "forms/system.h"
-#include "toolkit/headless.h"
+#include "toolkit/testing/headless.h"
 #include "toolkit/toolkit.h"
 
 namespace testsupport {

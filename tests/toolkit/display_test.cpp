@@ -6,13 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "toolkit/headless.h"
+#include "toolkit/testing/headless.h"
 #include "toolkit/toolkit.h"
 
 namespace {
 
 using tk::ControlSpec;
-using tk::controlSpec;
 using tk::FormSpec;
 using tk::Kind;
 using ::testing::ElementsAre;
@@ -30,13 +29,9 @@ TEST_F(Display, DesktopFramesButtonsAndFocusLook) {
   ui.setDesktop(176, 7, 0);
   ui.setButtonCaptionColour(4);
   tk::Form& f = ui.addForm(FormSpec{"F", 2, 3, 10, 40, 8, 0});
-  ControlSpec frame = controlSpec("Frame1", Kind::Frame, 0, 0, 5, 30, 5, "PAGE NUMBER");
-  frame.fore = 15;
-  f.add(frame);
-  ControlSpec inFrame = controlSpec("Command1", Kind::CommandButton, 0, 0, 3, 10, 0, "&OK");
-  inFrame.container = "Frame1";
-  f.add(inFrame);
-  f.add(controlSpec("Command2", Kind::CommandButton, 6, 0, 1, 12, 1, "Edit &Title"));
+  f.add({"Frame1", Kind::Frame, 0, 0, 5, 30, 5, {.caption = "PAGE NUMBER", .fore = 15}});
+  f.add({"Command1", Kind::CommandButton, 0, 0, 3, 10, 0, {.container = "Frame1", .caption = "&OK"}});
+  f.add({"Command2", Kind::CommandButton, 6, 0, 1, 12, 1, {.caption = "Edit &Title"}});
   be.checkpoint([&] {
     EXPECT_EQ(be.cell(0, 0).ch, 176);
     EXPECT_EQ(be.cell(0, 0).back, 7);
@@ -63,10 +58,9 @@ TEST_F(Display, DesktopFramesButtonsAndFocusLook) {
 
 TEST_F(Display, LabelsWrapWordsInsideTheirBorder) {
   tk::Form& f = ui.addForm(FormSpec{"F", 0, 0, 10, 40, 7, 0});
-  ControlSpec l = controlSpec("Label2", Kind::Label, 0, 0, 5, 16, 0, "Use the scroll bar to select page");
-  l.doubleBorder = true;
-  f.add(l);
-  f.add(controlSpec("Label3", Kind::Label, 6, 0, 1, 8, 1, "cut off here"));
+  f.add({"Label2", Kind::Label, 0, 0, 5, 16, 0,
+         {.caption = "Use the scroll bar to select page", .doubleBorder = true}});
+  f.add({"Label3", Kind::Label, 6, 0, 1, 8, 1, {.caption = "cut off here"}});
   be.checkpoint([&] {
     EXPECT_EQ(be.text(0, 0, 16), "\xC9\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xBB");
     EXPECT_EQ(be.text(1, 1, 14), "Use the scroll");
@@ -79,11 +73,8 @@ TEST_F(Display, LabelsWrapWordsInsideTheirBorder) {
 
 TEST_F(Display, MultiLineTextBoxBreaksAtCode13WrapsAndScrolls) {
   tk::Form& f = ui.addForm(FormSpec{"F", 0, 0, 10, 40, 7, 0});
-  ControlSpec t = controlSpec("helptext", Kind::TextBox, 0, 0, 3, 11, 0);
-  t.multiLine = true;
-  t.scrollBar = true;
-  t.text = "TOPIC\r  one two three\r\rlast";
-  f.add(t);
+  f.add({"helptext", Kind::TextBox, 0, 0, 3, 11, 0,
+         {.text = "TOPIC\r  one two three\r\rlast", .multiLine = true, .scrollBar = true}});
   tk::Control& box = f.control("helptext");
   // Visual lines: "TOPIC", "  one two", "three", "", "last" in 10 columns.
   be.checkpoint([&] {
@@ -115,16 +106,10 @@ TEST_F(Display, MultiLineTextBoxBreaksAtCode13WrapsAndScrolls) {
 
 TEST_F(Display, PictureBoxPrintsAtItsPositionAndTakesTheFocus) {
   tk::Form& f = ui.addForm(FormSpec{"F", 0, 0, 10, 40, 7, 0});
-  ControlSpec holder = controlSpec("Picture1", Kind::PictureBox, 5, 1, 1, 8, 5);
-  holder.tabStop = false;
-  f.add(holder);
+  f.add({"Picture1", Kind::PictureBox, 5, 1, 1, 8, 5, {.tabStop = false}});
   for (int i = 1; i <= 2; ++i) {
-    ControlSpec s = controlSpec("fcolbuttn", Kind::PictureBox, 0, i * 2, 1, 1, i);
-    s.index = i;
-    s.container = "Picture1";
-    s.back = i;
-    s.fore = 15;
-    f.add(s);
+    f.add({"fcolbuttn", Kind::PictureBox, 0, i * 2, 1, 1, i,
+           {.index = i, .container = "Picture1", .back = i, .fore = 15}});
   }
   f.on("fcolbuttn").gotFocus = [&](int i) { f.control("fcolbuttn", i).print("X"); };
   f.on("fcolbuttn").lostFocus = [&](int i) { f.control("fcolbuttn", i).cls(); };
@@ -138,10 +123,8 @@ TEST_F(Display, PictureBoxPrintsAtItsPositionAndTakesTheFocus) {
 
 TEST_F(Display, PresentsOnlyWhenTheScreenChanges) {
   tk::Form& f = ui.addForm(FormSpec{"F", 0, 0, 10, 40, 7, 0});
-  ControlSpec t = controlSpec("Timer1", Kind::Timer, 0, 0, 0, 0, 0);
-  t.interval = 1000;
-  f.add(t);
-  f.add(controlSpec("Label1", Kind::Label, 0, 0, 1, 20, 0));
+  f.add({"Timer1", Kind::Timer, 0, 0, 0, 0, 0, {.interval = 1000}});
+  f.add({"Label1", Kind::Label, 0, 0, 1, 20});
   int ticks = 0;
   f.on("Timer1").timer = [&](int) {
     ++ticks;
@@ -156,7 +139,7 @@ TEST_F(Display, PresentsOnlyWhenTheScreenChanges) {
 
 TEST_F(Display, HiddenDisplayIsAConsoleAndShowingItRedrawsEverything) {
   tk::Form& f = ui.addForm(FormSpec{"F", 0, 0, 10, 40, 1, 15});
-  f.add(controlSpec("Command1", Kind::CommandButton, 0, 0, 1, 10, 0, "Shell"));
+  f.add({"Command1", Kind::CommandButton, 0, 0, 1, 10, 0, {.caption = "Shell"}});
   std::string typed;
   f.on("Command1").click = [&](int) {
     ui.hideDisplay();
@@ -181,6 +164,40 @@ TEST_F(Display, HiddenDisplayIsAConsoleAndShowingItRedrawsEverything) {
   EXPECT_EQ(typed, "exit");
   EXPECT_THAT(be.consoleOutput(), ElementsAre("TYPE EXIT TO RETURN.", "COMMAND \xC4> exit"));
   EXPECT_THROW(ui.consoleReadLine("more? "), tk::ScriptExhausted);
+}
+
+TEST_F(Display, EachSideOfTheBackendMayComeFromItsOwnObject) {
+  // A console of its own beside the headless cells, input and clock: the toolkit steps aside to
+  // it and back without the cells hearing of it, except for the full frame on coming back.
+  struct LineConsole : tk::Console {
+    bool suspended = false;
+    std::vector<std::string> written;
+    void suspend() override { suspended = true; }
+    void resume() override { suspended = false; }
+    void consoleWrite(const std::string& cp437) override { written.push_back(cp437); }
+    std::string consoleReadLine(const std::string& prompt) override {
+      written.push_back(prompt);
+      return "dir";
+    }
+  } console;
+  tk::Toolkit split(tk::Devices{be, console, be, be});
+  tk::Form& f = split.addForm(FormSpec{"F", 0, 0, 5, 20, 1, 15});
+  f.add({"Label1", Kind::Label, 0, 0, 1, 10, 0, {.caption = "forms"}});
+  f.load();
+  split.refresh();
+  EXPECT_EQ(be.frames(), 1);
+  split.hideDisplay();
+  EXPECT_EQ(split.screenMode(), tk::Toolkit::ScreenMode::Console);
+  EXPECT_TRUE(console.suspended);
+  split.consoleWriteLine("HELLO");
+  EXPECT_EQ(split.consoleReadLine("C:\\>"), "dir");
+  split.refresh();  // nothing is presented while the console has the screen
+  EXPECT_EQ(be.frames(), 1);
+  split.showDisplay();
+  EXPECT_FALSE(console.suspended);
+  EXPECT_EQ(be.frames(), 2);  // the same cells again: everything is presented anew
+  EXPECT_FALSE(be.suspended());
+  EXPECT_THAT(console.written, ElementsAre("HELLO\r\n", "C:\\>"));
 }
 
 TEST_F(Display, LongDateAndTimeOfDay) {
@@ -211,10 +228,8 @@ TEST_F(Display, LongDateAndTimeOfDay) {
 
 TEST_F(Display, PauseBlocksEventsAndTimersWhileTimePasses) {
   tk::Form& f = ui.addForm(FormSpec{"F", 0, 0, 10, 40, 7, 0});
-  ControlSpec t = controlSpec("Timer1", Kind::Timer, 0, 0, 0, 0, 0);
-  t.interval = 500;
-  f.add(t);
-  f.add(controlSpec("Command1", Kind::CommandButton, 0, 0, 1, 10, 0, "Go"));
+  f.add({"Timer1", Kind::Timer, 0, 0, 0, 0, 0, {.interval = 500}});
+  f.add({"Command1", Kind::CommandButton, 0, 0, 1, 10, 0, {.caption = "Go"}});
   std::vector<std::string> log;
   f.on("Timer1").timer = [&](int) { log.push_back("tick"); };
   f.on("Command1").click = [&](int) {

@@ -2,16 +2,16 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
-#include "toolkit/headless.h"
+#include "toolkit/testing/headless.h"
 #include "toolkit/toolkit.h"
 
 namespace {
 
 using tk::ControlSpec;
-using tk::controlSpec;
 using tk::FormSpec;
 using tk::Kind;
 using ::testing::ElementsAre;
@@ -36,15 +36,11 @@ struct Fixture : ::testing::Test {
 // A form: Text1 (tab 2), Command1 (tab 0), Command2 (tab 1, no tab stop), Check1 (tab 3), hidden Command3 (tab 4).
 tk::Form& sample(tk::Toolkit& ui) {
   tk::Form& f = ui.addForm(FormSpec{"Sample", 2, 5, 12, 60, 7, 0});
-  f.add(controlSpec("Text1", Kind::TextBox, 1, 1, 1, 20, 2));
-  f.add(controlSpec("Command1", Kind::CommandButton, 3, 1, 3, 12, 0, "&Go"));
-  ControlSpec c2 = controlSpec("Command2", Kind::CommandButton, 3, 15, 3, 12, 1, "&Skip");
-  c2.tabStop = false;
-  f.add(c2);
-  f.add(controlSpec("Check1", Kind::CheckBox, 7, 1, 1, 20, 3, "&Remember"));
-  ControlSpec c3 = controlSpec("Command3", Kind::CommandButton, 8, 1, 1, 12, 4, "Hidden");
-  c3.visible = false;
-  f.add(c3);
+  f.add({"Text1", Kind::TextBox, 1, 1, 1, 20, 2});
+  f.add({"Command1", Kind::CommandButton, 3, 1, 3, 12, 0, {.caption = "&Go"}});
+  f.add({"Command2", Kind::CommandButton, 3, 15, 3, 12, 1, {.caption = "&Skip", .tabStop = false}});
+  f.add({"Check1", Kind::CheckBox, 7, 1, 1, 20, 3, {.caption = "&Remember"}});
+  f.add({"Command3", Kind::CommandButton, 8, 1, 1, 12, 4, {.caption = "Hidden", .visible = false}});
   return f;
 }
 
@@ -95,7 +91,7 @@ TEST_F(Fixture, AccessKeyFocusesAndClicksAndIsDrawnInItsColour) {
 
 TEST_F(Fixture, DoubleAmpersandIsALiteralAmpersand) {
   tk::Form& f = ui.addForm(FormSpec{"Amp", 0, 0, 5, 40, 7, 0});
-  f.add(controlSpec("Command1", Kind::CommandButton, 0, 0, 1, 20, 0, "Salt && &Pepper"));
+  f.add({"Command1", Kind::CommandButton, 0, 0, 1, 20, 0, {.caption = "Salt && &Pepper"}});
   int clicks = 0;
   f.on("Command1").click = [&](int) { ++clicks; };
   be.checkpoint([&] { EXPECT_TRUE(be.find("Salt & Pepper")); });
@@ -110,9 +106,8 @@ TEST_F(Fixture, AccessKeyMayBeAPunctuationMark) {
   tk::Form& f = ui.addForm(FormSpec{"Pages", 0, 0, 5, 40, 7, 0});
   const std::string line(5, '\xC4');
   for (int i = 1; i <= 2; ++i) {
-    ControlSpec s = controlSpec("pagebuttn", Kind::CommandButton, 0, i * 18, 1, 16, i, i == 1 ? "&<" + line : line + "&>");
-    s.index = i;
-    f.add(s);
+    f.add({"pagebuttn", Kind::CommandButton, 0, i * 18, 1, 16, i,
+           {.index = i, .caption = i == 1 ? "&<" + line : line + "&>"}});
   }
   std::vector<int> pressed;
   f.on("pagebuttn").click = [&](int i) { pressed.push_back(i); };
@@ -139,7 +134,7 @@ TEST_F(Fixture, KeyPressCanReplaceOrSwallowTheKey) {
 
 TEST_F(Fixture, TextBoxEditingAndHorizontalScroll) {
   tk::Form& f = ui.addForm(FormSpec{"Edit", 0, 0, 3, 20, 7, 0});
-  f.add(controlSpec("Text1", Kind::TextBox, 0, 0, 1, 5, 0));
+  f.add({"Text1", Kind::TextBox, 0, 0, 1, 5});
   be.type("abcdefg");
   be.checkpoint([&] { EXPECT_EQ(be.text(0, 0, 5), "defg "); });  // scrolled; the caret cell after g
   be.key(tk::KeyHome).key(tk::KeyDelete).key(tk::KeyRight).type("Z").key(tk::KeyEnd).key(tk::KeyLeft).type("-");
@@ -153,14 +148,10 @@ TEST_F(Fixture, TextBoxEditingAndHorizontalScroll) {
 
 TEST_F(Fixture, SettingValuesFromCodeRaisesTheirEventOnlyWhenTheyChange) {
   tk::Form& f = ui.addForm(FormSpec{"Values", 0, 0, 10, 40, 7, 0});
-  f.add(controlSpec("Text1", Kind::TextBox, 0, 0, 1, 10, 0));
-  f.add(controlSpec("Check1", Kind::CheckBox, 1, 0, 1, 10, 1, "c"));
-  f.add(controlSpec("List1", Kind::ListBox, 2, 0, 4, 10, 2));
-  ControlSpec bar = controlSpec("VScroll1", Kind::VScrollBar, 2, 20, 5, 1, 3);
-  bar.min = 1;
-  bar.max = 25;
-  bar.value = 1;
-  f.add(bar);
+  f.add({"Text1", Kind::TextBox, 0, 0, 1, 10});
+  f.add({"Check1", Kind::CheckBox, 1, 0, 1, 10, 1, {.caption = "c"}});
+  f.add({"List1", Kind::ListBox, 2, 0, 4, 10, 2});
+  f.add({"VScroll1", Kind::VScrollBar, 2, 20, 5, 1, 3, {.value = 1, .min = 1, .max = 25}});
   for (auto n : {"Text1", "Check1", "List1", "VScroll1"}) {
     f.on(n).change = [this, n = std::string(n)](int) { log.push_back(n + " Change"); };
     f.on(n).click = [this, n = std::string(n)](int) { log.push_back(n + " Click"); };
@@ -183,8 +174,58 @@ TEST_F(Fixture, SettingValuesFromCodeRaisesTheirEventOnlyWhenTheyChange) {
     FAIL() << "colour 16 accepted";
   } catch (const tk::RuntimeError& e) {
     EXPECT_EQ(e.text(), "Invalid property value");
-    EXPECT_EQ(e.code(), 380);
+    EXPECT_EQ(e.code(), tk::Error::InvalidPropertyValue);
   }
+}
+
+TEST_F(Fixture, RunTimeErrorsCarryTheirNumberAndText) {
+  tk::Form& f = sample(ui);
+  f.control("Check1");
+  struct Case {
+    std::function<void()> action;
+    tk::Error code;
+    std::string text;
+  };
+  const std::vector<Case> cases = {
+      {[&] { f.control("Text1").setFore(-1); }, tk::Error::InvalidPropertyValue, "Invalid property value"},
+      {[&] { f.control("Check1").setValue(2); }, tk::Error::InvalidPropertyValue, "Invalid property value"},
+      {[&] { f.control("Text1").setList(0, "x"); }, tk::Error::InvalidPropertyArrayIndex,
+       "Invalid property array index"},
+      {[&] { f.control("Text9"); }, tk::Error::ObjectNotFound, "Control 'Text9' not found on form 'Sample'"},
+      {[&] { ui.form("Nowhere"); }, tk::Error::ObjectNotFound, "Form 'Nowhere' not found"},
+      {[&] { f.control("Text1", 2); }, tk::Error::ControlArrayElementMissing,
+       "Control array element 'Text1' (2) doesn't exist"},
+      {[&] { f.control("Text1").setDrive("c:"); }, tk::Error::DeviceUnavailable, "Device unavailable"},
+  };
+  for (const Case& c : cases) {
+    try {
+      c.action();
+      ADD_FAILURE() << "no error for " << c.text;
+    } catch (const tk::RuntimeError& e) {
+      EXPECT_EQ(e.code(), c.code) << c.text;
+      EXPECT_EQ(e.text(), c.text);
+    }
+  }
+  EXPECT_EQ(tk::errorText(tk::Error::PathNotFound), "Path not found");
+}
+
+TEST_F(Fixture, HandlerForAControlTheFormLacksIsAnErrorWhenTheFormIsBuilt) {
+  tk::Form& f = sample(ui);
+  try {
+    f.on("Comand1").click = [](int) {};
+    FAIL() << "a handler for a misspelt name was taken";
+  } catch (const tk::RuntimeError& e) {
+    EXPECT_EQ(e.code(), tk::Error::ObjectNotFound);
+    EXPECT_EQ(e.text(), "Control 'Comand1' not found on form 'Sample'");
+  }
+  EXPECT_FALSE(f.isLoaded());  // found out without loading the form
+  // Any letter case names the control, as everywhere.
+  int clicks = 0;
+  f.on("COMMAND1").click = [&](int) { ++clicks; };
+  be.key(tk::KeyEnter);
+  endWith(f);
+  f.show();
+  EXPECT_EQ(clicks, 1);
 }
 
 TEST_F(Fixture, PropertyAccessLoadsTheFormButVisibilityDoesNot) {
@@ -213,12 +254,44 @@ TEST_F(Fixture, PropertyAccessLoadsTheFormButVisibilityDoesNot) {
   EXPECT_THROW(ui.form("Nothing"), tk::RuntimeError);
 }
 
+TEST_F(Fixture, ReloadStartsEveryControlAgainFromItsSpec) {
+  tk::Form& f = ui.addForm(FormSpec{"Reload", 0, 0, 12, 40, 7, 0});
+  f.add({"Text1", Kind::TextBox, 0, 0, 1, 5, 0, {.text = "design"}});
+  f.add({"List1", Kind::ListBox, 1, 0, 2, 10, 1});
+  f.add({"Picture1", Kind::PictureBox, 4, 0, 2, 10, 2});
+  f.add({"Timer1", Kind::Timer, 0, 0, 0, 0, 3, {.interval = 1000}});
+  auto screen = [&] { return be.text(0, 0, 5) + "|" + be.text(1, 0, 10) + "|" + be.text(4, 0, 10); };
+  std::string fresh, changed, reloaded;
+  be.checkpoint([&] {
+    fresh = screen();
+    f.control("Text1").setText("changed text");
+    f.control("Text1").setSelStart(2);
+    for (auto e : {"one", "two", "three"}) f.control("List1").addItem(e);
+    f.control("List1").setListIndex(2);
+    f.control("Picture1").print("printed");
+    f.control("Timer1").setInterval(250);
+    f.control("Timer1").setEnabled(false);
+  });
+  be.checkpoint([&] { changed = screen(); });
+  endWith(f);
+  f.show();
+  be.checkpoint([&] { reloaded = screen(); });
+  endWith(f);
+  f.show();
+  EXPECT_NE(changed, fresh);
+  EXPECT_EQ(reloaded, fresh);  // no scroll position, caret or printed row survives
+  EXPECT_EQ(f.control("Text1").text(), "design");
+  EXPECT_EQ(f.control("Text1").selStart(), 6);
+  EXPECT_EQ(f.control("List1").listCount(), 0);
+  EXPECT_EQ(f.control("List1").listIndex(), -1);
+  EXPECT_EQ(f.control("Timer1").interval(), 1000);
+  EXPECT_TRUE(f.control("Timer1").enabled());
+}
+
 TEST_F(Fixture, ControlArraysPassTheirIndexAndFormEntryIsIndexZero) {
   tk::Form& f = ui.addForm(FormSpec{"Arr", 0, 0, 10, 40, 8, 0});
   for (int i = 1; i <= 3; ++i) {
-    ControlSpec b = controlSpec("runbutton", Kind::CommandButton, i * 2, 0, 1, 10, i, "b");
-    b.index = i;
-    f.add(b);
+    f.add({"runbutton", Kind::CommandButton, i * 2, 0, 1, 10, i, {.index = i, .caption = "b"}});
   }
   std::vector<int> got;
   f.on("RunButton").click = [&](int i) { got.push_back(i); };
@@ -235,12 +308,10 @@ TEST_F(Fixture, ControlArraysPassTheirIndexAndFormEntryIsIndexZero) {
 
 TEST_F(Fixture, TimerKeepsTickingUnderASecondModalForm) {
   tk::Form& main = ui.addForm(FormSpec{"Main", 0, 0, 25, 80, 7, 0});
-  ControlSpec t = controlSpec("Timer1", Kind::Timer, 0, 0, 0, 0, 0);
-  t.interval = 1000;
-  main.add(t);
-  main.add(controlSpec("Open", Kind::CommandButton, 1, 1, 1, 10, 0, "Open"));
+  main.add({"Timer1", Kind::Timer, 0, 0, 0, 0, 0, {.interval = 1000}});
+  main.add({"Open", Kind::CommandButton, 1, 1, 1, 10, 0, {.caption = "Open"}});
   tk::Form& second = ui.addForm(FormSpec{"Second", 5, 5, 5, 30, 7, 0});
-  second.add(controlSpec("Close", Kind::CommandButton, 1, 1, 1, 10, 0, "Close"));
+  second.add({"Close", Kind::CommandButton, 1, 1, 1, 10, 0, {.caption = "Close"}});
   int ticks = 0;
   main.on("Timer1").timer = [&](int) { ++ticks; };
   main.on("Open").click = [&](int) { second.show(); };
@@ -258,9 +329,7 @@ TEST_F(Fixture, TimerKeepsTickingUnderASecondModalForm) {
 
 TEST_F(Fixture, TimerHandlerDoesNotReenterWhileItsModalFormRuns) {
   tk::Form& main = ui.addForm(FormSpec{"Main", 0, 0, 25, 80, 7, 0});
-  ControlSpec t = controlSpec("Timer1", Kind::Timer, 0, 0, 0, 0, 0);
-  t.interval = 1000;
-  main.add(t);
+  main.add({"Timer1", Kind::Timer, 0, 0, 0, 0, 0, {.interval = 1000}});
   int depth = 0, maxDepth = 0, ticks = 0;
   main.on("Timer1").timer = [&](int) {
     ++ticks;
@@ -279,10 +348,10 @@ TEST_F(Fixture, TimerHandlerDoesNotReenterWhileItsModalFormRuns) {
 
 TEST_F(Fixture, UnloadEndsAnEarlierModalDisplayWhileALaterOneStaysOnTop) {
   tk::Form& a = ui.addForm(FormSpec{"A", 0, 0, 25, 80, 7, 0});
-  a.add(controlSpec("Go", Kind::CommandButton, 0, 0, 1, 10, 0, "Go"));
+  a.add({"Go", Kind::CommandButton, 0, 0, 1, 10, 0, {.caption = "Go"}});
   tk::Form& b = ui.addForm(FormSpec{"B", 5, 5, 5, 30, 1, 15});
-  b.add(controlSpec("Kill", Kind::CommandButton, 0, 0, 1, 10, 0, "Kill"));
-  b.add(controlSpec("Done", Kind::CommandButton, 1, 0, 1, 10, 1, "Done"));
+  b.add({"Kill", Kind::CommandButton, 0, 0, 1, 10, 0, {.caption = "Kill"}});
+  b.add({"Done", Kind::CommandButton, 1, 0, 1, 10, 1, {.caption = "Done"}});
   a.on("Go").click = [&](int) {
     b.show();
     log.push_back("b returned");
@@ -298,9 +367,59 @@ TEST_F(Fixture, UnloadEndsAnEarlierModalDisplayWhileALaterOneStaysOnTop) {
   EXPECT_FALSE(a.isLoaded());
 }
 
+TEST_F(Fixture, AThrowingHandlerTwoModalLevelsDeepLeavesTheToolkitWorking) {
+  tk::Form& a = ui.addForm(FormSpec{"A", 0, 0, 25, 80, 7, 0});
+  a.add({"Open", Kind::CommandButton, 0, 0, 1, 10, 0, {.caption = "Open"}});
+  tk::Form& b = ui.addForm(FormSpec{"B", 5, 5, 5, 30, 1, 15});
+  b.add({"Combo1", Kind::ComboBox, 0, 0, 1, 10});
+  b.add({"Fail", Kind::CommandButton, 2, 0, 1, 10, 1, {.caption = "Fail"}});
+  b.onLoad = [&] {
+    for (const char* e : {"ONE", "TWO", "THREE"}) b.control("Combo1").addItem(e);
+  };
+  bool trapped = true;
+  a.on("Open").click = [&](int) {
+    try {
+      b.show();
+    } catch (const std::runtime_error& e) {
+      if (!trapped) throw;
+      // The error step of a caller that traps its errors.
+      log.push_back(std::string("trapped ") + e.what());
+      ui.msgBox(std::string("ERROR: ") + e.what(), tk::MsgButtons::Ok, "PLIXA");
+    }
+  };
+  b.on("Fail").click = [&](int) { throw std::runtime_error("boom"); };
+  // B opens, its list drops down over A, and a click on Fail throws.
+  be.key(tk::KeyEnter).key(tk::KeyF4).checkpoint([&] { EXPECT_TRUE(be.find("THREE")); });
+  be.click(7, 7);  // closes the list
+  be.click(7, 7);
+  be.checkpoint([&] {
+    EXPECT_TRUE(be.find("ERROR: boom"));
+    EXPECT_FALSE(be.find("Fail"));  // B is gone from the screen
+    EXPECT_FALSE(b.isVisible());
+  });
+  be.key(tk::KeyEnter);  // answers the message box; A takes input again
+  be.checkpoint([&] { trapped = false; }).key(tk::KeyEnter).key(tk::KeyTab).key(tk::KeyEnter);
+  EXPECT_THROW(a.show(), std::runtime_error);  // untrapped, it ends both showings
+  EXPECT_THAT(log, ElementsAre("trapped boom"));
+  EXPECT_FALSE(a.isVisible());
+  EXPECT_FALSE(b.isVisible());
+
+  // Everything works afterwards: a message box, drawing, and A shown again.
+  be.checkpoint([&] {
+    EXPECT_TRUE(be.find("AFTERWARDS"));
+    EXPECT_FALSE(be.find("Open"));
+  });
+  be.key(tk::KeyEnter);
+  EXPECT_EQ(ui.msgBox("AFTERWARDS", tk::MsgButtons::Ok, "PLIXA"), tk::MsgOk);
+  be.checkpoint([&] { EXPECT_TRUE(be.find("Open")); });
+  endWith(a);
+  a.show();
+  EXPECT_TRUE(be.scriptDone());
+}
+
 TEST_F(Fixture, HiddenFormKeepsItsStateAndShowingAgainPutsItOnTop) {
   tk::Form& a = ui.addForm(FormSpec{"A", 0, 0, 3, 10, 1, 15});
-  a.add(controlSpec("Text1", Kind::TextBox, 0, 0, 1, 8, 0));
+  a.add({"Text1", Kind::TextBox, 0, 0, 1, 8});
   int loads = 0;
   a.onLoad = [&] { ++loads; };
   be.type("kept").checkpoint([&] { a.hide(); });
@@ -315,18 +434,12 @@ TEST_F(Fixture, HiddenFormKeepsItsStateAndShowingAgainPutsItOnTop) {
 
 TEST_F(Fixture, OptionGroupsArePerContainerAndArrowsMoveWithinTheGroup) {
   tk::Form& f = ui.addForm(FormSpec{"Opt", 0, 0, 20, 60, 7, 0});
-  f.add(controlSpec("Frame1", Kind::Frame, 0, 0, 6, 20, 0, "Left"));
-  f.add(controlSpec("A1", Kind::OptionButton, 8, 0, 1, 10, 1, "a1"));
-  ControlSpec a1 = controlSpec("A2", Kind::OptionButton, 1, 0, 1, 10, 2, "a2");
-  a1.container = "Frame1";
-  ControlSpec a0 = controlSpec("A3", Kind::OptionButton, 2, 0, 1, 10, 3, "a3");
-  a0.container = "Frame1";
-  f.add(a1);
-  f.add(a0);
-  ControlSpec b1 = controlSpec("B1", Kind::OptionButton, 10, 0, 1, 10, 4, "b1");
-  b1.value = 1;
-  f.add(b1);
-  f.add(controlSpec("B2", Kind::OptionButton, 11, 0, 1, 10, 5, "b2"));
+  f.add({"Frame1", Kind::Frame, 0, 0, 6, 20, 0, {.caption = "Left"}});
+  f.add({"A1", Kind::OptionButton, 8, 0, 1, 10, 1, {.caption = "a1"}});
+  f.add({"A2", Kind::OptionButton, 1, 0, 1, 10, 2, {.container = "Frame1", .caption = "a2"}});
+  f.add({"A3", Kind::OptionButton, 2, 0, 1, 10, 3, {.container = "Frame1", .caption = "a3"}});
+  f.add({"B1", Kind::OptionButton, 10, 0, 1, 10, 4, {.caption = "b1", .value = 1}});
+  f.add({"B2", Kind::OptionButton, 11, 0, 1, 10, 5, {.caption = "b2"}});
   std::vector<std::string> clicks;
   for (auto n : {"A1", "A2", "A3", "B1", "B2"}) f.on(n).click = [&clicks, n](int) { clicks.push_back(n); };
   f.control("A2").setValue(1);
@@ -348,7 +461,7 @@ TEST_F(Fixture, OptionGroupsArePerContainerAndArrowsMoveWithinTheGroup) {
 
 TEST_F(Fixture, FormWithoutFocusableControlGetsKeys) {
   tk::Form& f = ui.addForm(FormSpec{"Keys", 0, 0, 5, 20, 7, 0});
-  f.add(controlSpec("Label1", Kind::Label, 0, 0, 1, 10, 0, "hi"));
+  f.add({"Label1", Kind::Label, 0, 0, 1, 10, 0, {.caption = "hi"}});
   std::vector<int> keys;
   f.onKeyPress = [&](int& k) { keys.push_back(k); };
   int focusEvents = 0;

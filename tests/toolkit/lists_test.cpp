@@ -5,14 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "toolkit/headless.h"
-#include "toolkit/memory_filesystem.h"
+#include "toolkit/testing/headless.h"
+#include "toolkit/testing/memory_filesystem.h"
 #include "toolkit/toolkit.h"
 
 namespace {
 
 using tk::ControlSpec;
-using tk::controlSpec;
 using tk::FormSpec;
 using tk::Kind;
 using ::testing::ElementsAre;
@@ -37,7 +36,7 @@ struct Lists : ::testing::Test {
 
 TEST_F(Lists, ListBoxKeysMouseAndScrollPosition) {
   form = &ui.addForm(FormSpec{"L", 0, 0, 10, 30, 7, 0});
-  form->add(controlSpec("List1", Kind::ListBox, 1, 1, 3, 12, 0, "", 1, 15));
+  form->add({"List1", Kind::ListBox, 1, 1, 3, 12, 0, {.back = 1, .fore = 15}});
   for (auto s : {"alpha", "bravo", "charlie", "delta", "echo", "foxtrot"}) form->control("List1").addItem(s);
   record("List1");
   tk::Control& list = form->control("List1");
@@ -63,10 +62,8 @@ TEST_F(Lists, ListBoxKeysMouseAndScrollPosition) {
 
 TEST_F(Lists, ComboBoxChangesWhileClosedAndOpensOverOtherControls) {
   form = &ui.addForm(FormSpec{"C", 0, 0, 12, 40, 7, 0});
-  form->add(controlSpec("Combo1", Kind::ComboBox, 1, 2, 1, 14, 0, "", 1, 15));
-  ControlSpec label = controlSpec("Label1", Kind::Label, 2, 2, 1, 20, 1, "", 1, 15);
-  label.caption = "UNDERNEATH";
-  form->add(label);
+  form->add({"Combo1", Kind::ComboBox, 1, 2, 1, 14, 0, {.back = 1, .fore = 15}});
+  form->add({"Label1", Kind::Label, 2, 2, 1, 20, 1, {.caption = "UNDERNEATH", .back = 1, .fore = 15}});
   tk::Control& combo = form->control("Combo1");
   for (int i = 1; i <= 12; ++i) combo.addItem("PAGE " + std::to_string(i));
   record("Combo1");
@@ -94,10 +91,8 @@ TEST_F(Lists, ComboBoxChangesWhileClosedAndOpensOverOtherControls) {
 
 TEST_F(Lists, OpenDropDownClosesWhenAFormOpensOverIt) {
   form = &ui.addForm(FormSpec{"C", 0, 0, 12, 40, 7, 0});
-  form->add(controlSpec("Combo1", Kind::ComboBox, 1, 2, 1, 14, 0, "", 1, 15));
-  ControlSpec timer = controlSpec("Timer1", Kind::Timer, 0, 0, 0, 0);
-  timer.interval = 1000;
-  form->add(timer);
+  form->add({"Combo1", Kind::ComboBox, 1, 2, 1, 14, 0, {.back = 1, .fore = 15}});
+  form->add({"Timer1", Kind::Timer, 0, 0, 0, 0, 0, {.interval = 1000}});
   for (int i = 1; i <= 5; ++i) form->control("Combo1").addItem("ITEM" + std::to_string(i));
   form->on("Timer1").timer = [&](int) {
     form->control("Timer1").setInterval(0);
@@ -114,12 +109,8 @@ TEST_F(Lists, OpenDropDownClosesWhenAFormOpensOverIt) {
 
 TEST_F(Lists, ScrollBarKeysAndMouse) {
   form = &ui.addForm(FormSpec{"S", 0, 0, 10, 20, 7, 0});
-  ControlSpec bar = controlSpec("VScroll1", Kind::VScrollBar, 0, 5, 5, 1, 0, "", 1, 15);
-  bar.min = 1;
-  bar.max = 25;
-  bar.value = 1;
-  bar.largeChange = 5;
-  form->add(bar);
+  form->add({"VScroll1", Kind::VScrollBar, 0, 5, 5, 1, 0,
+             {.back = 1, .fore = 15, .value = 1, .min = 1, .max = 25, .largeChange = 5}});
   std::vector<int> values;
   tk::Control* sb = nullptr;
   form->on("VScroll1").change = [&](int) { values.push_back(sb->value()); };
@@ -141,12 +132,10 @@ TEST_F(Lists, ScrollBarKeysAndMouse) {
 TEST_F(Lists, ListAndTextBoxBarsPageTowardTheClickAndIgnoreTheThumb) {
   // Two views of 20 lines, 6 rows high: the bar's arrows at rows 0 and 5, its track at rows 1..4.
   form = &ui.addForm(FormSpec{"B", 0, 0, 10, 40, 7, 0});
-  form->add(controlSpec("List1", Kind::ListBox, 0, 0, 6, 12, 0));
-  ControlSpec t = controlSpec("Text1", Kind::TextBox, 0, 20, 6, 11, 1);
-  t.multiLine = true;
-  t.scrollBar = true;
-  for (int i = 1; i <= 20; ++i) t.text += (i > 1 ? "\r" : "") + std::to_string(i);
-  form->add(t);
+  form->add({"List1", Kind::ListBox, 0, 0, 6, 12});
+  std::string lines;
+  for (int i = 1; i <= 20; ++i) lines += (i > 1 ? "\r" : "") + std::to_string(i);
+  form->add({"Text1", Kind::TextBox, 0, 20, 6, 11, 1, {.text = lines, .multiLine = true, .scrollBar = true}});
   tk::Control& list = form->control("List1");
   for (int i = 1; i <= 20; ++i) list.addItem("item" + std::to_string(i));
   tk::Control& text = form->control("Text1");
@@ -177,9 +166,9 @@ struct Disks : Lists {
     fs.setCurrentDirectory("C:\\plixa");
     ui.fileSystem = &fs;
     form = &ui.addForm(FormSpec{"Dirview", 8, 7, 16, 65, 8, 0});
-    form->add(controlSpec("Drive1", Kind::DriveList, 0, 2, 1, 22, 0, "", 1, 15));
-    form->add(controlSpec("File1", Kind::FileList, 1, 25, 15, 20, 2, "", 1, 15));
-    form->add(controlSpec("Dir1", Kind::DirList, 1, 2, 15, 22, 1, "", 1, 15));
+    form->add({"Drive1", Kind::DriveList, 0, 2, 1, 22, 0, {.back = 1, .fore = 15}});
+    form->add({"File1", Kind::FileList, 1, 25, 15, 20, 2, {.back = 1, .fore = 15}});
+    form->add({"Dir1", Kind::DirList, 1, 2, 15, 22, 1, {.back = 1, .fore = 15}});
   }
 };
 

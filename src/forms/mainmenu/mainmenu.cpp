@@ -11,26 +11,18 @@
 #include "data/records.h"
 #include "forms/mainmenu/clock.h"
 #include "forms/mainmenu/colours.h"
+#include "forms/names.h"
 
 namespace {
 
 using tk::Kind;
 
 // ---------------------------------------------------------------------------------------------
-// Control table, in the form's control order. Rows and columns are 0-based cells relative to the
+// Control table, in the form's control order: name, kind, row, col, height, width, tab index,
+// then the named columns (tk::ControlSpec). Rows and columns are 0-based cells relative to the
 // inside of the container; "&" marks the access key.
 
-struct Row {
-  const char* name;
-  Kind kind;
-  int index;  // array index, -1 for a single control
-  const char* container;
-  int row, col, height, width;
-  int tab;
-  int back, fore;
-  std::string caption;
-  bool visible = true;
-};
+constexpr int kTimerInterval = 1000;
 
 const std::string kHLine5(5, '\xC4');  // five horizontal lines of code page 437
 
@@ -39,60 +31,63 @@ const std::string kBanner =
 
 const std::string kEditHint = " Click command button to initiate edit, or tab to it and press enter.";
 
-const std::vector<Row>& controlTable() {
-  static const std::vector<Row> table = {
-      {"runbutton", Kind::CommandButton, 1, "", 8, 1, 3, 22, 2, 8, 0, ""},
-      {"runbutton", Kind::CommandButton, 2, "", 11, 1, 3, 22, 3, 8, 0, ""},
-      {"runbutton", Kind::CommandButton, 3, "", 14, 1, 3, 22, 4, 8, 0, ""},
-      {"runbutton", Kind::CommandButton, 4, "", 17, 1, 3, 22, 5, 8, 0, ""},
-      {"runbutton", Kind::CommandButton, 5, "", 20, 1, 3, 22, 6, 8, 0, ""},
-      {"runbutton", Kind::CommandButton, 6, "", 8, 25, 3, 22, 7, 8, 0, ""},
-      {"runbutton", Kind::CommandButton, 7, "", 11, 25, 3, 22, 8, 8, 0, ""},
-      {"runbutton", Kind::CommandButton, 8, "", 14, 25, 3, 22, 9, 8, 0, ""},
-      {"runbutton", Kind::CommandButton, 9, "", 17, 25, 3, 22, 10, 8, 0, ""},
-      {"runbutton", Kind::CommandButton, 10, "", 20, 25, 3, 22, 11, 8, 0, ""},
-      {"runbutton", Kind::CommandButton, 11, "", 8, 49, 3, 22, 12, 8, 0, ""},
-      {"runbutton", Kind::CommandButton, 12, "", 11, 49, 3, 22, 22, 8, 0, ""},
-      {"runbutton", Kind::CommandButton, 13, "", 14, 49, 3, 22, 21, 8, 0, ""},
-      {"runbutton", Kind::CommandButton, 14, "", 17, 49, 3, 22, 13, 8, 0, ""},
-      {"runbutton", Kind::CommandButton, 15, "", 20, 49, 3, 22, 23, 8, 0, ""},
-      {"Frame1", Kind::Frame, -1, "", 2, 0, 5, 72, 14, 8, 15, ""},
-      {"Command13", Kind::CommandButton, -1, "Frame1", 0, 0, 3, 16, 15, 8, 0, "&Edit Command"},
-      {"timelabel", Kind::Label, -1, "", 1, 0, 1, 72, 18, 0, 15, ""},
-      {"Timer1", Kind::Timer, -1, "", 0, 0, 0, 0, 0, 0, 0, ""},
-      {"Command14", Kind::CommandButton, -1, "Frame1", 0, 54, 3, 16, 16, 8, 0, "E&XIT"},
-      {"colorbuttn", Kind::PictureBox, 1, "Picture2", 0, 5, 1, 1, 36, 1, 15, ""},
-      {"colorbuttn", Kind::PictureBox, 2, "Picture2", 0, 4, 1, 1, 37, 3, 15, ""},
-      {"colorbuttn", Kind::PictureBox, 3, "Picture2", 0, 2, 1, 1, 39, 8, 15, ""},
-      {"colorbuttn", Kind::PictureBox, 4, "Picture2", 0, 1, 1, 1, 40, 7, 15, ""},
-      {"colorbuttn", Kind::PictureBox, 5, "Picture2", 0, 3, 1, 1, 38, 11, 15, ""},
-      {"colorbuttn", Kind::PictureBox, 6, "Picture2", 0, 6, 1, 1, 35, 4, 15, ""},
-      {"colorbuttn", Kind::PictureBox, 7, "Picture2", 0, 0, 1, 1, 41, 15, 0, ""},
-      {"colorbuttn", Kind::PictureBox, 8, "Picture2", 0, 7, 1, 1, 34, 0, 15, ""},
-      {"pagebuttn", Kind::CommandButton, 1, "Frame1", 0, 18, 3, 16, 1, 8, 0, "&<" + kHLine5},
-      {"pagebuttn", Kind::CommandButton, 2, "Frame1", 0, 36, 3, 16, 0, 8, 0, kHLine5 + "&>"},
-      {"Combo1", Kind::ComboBox, -1, "", 7, 20, 1, 32, 20, 8, 0, ""},
-      {"Label2", Kind::Label, -1, "", 0, 0, 1, 72, 17, 0, 15, kBanner},
-      {"Helpbuttn", Kind::CommandButton, -1, "", 23, 59, 1, 13, 45, 8, 0, "&Help"},
-      {"saverbuttn", Kind::CommandButton, -1, "", 23, 18, 1, 20, 43, 8, 0, "&Screen Saver  ON"},
-      {"editlabel", Kind::Label, -1, "", 1, 0, 1, 72, 19, 1, 14, kEditHint, false},
-      {"fcolbuttn", Kind::PictureBox, 1, "Picture1", 0, 0, 1, 1, 25, 0, 15, ""},
-      {"fcolbuttn", Kind::PictureBox, 2, "Picture1", 0, 2, 1, 1, 27, 12, 15, ""},
-      {"fcolbuttn", Kind::PictureBox, 3, "Picture1", 0, 6, 1, 1, 31, 14, 15, ""},
-      {"fcolbuttn", Kind::PictureBox, 4, "Picture1", 0, 1, 1, 1, 26, 4, 15, ""},
-      {"fcolbuttn", Kind::PictureBox, 5, "Picture1", 0, 7, 1, 1, 32, 15, 0, ""},
-      {"fcolbuttn", Kind::PictureBox, 6, "Picture1", 0, 4, 1, 1, 29, 9, 15, ""},
-      {"fcolbuttn", Kind::PictureBox, 7, "Picture1", 0, 3, 1, 1, 28, 1, 15, ""},
-      {"fcolbuttn", Kind::PictureBox, 8, "Picture1", 0, 5, 1, 1, 30, 2, 15, ""},
-      {"titleeditbuttn", Kind::CommandButton, -1, "", 23, 0, 1, 17, 42, 8, 0, "Edit &Title"},
-      {"shellbuttn", Kind::CommandButton, -1, "", 23, 39, 1, 19, 44, 8, 0, "&Command Shell"},
-      {"Picture1", Kind::PictureBox, -1, "", 7, 1, 1, 8, 24, 7, 0, ""},
-      {"Picture2", Kind::PictureBox, -1, "", 7, 63, 1, 8, 33, 7, 0, ""},
+const std::vector<tk::ControlSpec>& controlTable() {
+  static const std::vector<tk::ControlSpec> table = {
+      {"runbutton", Kind::CommandButton, 8, 1, 3, 22, 2, {.index = 1, .back = 8, .fore = 0}},
+      {"runbutton", Kind::CommandButton, 11, 1, 3, 22, 3, {.index = 2, .back = 8, .fore = 0}},
+      {"runbutton", Kind::CommandButton, 14, 1, 3, 22, 4, {.index = 3, .back = 8, .fore = 0}},
+      {"runbutton", Kind::CommandButton, 17, 1, 3, 22, 5, {.index = 4, .back = 8, .fore = 0}},
+      {"runbutton", Kind::CommandButton, 20, 1, 3, 22, 6, {.index = 5, .back = 8, .fore = 0}},
+      {"runbutton", Kind::CommandButton, 8, 25, 3, 22, 7, {.index = 6, .back = 8, .fore = 0}},
+      {"runbutton", Kind::CommandButton, 11, 25, 3, 22, 8, {.index = 7, .back = 8, .fore = 0}},
+      {"runbutton", Kind::CommandButton, 14, 25, 3, 22, 9, {.index = 8, .back = 8, .fore = 0}},
+      {"runbutton", Kind::CommandButton, 17, 25, 3, 22, 10, {.index = 9, .back = 8, .fore = 0}},
+      {"runbutton", Kind::CommandButton, 20, 25, 3, 22, 11, {.index = 10, .back = 8, .fore = 0}},
+      {"runbutton", Kind::CommandButton, 8, 49, 3, 22, 12, {.index = 11, .back = 8, .fore = 0}},
+      {"runbutton", Kind::CommandButton, 11, 49, 3, 22, 22, {.index = 12, .back = 8, .fore = 0}},
+      {"runbutton", Kind::CommandButton, 14, 49, 3, 22, 21, {.index = 13, .back = 8, .fore = 0}},
+      {"runbutton", Kind::CommandButton, 17, 49, 3, 22, 13, {.index = 14, .back = 8, .fore = 0}},
+      {"runbutton", Kind::CommandButton, 20, 49, 3, 22, 23, {.index = 15, .back = 8, .fore = 0}},
+      {"Frame1", Kind::Frame, 2, 0, 5, 72, 14, {.back = 8, .fore = 15}},
+      {"Command13", Kind::CommandButton, 0, 0, 3, 16, 15,
+       {.container = "Frame1", .caption = "&Edit Command", .back = 8, .fore = 0}},
+      {"timelabel", Kind::Label, 1, 0, 1, 72, 18, {.back = 0, .fore = 15}},
+      {"Timer1", Kind::Timer, 0, 0, 0, 0, 0, {.back = 0, .fore = 0, .interval = kTimerInterval}},
+      {"Command14", Kind::CommandButton, 0, 54, 3, 16, 16,
+       {.container = "Frame1", .caption = "E&XIT", .back = 8, .fore = 0}},
+      {"colorbuttn", Kind::PictureBox, 0, 5, 1, 1, 36, {.index = 1, .container = "Picture2", .back = 1, .fore = 15}},
+      {"colorbuttn", Kind::PictureBox, 0, 4, 1, 1, 37, {.index = 2, .container = "Picture2", .back = 3, .fore = 15}},
+      {"colorbuttn", Kind::PictureBox, 0, 2, 1, 1, 39, {.index = 3, .container = "Picture2", .back = 8, .fore = 15}},
+      {"colorbuttn", Kind::PictureBox, 0, 1, 1, 1, 40, {.index = 4, .container = "Picture2", .back = 7, .fore = 15}},
+      {"colorbuttn", Kind::PictureBox, 0, 3, 1, 1, 38, {.index = 5, .container = "Picture2", .back = 11, .fore = 15}},
+      {"colorbuttn", Kind::PictureBox, 0, 6, 1, 1, 35, {.index = 6, .container = "Picture2", .back = 4, .fore = 15}},
+      {"colorbuttn", Kind::PictureBox, 0, 0, 1, 1, 41, {.index = 7, .container = "Picture2", .back = 15, .fore = 0}},
+      {"colorbuttn", Kind::PictureBox, 0, 7, 1, 1, 34, {.index = 8, .container = "Picture2", .back = 0, .fore = 15}},
+      {"pagebuttn", Kind::CommandButton, 0, 18, 3, 16, 1,
+       {.index = 1, .container = "Frame1", .caption = "&<" + kHLine5, .back = 8, .fore = 0}},
+      {"pagebuttn", Kind::CommandButton, 0, 36, 3, 16, 0,
+       {.index = 2, .container = "Frame1", .caption = kHLine5 + "&>", .back = 8, .fore = 0}},
+      {"Combo1", Kind::ComboBox, 7, 20, 1, 32, 20, {.back = 8, .fore = 0}},
+      {"Label2", Kind::Label, 0, 0, 1, 72, 17, {.caption = kBanner, .back = 0, .fore = 15}},
+      {"Helpbuttn", Kind::CommandButton, 23, 59, 1, 13, 45, {.caption = "&Help", .back = 8, .fore = 0}},
+      {"saverbuttn", Kind::CommandButton, 23, 18, 1, 20, 43, {.caption = "&Screen Saver  ON", .back = 8, .fore = 0}},
+      {"editlabel", Kind::Label, 1, 0, 1, 72, 19, {.caption = kEditHint, .back = 1, .fore = 14, .visible = false}},
+      {"fcolbuttn", Kind::PictureBox, 0, 0, 1, 1, 25, {.index = 1, .container = "Picture1", .back = 0, .fore = 15}},
+      {"fcolbuttn", Kind::PictureBox, 0, 2, 1, 1, 27, {.index = 2, .container = "Picture1", .back = 12, .fore = 15}},
+      {"fcolbuttn", Kind::PictureBox, 0, 6, 1, 1, 31, {.index = 3, .container = "Picture1", .back = 14, .fore = 15}},
+      {"fcolbuttn", Kind::PictureBox, 0, 1, 1, 1, 26, {.index = 4, .container = "Picture1", .back = 4, .fore = 15}},
+      {"fcolbuttn", Kind::PictureBox, 0, 7, 1, 1, 32, {.index = 5, .container = "Picture1", .back = 15, .fore = 0}},
+      {"fcolbuttn", Kind::PictureBox, 0, 4, 1, 1, 29, {.index = 6, .container = "Picture1", .back = 9, .fore = 15}},
+      {"fcolbuttn", Kind::PictureBox, 0, 3, 1, 1, 28, {.index = 7, .container = "Picture1", .back = 1, .fore = 15}},
+      {"fcolbuttn", Kind::PictureBox, 0, 5, 1, 1, 30, {.index = 8, .container = "Picture1", .back = 2, .fore = 15}},
+      {"titleeditbuttn", Kind::CommandButton, 23, 0, 1, 17, 42, {.caption = "Edit &Title", .back = 8, .fore = 0}},
+      {"shellbuttn", Kind::CommandButton, 23, 39, 1, 19, 44, {.caption = "&Command Shell", .back = 8, .fore = 0}},
+      {"Picture1", Kind::PictureBox, 7, 1, 1, 8, 24, {.back = 7, .fore = 0}},
+      {"Picture2", Kind::PictureBox, 7, 63, 1, 8, 33, {.back = 7, .fore = 0}},
   };
   return table;
 }
 
-constexpr int kTimerInterval = 1000;
 constexpr int kDesignBack = 8;  // the form's own background, kept when a stored choice is damaged
 constexpr int kDesignFore = 0;  // the run buttons' caption colour, likewise
 constexpr int kSaverTicks = 500;
@@ -250,6 +245,10 @@ void Combo1Click(Mainmenu& m) {
   const int selected = m.c("Combo1").listIndex();
   if (selected < 0) return;
   const int wanted = selected + 1;
+  // pageBase is set one page past the wanted page, on the side the step comes from, so that
+  // pageStep does the rest: it steps onto the page, shows it, selects it in the list and stores
+  // it. Starting one page away, the step never meets the first or last page's beep. Its list
+  // selection raises this click again, which then finds the wanted page current and does nothing.
   if (wanted < s.currentPage) {
     s.pageBase = static_cast<std::int16_t>(selected * 15 + 15);
     pageStep(m, false);
@@ -280,12 +279,18 @@ void runbuttonGotFocus(Mainmenu& m, int index) {
 // text is digested once for both.
 bool passwordAccepted(Mainmenu& m) {
   System& s = m.sys;
-  m.ui.form("frmPassword").control("LABEL1").setCaption(kPasswordPrompt);
-  m.ui.form("frmPassword").show();
+  m.ui.form(formname::kPassword).control("LABEL1").setCaption(kPasswordPrompt);
+  m.ui.form(formname::kPassword).show();
   const std::string typed = data::trimSpaces(s.passwordEntry);
   if (typed.empty()) return false;  // aborted
   const std::string digest = data::codePassword(1, typed);
   return data::digestMatches(digest, s.menuRecord.password) || data::digestMatches(digest, s.adminPassword);
+}
+
+// The forms the menu opens that are not built yet; once a form is built, its caller shows it
+// through ui.form() like any other, and a missing one is then an error.
+void showFormIfBuilt(Mainmenu& m, const char* name) {
+  if (m.ui.hasForm(name)) m.ui.form(name).show();
 }
 
 void runbuttonClick(Mainmenu& m, int index) {
@@ -299,7 +304,7 @@ void runbuttonClick(Mainmenu& m, int index) {
     if (!m.form->isLoaded()) return;
   }
   if (m.editMode == -1) {
-    if (m.ui.hasForm("Editcom")) m.ui.form("Editcom").show();
+    showFormIfBuilt(m, formname::kEditor);
     if (!m.form->isLoaded()) return;
     m.editMode = 1;
     m.c("Command13").setCaption("&Edit Command");
@@ -322,20 +327,16 @@ void Command13Click(Mainmenu& m) {
   m.c("editlabel").setVisible(on);
 }
 
-void showFormIfPresent(Mainmenu& m, const char* name) {
-  if (m.ui.hasForm(name)) m.ui.form(name).show();
-}
-
-void editlabelClick(Mainmenu& m) { showFormIfPresent(m, "Titleedit"); }
+void editlabelClick(Mainmenu& m) { showFormIfBuilt(m, formname::kTitleEditor); }
 
 void titleeditbuttnClick(Mainmenu& m) {
   m.sys.idleTicks = 0;
-  showFormIfPresent(m, "Titleedit");
+  showFormIfBuilt(m, formname::kTitleEditor);
 }
 
 void HelpbuttnClick(Mainmenu& m) {
   m.sys.idleTicks = 0;
-  showFormIfPresent(m, "Plixahlp");
+  showFormIfBuilt(m, formname::kHelp);
 }
 
 void shellbuttnClick(Mainmenu& m) { m.sys.idleTicks = 0; }
@@ -376,18 +377,9 @@ void Timer1Timer(Mainmenu& m) {
 
 void defineMainMenu(tk::Toolkit& ui, System& sys) {
   auto m = std::make_shared<Mainmenu>(Mainmenu{ui, sys});
-  tk::Form& form = ui.addForm({.name = "Mainmenu", .row = 0, .col = 3, .height = 24, .width = 72, .back = 8, .fore = 0});
+  tk::Form& form = ui.addForm({.name = formname::kMainmenu, .row = 0, .col = 3, .height = 24, .width = 72, .back = 8, .fore = 0},
+                              controlTable());
   m->form = &form;
-
-  for (const Row& r : controlTable()) {
-    tk::ControlSpec spec =
-        tk::controlSpec(r.name, r.kind, r.row, r.col, r.height, r.width, r.tab, r.caption, r.back, r.fore);
-    spec.index = r.index;
-    spec.container = r.container;
-    spec.visible = r.visible;
-    if (r.kind == Kind::Timer) spec.interval = kTimerInterval;
-    form.add(spec);
-  }
 
   form.onLoad = [m] { FormLoad(*m); };
   form.onGotFocus = [m] { m->sys.idleTicks = 0; };

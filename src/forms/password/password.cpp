@@ -4,12 +4,13 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "data/records.h"
+#include "forms/names.h"
 
 namespace {
 
-using tk::controlSpec;
 using tk::Kind;
 
 constexpr char kMask = static_cast<char>(237);
@@ -33,7 +34,9 @@ struct PasswordForm {
   // Reset by the load.
   int verifyStage = -1;
   int blinkPhase = 1;
-  bool settingText = false;  // the form itself is changing the text box
+  // The form itself is changing the text box: setText raises change, and the change handler
+  // must not take the form's own writes (messages, masks) for the user's edits.
+  bool settingText = false;
 
   tk::Control& text() const { return form->control("paswordtext"); }
   void setText(const std::string& t) {
@@ -43,22 +46,23 @@ struct PasswordForm {
   }
 };
 
-void addControls(tk::Form& f) {
-  tk::ControlSpec option1 = controlSpec("Option1", Kind::OptionButton, 1, 1, 1, 20, 0, "MASK CHARACTERS", 7, 0);
-  option1.value = 0;
-  option1.tabStop = false;
-  f.add(option1);
-  tk::ControlSpec option2 = controlSpec("Option2", Kind::OptionButton, 1, 22, 1, 23, 1, "DISPLAY CHARACTERS", 7, 0);
-  option2.value = 1;
-  f.add(option2);
-  f.add(controlSpec("paswordtext", Kind::TextBox, 3, 1, 1, 43, 2, "", 15, 1));
-  f.add(controlSpec("Label1", Kind::Label, 2, 1, 1, 43, 3, "", 7, 4));
-  f.add(controlSpec("Command1", Kind::CommandButton, 4, 0, 3, 22, 4, "ENTER PASSWORD", 7, 0));
-  f.add(controlSpec("Command2", Kind::CommandButton, 4, 25, 3, 20, 5, "ABORT", 7, 0));
-  f.add(controlSpec("Label2", Kind::Label, 0, 0, 1, 45, 6, "  PLIXA MENU SYSTEM     PASSWORD ENTRY FORM", 0, 7));
-  tk::ControlSpec timer = controlSpec("Timer1", Kind::Timer, 0, 0, 0, 0, 7, "", 0, 0);
-  timer.interval = 500;
-  f.add(timer);
+// Control table, in the form's control order: name, kind, row, col, height, width, tab index,
+// then the named columns (tk::ControlSpec).
+const std::vector<tk::ControlSpec>& controlTable() {
+  static const std::vector<tk::ControlSpec> table = {
+      {"Option1", Kind::OptionButton, 1, 1, 1, 20, 0,
+       {.caption = "MASK CHARACTERS", .back = 7, .fore = 0, .tabStop = false, .value = 0}},
+      {"Option2", Kind::OptionButton, 1, 22, 1, 23, 1,
+       {.caption = "DISPLAY CHARACTERS", .back = 7, .fore = 0, .value = 1}},
+      {"paswordtext", Kind::TextBox, 3, 1, 1, 43, 2, {.back = 15, .fore = 1}},
+      {"Label1", Kind::Label, 2, 1, 1, 43, 3, {.back = 7, .fore = 4}},
+      {"Command1", Kind::CommandButton, 4, 0, 3, 22, 4, {.caption = "ENTER PASSWORD", .back = 7, .fore = 0}},
+      {"Command2", Kind::CommandButton, 4, 25, 3, 20, 5, {.caption = "ABORT", .back = 7, .fore = 0}},
+      {"Label2", Kind::Label, 0, 0, 1, 45, 6,
+       {.caption = "  PLIXA MENU SYSTEM     PASSWORD ENTRY FORM", .back = 0, .fore = 7}},
+      {"Timer1", Kind::Timer, 0, 0, 0, 0, 7, {.back = 0, .fore = 0, .interval = 500}},
+  };
+  return table;
 }
 
 void formLoad(PasswordForm& p) {
@@ -185,9 +189,8 @@ void Timer1Timer(PasswordForm& p) {
 
 void definePasswordForm(tk::Toolkit& ui, System& sys) {
   auto p = std::make_shared<PasswordForm>(ui, sys);
-  tk::Form& f = ui.addForm({"frmPassword", 9, 16, 7, 45, 7, 1});
+  tk::Form& f = ui.addForm({formname::kPassword, 9, 16, 7, 45, 7, 1}, controlTable());
   p->form = &f;
-  addControls(f);
 
   f.onLoad = [p] { formLoad(*p); };
   f.on("Option1").click = [p](int) { chooseMode(*p, 1); };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "dosname/pattern.h"
 #include "toolkit/toolkit.h"
 
 namespace demo {
@@ -11,24 +12,6 @@ namespace {
 std::string upper(std::string s) {
   for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return s;
-}
-
-// DOS wildcards: * and ?, matched separately on the name and the extension.
-bool globMatch(const std::string& p, const std::string& s) {
-  if (p.empty()) return s.empty();
-  if (p[0] == '*') return globMatch(p.substr(1), s) || (!s.empty() && globMatch(p, s.substr(1)));
-  if (s.empty()) return false;
-  return (p[0] == '?' || p[0] == s[0]) && globMatch(p.substr(1), s.substr(1));
-}
-
-bool dosMatch(const std::string& pattern, const std::string& name) {
-  auto split = [](const std::string& n) {
-    std::size_t dot = n.rfind('.');
-    return dot == std::string::npos ? std::pair{n, std::string()} : std::pair{n.substr(0, dot), n.substr(dot + 1)};
-  };
-  auto [pn, pe] = split(upper(pattern));
-  auto [nn, ne] = split(upper(name));
-  return globMatch(pn, nn) && globMatch(pe, ne);
 }
 
 }  // namespace
@@ -49,7 +32,7 @@ DemoFileSystem::DemoFileSystem() {
 
 std::string DemoFileSystem::currentDirectory(char drive) {
   if (std::toupper(static_cast<unsigned char>(drive)) == 'C') return "C:\\";
-  throw tk::RuntimeError("Device unavailable", 68);
+  throw tk::RuntimeError(tk::Error::DeviceUnavailable);
 }
 
 std::string DemoFileSystem::resolveDirectory(const std::string& dosPath) {
@@ -81,7 +64,7 @@ std::string DemoFileSystem::resolveDirectory(const std::string& dosPath) {
       continue;
     }
     auto it = dir->dirs.find(name);
-    if (it == dir->dirs.end()) throw tk::RuntimeError("Path not found", 76);
+    if (it == dir->dirs.end()) throw tk::RuntimeError(tk::Error::PathNotFound);
     trail.push_back(dir);
     dir = &it->second;
     out.push_back(it->first);
@@ -113,7 +96,7 @@ std::vector<std::string> DemoFileSystem::subdirectories(const std::string& dosDi
 std::vector<std::string> DemoFileSystem::files(const std::string& dosDirectory, const std::string& pattern) {
   std::vector<std::string> names;
   for (const std::string& f : find(dosDirectory).files)
-    if (dosMatch(pattern, f)) names.push_back(f);
+    if (dosname::matches(f, pattern)) names.push_back(f);
   std::sort(names.begin(), names.end());
   return names;
 }

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <exception>
 #include <string>
+#include <vector>
 
 #include "demo_filesystem.h"
 #include "toolkit/terminal/terminal_backend.h"
@@ -12,64 +13,46 @@ namespace {
 
 std::string twoDigits(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
 
+using tk::Kind;
+
+const char* const kTextLines =
+    "A text box of\rseveral lines.\rEnter breaks a line;\rthe scroll bar\rmoves through\rall of them.\rSeventh line.";
+
+const std::vector<tk::ControlSpec>& controlTable() {
+  static const std::vector<tk::ControlSpec> table = {
+      {"Label1", Kind::Label, 0, 0, 1, 80, 0,
+       {.caption = std::string(31, ' ') + "PLIXA toolkit demo", .back = 1, .fore = 15}},
+      {"Frame1", Kind::Frame, 2, 1, 7, 24, 0, {.caption = "Choices"}},
+      {"Check1", Kind::CheckBox, 0, 1, 1, 20, 2, {.container = "Frame1", .caption = "&Check me"}},
+      {"Option1", Kind::OptionButton, 2, 1, 1, 20, 3,
+       {.index = 0, .container = "Frame1", .caption = "Option &1", .value = 1}},
+      {"Option1", Kind::OptionButton, 3, 1, 1, 20, 4, {.index = 1, .container = "Frame1", .caption = "Option &2"}},
+      {"Option1", Kind::OptionButton, 4, 1, 1, 20, 5, {.index = 2, .container = "Frame1", .caption = "Option &3"}},
+      {"Label2", Kind::Label, 10, 1, 1, 6, 0, {.caption = "Name:"}},
+      {"Text1", Kind::TextBox, 10, 8, 1, 17},
+      {"Text2", Kind::TextBox, 12, 1, 6, 24, 1,
+       {.text = kTextLines, .multiLine = true, .scrollBar = true, .border = true}},
+      {"Combo1", Kind::ComboBox, 19, 1, 1, 24, 6},
+      {"List1", Kind::ListBox, 2, 27, 8, 22, 7},
+      {"VScroll1", Kind::VScrollBar, 2, 50, 8, 1, 8, {.min = 0, .max = 100, .smallChange = 1, .largeChange = 10}},
+      {"Picture1", Kind::PictureBox, 11, 27, 5, 24, 0, {.back = 0, .fore = 10, .tabStop = false}},
+      {"Label3", Kind::Label, 17, 27, 1, 24, 0, {.caption = "Time: --:--:--"}},
+      {"Timer1", Kind::Timer, 0, 0, 1, 1, 0, {.interval = 1000}},
+      {"Drive1", Kind::DriveList, 2, 53, 1, 26, 9},
+      {"Dir1", Kind::DirList, 4, 53, 7, 26, 10},
+      {"File1", Kind::FileList, 12, 53, 7, 26, 11},
+      {"Label4", Kind::Label, 21, 1, 1, 78, 0, {.caption = "Ready", .back = 0, .fore = 14}},
+      {"Command1", Kind::CommandButton, 23, 2, 1, 10, 12, {.caption = "&OK"}},
+      {"Command2", Kind::CommandButton, 23, 14, 1, 10, 13, {.caption = "&Beep"}},
+      {"Command3", Kind::CommandButton, 23, 26, 1, 12, 14, {.caption = "&Message"}},
+      {"Command4", Kind::CommandButton, 23, 40, 1, 10, 15, {.caption = "&Input"}},
+      {"Command5", Kind::CommandButton, 23, 66, 1, 10, 16, {.caption = "E&xit"}},
+  };
+  return table;
+}
+
 void build(tk::Toolkit& ui) {
-  tk::Form& f = ui.addForm({"Demo", 0, 0, 25, 80, 7, 0});
-  using tk::controlSpec;
-  using tk::Kind;
-
-  std::string title = "PLIXA toolkit demo";
-  f.add(controlSpec("Label1", Kind::Label, 0, 0, 1, 80, 0, std::string(31, ' ') + title, 1, 15));
-
-  f.add(controlSpec("Frame1", Kind::Frame, 2, 1, 7, 24, 0, "Choices"));
-  tk::ControlSpec s = controlSpec("Check1", Kind::CheckBox, 0, 1, 1, 20, 2, "&Check me");
-  s.container = "Frame1";
-  f.add(s);
-  for (int i = 0; i < 3; ++i) {
-    s = controlSpec("Option1", Kind::OptionButton, 2 + i, 1, 1, 20, 3 + i, "Option &" + std::to_string(i + 1));
-    s.index = i;
-    s.container = "Frame1";
-    s.value = i == 0;
-    f.add(s);
-  }
-
-  f.add(controlSpec("Label2", Kind::Label, 10, 1, 1, 6, 0, "Name:"));
-  f.add(controlSpec("Text1", Kind::TextBox, 10, 8, 1, 17, 0));
-  s = controlSpec("Text2", Kind::TextBox, 12, 1, 6, 24, 1);
-  s.multiLine = true;
-  s.scrollBar = true;
-  s.border = true;
-  s.text = "A text box of\rseveral lines.\rEnter breaks a line;\rthe scroll bar\rmoves through\rall of them.\rSeventh line.";
-  f.add(s);
-  f.add(controlSpec("Combo1", Kind::ComboBox, 19, 1, 1, 24, 6));
-
-  f.add(controlSpec("List1", Kind::ListBox, 2, 27, 8, 22, 7));
-  s = controlSpec("VScroll1", Kind::VScrollBar, 2, 50, 8, 1, 8);
-  s.min = 0;
-  s.max = 100;
-  s.smallChange = 1;
-  s.largeChange = 10;
-  f.add(s);
-  s = controlSpec("Picture1", Kind::PictureBox, 11, 27, 5, 24);
-  s.back = 0;
-  s.fore = 10;
-  s.tabStop = false;
-  f.add(s);
-  f.add(controlSpec("Label3", Kind::Label, 17, 27, 1, 24, 0, "Time: --:--:--"));
-  s = controlSpec("Timer1", Kind::Timer, 0, 0, 1, 1);
-  s.interval = 1000;
-  f.add(s);
-
-  f.add(controlSpec("Drive1", Kind::DriveList, 2, 53, 1, 26, 9));
-  f.add(controlSpec("Dir1", Kind::DirList, 4, 53, 7, 26, 10));
-  f.add(controlSpec("File1", Kind::FileList, 12, 53, 7, 26, 11));
-
-  f.add(controlSpec("Label4", Kind::Label, 21, 1, 1, 78, 0, "Ready", 0, 14));
-
-  f.add(controlSpec("Command1", Kind::CommandButton, 23, 2, 1, 10, 12, "&OK"));
-  f.add(controlSpec("Command2", Kind::CommandButton, 23, 14, 1, 10, 13, "&Beep"));
-  f.add(controlSpec("Command3", Kind::CommandButton, 23, 26, 1, 12, 14, "&Message"));
-  f.add(controlSpec("Command4", Kind::CommandButton, 23, 40, 1, 10, 15, "&Input"));
-  f.add(controlSpec("Command5", Kind::CommandButton, 23, 66, 1, 10, 16, "E&xit"));
+  tk::Form& f = ui.addForm({"Demo", 0, 0, 25, 80, 7, 0}, controlTable());
 
   // What happened last; a click on OK shows in red so a colour change can be seen.
   auto status = [&f](const std::string& text, int back = 0, int fore = 14) {

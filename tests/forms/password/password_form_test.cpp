@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "toolkit/headless.h"
+#include "toolkit/testing/headless.h"
 
 namespace {
 

@@ -8,8 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "filesystem.h"
-#include "toolkit.h"
+#include "dosname/pattern.h"
+#include "toolkit/filesystem.h"
+#include "toolkit/toolkit.h"
 
 namespace tk {
 
@@ -77,7 +78,7 @@ class MemoryFileSystem : public FileSystemView {
       }
       std::string acc = join(parts);
       std::string found = findChild(d, acc, p);
-      if (found.empty()) throw RuntimeError("Path not found", 76);
+      if (found.empty()) throw RuntimeError(Error::PathNotFound);
       parts.push_back(found);
     }
     return std::string(1, letter) + ":\\" + strip(join(parts));
@@ -96,18 +97,9 @@ class MemoryFileSystem : public FileSystemView {
     std::vector<std::string> out;
     if (it == d.files.end()) return out;
     for (const auto& [name, hidden] : it->second)
-      if (!hidden && matches(pattern, name)) out.push_back(name);
+      if (!hidden && dosname::matches(name, pattern)) out.push_back(name);
     sortNames(out);
     return out;
-  }
-
-  // DOS wildcard match, any letter case; "NAME.*" also matches a name without an extension.
-  static bool matches(const std::string& pattern, const std::string& name) {
-    if (pattern == "*.*" || pattern == "*") return true;
-    if (glob(lowerOf(pattern), lowerOf(name))) return true;
-    if (pattern.size() > 2 && pattern.compare(pattern.size() - 2, 2, ".*") == 0 && name.find('.') == std::string::npos)
-      return glob(lowerOf(pattern.substr(0, pattern.size() - 2)), lowerOf(name));
-    return false;
   }
 
  private:
@@ -147,25 +139,6 @@ class MemoryFileSystem : public FileSystemView {
   static void sortNames(std::vector<std::string>& v) {
     std::sort(v.begin(), v.end(), [](const std::string& a, const std::string& b) { return lowerOf(a) < lowerOf(b); });
   }
-  static bool glob(const std::string& p, const std::string& s) {
-    std::size_t pi = 0, si = 0, star = std::string::npos, mark = 0;
-    while (si < s.size()) {
-      if (pi < p.size() && (p[pi] == '?' || p[pi] == s[si])) {
-        ++pi;
-        ++si;
-      } else if (pi < p.size() && p[pi] == '*') {
-        star = pi++;
-        mark = si;
-      } else if (star != std::string::npos) {
-        pi = star + 1;
-        si = ++mark;
-      } else {
-        return false;
-      }
-    }
-    while (pi < p.size() && p[pi] == '*') ++pi;
-    return pi == p.size();
-  }
   // The child of a directory spelt as it exists, or "" when there is none.
   static std::string findChild(const Drive& d, const std::string& parent, const std::string& name) {
     auto it = d.dirs.find(key(parent));
@@ -184,8 +157,8 @@ class MemoryFileSystem : public FileSystemView {
   }
   const Drive& ready(char letter) const {
     auto it = drives_.find(up(letter));
-    if (it == drives_.end()) throw RuntimeError("Device unavailable", 68);
-    if (!it->second.ready) throw RuntimeError("Disk not ready", 71);
+    if (it == drives_.end()) throw RuntimeError(Error::DeviceUnavailable);
+    if (!it->second.ready) throw RuntimeError(Error::DiskNotReady);
     return it->second;
   }
 

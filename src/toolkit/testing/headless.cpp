@@ -1,4 +1,4 @@
-#include "headless.h"
+#include "toolkit/testing/headless.h"
 
 #include <ctime>
 
@@ -144,7 +144,8 @@ void HeadlessBackend::present(const ScreenBuffer& screen) {
 
 InputEvent HeadlessBackend::waitEvent(std::int64_t timeoutMs) {
   if (script_.empty()) {
-    throw ScriptExhausted("headless script ran dry while the program waits for input");
+    throw ScriptExhausted("headless script ran dry while the program waits for input (form \"" + waitingForm_ +
+                          "\" is on top)");
   }
   Step& s = script_.front();
   if (s.checkpoint) {
@@ -182,7 +183,8 @@ InputEvent HeadlessBackend::pollEvent() {
     script_.pop_front();
     return e;
   }
-  throw ScriptExhausted("headless script ran dry while the program polls for input");
+  throw ScriptExhausted("headless script ran dry while the program polls for input (form \"" + waitingForm_ +
+                        "\" is on top)");
 }
 
 void HeadlessBackend::sleepMs(std::int64_t ms) {

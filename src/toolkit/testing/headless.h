@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "backend.h"
+#include "toolkit/backend.h"
 
 namespace tk {
 
@@ -51,11 +51,13 @@ class HeadlessBackend : public Backend {
   const std::vector<std::string>& consoleOutput() const { return console_; }
   bool suspended() const { return suspended_; }
   std::int64_t elapsedMs() const { return now_; }
+  const std::string& waitingForm() const { return waitingForm_; }  // the form on top at the last wait
 
   // Backend.
   void present(const ScreenBuffer& screen) override;
   InputEvent waitEvent(std::int64_t timeoutMs) override;
   InputEvent pollEvent() override;
+  void waitingFor(const std::string& formName) override { waitingForm_ = formName; }
   std::int64_t nowMs() override { return now_; }
   std::tm localTime() override;
   std::int64_t msSinceMidnight() override;
@@ -84,6 +86,7 @@ class HeadlessBackend : public Backend {
   int beeps_ = 0;
   int frames_ = 0;
   bool suspended_ = false;
+  std::string waitingForm_;
   bool consoleLineEnded_ = true;  // the last console line is complete
 };
 
