@@ -21,6 +21,16 @@ std::array<Point, 8> octagonCorners(double x, double y, double s) {
   return corners;
 }
 
+void drawOctagon(tk::PixelSurface& surface, double x, double y, double s, int colour) {
+  auto corners = octagonCorners(x, y, s);
+  for (std::size_t k = 0; k < corners.size(); ++k) {
+    const Point& a = corners[k];
+    const Point& b = corners[(k + 1) % corners.size()];
+    surface.line(a.x, a.y, b.x, b.y, colour);
+  }
+  surface.paint(x, y, colour, colour);
+}
+
 namespace {
 
 constexpr std::array<int, 6> kScene1Colours = {4, 1, 3, 7, 8, 11};  // red, blue, cyan, white, grey, light cyan
@@ -78,7 +88,7 @@ bool Run::scene1() {
     }
     if (keyFound()) return false;
     const bool numbers = contentSwitch_ == 1;
-    if (watch_.passStarted) watch_.passStarted(numbers);
+    if (watch_.passStarted) watch_.passStarted(numbers, surface);
     for (int column = 4; column <= 76; column += 3) {
       for (int row = 2; row <= 23; ++row) {
         surface.setTextColour(kScene1Colours[static_cast<std::size_t>(random(6))]);
@@ -114,13 +124,7 @@ bool Run::scene2() {
       if (phase == 1) step = -step;
       for (int i = 0; i < runLength; ++i) {
         if (watch_.octagon) watch_.octagon(x, y, s, c);
-        auto corners = octagonCorners(x, y, s);
-        for (std::size_t k = 0; k < corners.size(); ++k) {
-          const Point& a = corners[k];
-          const Point& b = corners[(k + 1) % corners.size()];
-          surface.line(a.x, a.y, b.x, b.y, c);
-        }
-        surface.paint(x, y, c, c);
+        drawOctagon(surface, x, y, s, c);
         if (phase == -1)
           x += step;
         else

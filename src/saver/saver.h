@@ -26,13 +26,17 @@ struct Point {
 };
 // The eight corners of the octagon of size s around (x, y), in drawing order.
 std::array<Point, 8> octagonCorners(double x, double y, double s);
+// One octagon of scene 2: its outline as eight lines, then a flood fill from the centre bounded by
+// the same colour, which paints over whatever lies inside.
+void drawOctagon(tk::PixelSurface& surface, double x, double y, double s, int colour);
 
-// What a run did, for the pictures program and for tests. Every member may be left empty.
+// What a run does, for the pictures program and for tests. Every member may be left empty. The
+// surface handed over is the picture at that moment.
 struct Watch {
   std::function<void(int scene, const tk::PixelSurface& surface)> sceneStarted;  // 1, 2 or 3
-  std::function<void(bool numbers)> passStarted;                                  // scene 1
-  std::function<void(double x, double y, double s, int colour)> octagon;           // scene 2, before drawing
-  std::function<void(const tk::PixelSurface& surface)> barDrawn;                   // scene 3
+  std::function<void(bool numbers, const tk::PixelSurface& surface)> passStarted;  // scene 1, after its key check
+  std::function<void(double x, double y, double s, int colour)> octagon;            // scene 2, before it is drawn
+  std::function<void(const tk::PixelSurface& surface)> barDrawn;                    // scene 3
 };
 
 // The saver from start to the key that ends it. The glyphs of its text come from `font` (the box

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 namespace saver {
 
@@ -26,6 +27,7 @@ void VirtualScreen::leaveGraphics() {
 void VirtualScreen::present(const tk::PixelSurface& surface) {
   ++presents_;
   last_ = surface;
+  if (onPresent) onPresent(surface);
 }
 
 bool VirtualScreen::takeKey() {
@@ -40,6 +42,7 @@ bool VirtualScreen::wait(double seconds) {
     return true;
   }
   now_ += std::max(seconds, 0.0);
+  if (now_ > giveUpAfter) throw std::runtime_error("the saver is still waiting after " + std::to_string(now_) + " s");
   return false;
 }
 

@@ -3,6 +3,8 @@
 // waits, keys that arrive at given moments of it, a seeded generator, and the last picture shown.
 #include <cstdint>
 #include <deque>
+#include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -24,6 +26,10 @@ class VirtualScreen : public Screen {
   bool inGraphics() const { return graphics_; }
   int presents() const { return presents_; }
   const tk::PixelSurface& lastPresented() const { return last_; }
+  // Called with every picture presented.
+  std::function<void(const tk::PixelSurface&)> onPresent;
+  // A run that is still waiting after this much virtual time is stuck: wait() throws.
+  double giveUpAfter = 7 * 86400.0;
   // Calls of enterGraphics and leaveGraphics go here as "enter graphics" and "leave graphics",
   // so a test can put them in order with what else it records.
   std::vector<std::string>* log = nullptr;

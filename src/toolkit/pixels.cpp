@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
+#include <type_traits>
 #include <utility>
 
 namespace tk {
@@ -108,35 +109,62 @@ void PixelSurface::paint(double xd, double yd, int fill, int border) {
       stamp = 1;
     }
   }
-  auto open = [&](int px, int py) {
-    std::size_t i = static_cast<std::size_t>(py) * kPixelWidth + px;
-    return pixels_[i] != border && !(marked && seen[i] == stamp);
-  };
 
-  thread_local std::vector<std::pair<int, int>> seeds;
-  seeds.clear();
-  seeds.emplace_back(static_cast<int>(x), static_cast<int>(y));
-  while (!seeds.empty()) {
-    auto [sx, sy] = seeds.back();
-    seeds.pop_back();
-    if (!open(sx, sy)) continue;
-    int l = sx, r = sx;
-    while (l > 0 && open(l - 1, sy)) --l;
-    while (r < kPixelWidth - 1 && open(r + 1, sy)) ++r;
-    for (int i = l; i <= r; ++i) {
-      put(i, sy, fill);
-      if (marked) seen[static_cast<std::size_t>(sy) * kPixelWidth + i] = stamp;
-    }
-    for (int ny : {sy - 1, sy + 1}) {
-      if (ny < 0 || ny >= kPixelHeight) continue;
-      bool inRun = false;
-      for (int i = l; i <= r; ++i) {
-        bool o = open(i, ny);
-        if (o && !inRun) seeds.emplace_back(i, ny);
-        inRun = o;
+  // Span filling: each entry is a run of row y - dy that was filled, whose neighbours in row y
+  // are still to be looked at; the parts of row y - dy itself need no second look.
+  struct Segment {
+    int y, left, right, dy;
+  };
+  thread_local std::vector<Segment> segments;
+  segments.clear();
+  auto push = [&](int row, int left, int right, int dy) {
+    if (row + dy >= 0 && row + dy < kPixelHeight) segments.push_back({row, left, right, dy});
+  };
+  auto run = [&](auto markedTag) {
+    constexpr bool kMarked = decltype(markedTag)::value;
+    auto open = [&](int px, int py) {
+      std::size_t i = static_cast<std::size_t>(py) * kPixelWidth + px;
+      if constexpr (kMarked) return pixels_[i] != border && seen[i] != stamp;
+      return pixels_[i] != border;
+    };
+    auto fillAt = [&](int px, int py) {
+      put(px, py, fill);
+      if constexpr (kMarked) seen[static_cast<std::size_t>(py) * kPixelWidth + px] = stamp;
+    };
+    push(static_cast<int>(y), static_cast<int>(x), static_cast<int>(x), 1);
+    push(static_cast<int>(y) + 1, static_cast<int>(x), static_cast<int>(x), -1);
+    while (!segments.empty()) {
+      Segment seg = segments.back();
+      segments.pop_back();
+      const int row = seg.y + seg.dy, x1 = seg.left, x2 = seg.right, dy = seg.dy;
+      int px = x1;
+      while (px >= 0 && open(px, row)) fillAt(px--, row);
+      int left = px + 1;
+      if (px < x1) {
+        if (left < x1) push(row, left, x1 - 1, -dy);  // it spread left, past the segment above
+        px = x1 + 1;
+      } else {
+        // Row `row` is closed at x1: look for the next open run under the segment.
+        for (++px; px <= x2 && !open(px, row); ++px) {
+        }
+        left = px;
+        if (px > x2) continue;
+      }
+      for (;;) {
+        while (px < kPixelWidth && open(px, row)) fillAt(px++, row);
+        push(row, left, px - 1, dy);
+        if (px > x2 + 1) push(row, x2 + 1, px - 1, -dy);  // and right, past it
+        for (++px; px <= x2 && !open(px, row); ++px) {
+        }
+        left = px;
+        if (px > x2) break;
       }
     }
-  }
+  };
+  if (marked)
+    run(std::true_type{});
+  else
+    run(std::false_type{});
 }
 
 void PixelSurface::setTextColour(int colour) {

@@ -4,9 +4,11 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <random>
 #include <set>
 #include <stdexcept>
 #include <utility>
+#include <vector>
 
 #include "toolkit/pixels.h"
 
@@ -166,6 +168,41 @@ TEST(PixelPaint, TheScreenEdgeBoundsAFill) {
   outline(s, -10, 100, 30, 140, 6);
   s.paint(5, 120, 6, 6);
   EXPECT_EQ(pixelsOf(s, 6), rect(0, 100, 30, 140));
+}
+
+// The plain definition of a fill, one pixel at a time: every pixel 4-connected to the start
+// through pixels not of the border colour.
+void referencePaint(tk::PixelSurface& s, int x, int y, int fill, int border) {
+  if (s.at(x, y) < 0 || s.at(x, y) == border) return;
+  std::vector<std::pair<int, int>> todo{{x, y}};
+  std::vector<bool> seen(640 * 350);
+  seen[static_cast<std::size_t>(y * 640 + x)] = true;
+  while (!todo.empty()) {
+    auto [px, py] = todo.back();
+    todo.pop_back();
+    s.set(px, py, fill);
+    for (auto [nx, ny] : {std::pair{px - 1, py}, {px + 1, py}, {px, py - 1}, {px, py + 1}}) {
+      if (s.at(nx, ny) < 0 || s.at(nx, ny) == border || seen[static_cast<std::size_t>(ny * 640 + nx)]) continue;
+      seen[static_cast<std::size_t>(ny * 640 + nx)] = true;
+      todo.push_back({nx, ny});
+    }
+  }
+}
+
+TEST(PixelPaint, AgreesWithThePlainDefinitionOnTangledShapes) {
+  std::mt19937 gen(3);
+  auto coord = [&](int size) { return static_cast<double>(gen() % static_cast<unsigned>(size + 80)) - 40; };
+  for (int round = 0; round < 30; ++round) {
+    tk::PixelSurface s;
+    for (int i = 0; i < 40; ++i) s.line(coord(640), coord(350), coord(640), coord(350), static_cast<int>(gen() % 4));
+    for (int i = 0; i < 10; ++i) s.box(coord(640), coord(350), coord(640), coord(350), static_cast<int>(gen() % 4));
+    const int x = static_cast<int>(gen() % 640), y = static_cast<int>(gen() % 350);
+    const int border = static_cast<int>(gen() % 4), fill = round % 2 ? border : static_cast<int>(gen() % 4);
+    tk::PixelSurface expected = s;
+    referencePaint(expected, x, y, fill, border);
+    s.paint(x, y, fill, border);
+    ASSERT_EQ(s, expected) << "round " << round;
+  }
 }
 
 TEST(PixelSurface, RefusesColoursOutside0To15) {
