@@ -112,6 +112,17 @@ struct Terminal {
   }
 };
 
+// Only working out the cells of a frame, at 80 x 25 and on a 240 x 75 terminal.
+void BM_HalfBlockCells(benchmark::State& state) {
+  const tk::PixelSurface& picture = scenes()[1].last;
+  const int rows = static_cast<int>(state.range(0)), cols = rows * 80 / 25;
+  for (auto _ : state) {
+    tk::CellGrid grid = tk::halfBlocks(picture, rows, cols);
+    benchmark::DoNotOptimize(grid.cells.data());
+  }
+}
+BENCHMARK(BM_HalfBlockCells)->Arg(25)->Arg(75)->Unit(benchmark::kMicrosecond);
+
 // A whole frame on a terminal showing nothing yet: the half blocks worked out and written.
 void BM_HalfBlockFirstFrame(benchmark::State& state) {
   const tk::PixelSurface& picture = scenes()[static_cast<std::size_t>(state.range(0) - 1)].last;

@@ -59,8 +59,8 @@ int main(int argc, char** argv) {
     }
   };
 
-  // Noon, a fixed seed. Scene 1 is taken at its end, scene 2 after its four laps, scene 3 a third of
-  // the way through its bars, while the banner still shows; then a key ends the run.
+  // Noon, a fixed seed. Scene 1 is taken at its end, scene 2 after its four laps, scene 3 at its 25th
+  // bar, while most of the banner still shows; then a key ends the run.
   saver::VirtualScreen screen(12 * 3600.0, 1995);
   NoForms forms;
   int bars = 0;
@@ -69,7 +69,7 @@ int main(int argc, char** argv) {
     if (scene > 1) save(scene - 1, surface);
   };
   watch.barDrawn = [&](const tk::PixelSurface& surface) {
-    if (++bars != 60) return;
+    if (++bars != 25) return;
     save(3, surface);
     screen.keyAfter(screen.elapsed());
   };

@@ -1,6 +1,7 @@
 #include "saver.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "saver/pacing.h"
 
