@@ -1,0 +1,78 @@
+#include "halfblock.h"
+
+#include <array>
+#include <stdexcept>
+#include <string>
+
+namespace tk {
+
+namespace {
+
+// The pixels [from, to) of part `i` of `parts` along a side of `size` pixels: every pixel in one
+// part, and a part at least one pixel wide when there are more parts than pixels.
+void span(int i, int parts, int size, int& from, int& to) {
+  from = static_cast<int>(static_cast<long>(i) * size / parts);
+  to = static_cast<int>(static_cast<long>(i + 1) * size / parts);
+  if (to <= from) to = from + 1;
+}
+
+int majority(const PixelSurface& s, int x0, int x1, int y0, int y1) {
+  std::array<int, 16> count{};
+  const std::uint8_t* px = s.data();
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x) ++count[px[static_cast<std::size_t>(y) * kPixelWidth + x]];
+  int best = 0;
+  for (int c = 1; c < 16; ++c)
+    if (count[c] > count[best]) best = c;  // a tie goes to the lower colour number
+  return best;
+}
+
+}  // namespace
+
+PictureArea pictureArea(int rows, int cols) {
+  PictureArea a;
+  if (static_cast<long>(cols) * kTextRows >= static_cast<long>(rows) * kTextCols) {
+    a.rows = rows;
+    a.cols = static_cast<int>(static_cast<long>(rows) * kTextCols / kTextRows);
+  } else {
+    a.cols = cols;
+    a.rows = static_cast<int>(static_cast<long>(cols) * kTextRows / kTextCols);
+  }
+  a.top = (rows - a.rows) / 2;
+  a.left = (cols - a.cols) / 2;
+  return a;
+}
+
+CellGrid halfBlocks(const PixelSurface& surface, int rows, int cols) {
+  if (rows < kTextRows || cols < kTextCols)
+    throw std::invalid_argument("a terminal of " + std::to_string(cols) + " x " + std::to_string(rows) +
+                                " cells cannot hold the 80 x 25 picture");
+  CellGrid grid{rows, cols, std::vector<Cell>(static_cast<std::size_t>(rows) * cols, Cell{' ', 7, 0})};
+  const PictureArea area = pictureArea(rows, cols);
+  for (int r = 0; r < area.rows; ++r) {
+    int top0, top1, bottom0, bottom1;
+    span(2 * r, 2 * area.rows, kPixelHeight, top0, top1);
+    span(2 * r + 1, 2 * area.rows, kPixelHeight, bottom0, bottom1);
+    for (int c = 0; c < area.cols; ++c) {
+      int x0, x1;
+      span(c, area.cols, kPixelWidth, x0, x1);
+      Cell& cell = grid.cells[static_cast<std::size_t>(area.top + r) * cols + area.left + c];
+      // The text cell under this cell's middle. When it still holds its character, the one cell
+      // over that text cell's middle shows the character; the rest of the text cell is its black.
+      const int midX = (x0 + x1 - 1) / 2, midY = (top0 + bottom1 - 1) / 2;
+      const int textRow = midY / kGlyphHeight + 1, textCol = midX / kGlyphWidth + 1;
+      if (auto text = surface.textAt(textRow, textCol)) {
+        const int tx = (textCol - 1) * kGlyphWidth + kGlyphWidth / 2, ty = (textRow - 1) * kGlyphHeight + kGlyphHeight / 2;
+        const bool anchor = tx >= x0 && tx < x1 && ty >= top0 && ty < bottom1;
+        cell = anchor ? Cell{text->ch, text->colour, 0} : Cell{' ', 7, 0};
+        continue;
+      }
+      const int upper = majority(surface, x0, x1, top0, top1), lower = majority(surface, x0, x1, bottom0, bottom1);
+      cell = upper == lower ? Cell{' ', static_cast<std::uint8_t>(upper), static_cast<std::uint8_t>(upper)}
+                            : Cell{kUpperHalfBlock, static_cast<std::uint8_t>(upper), static_cast<std::uint8_t>(lower)};
+    }
+  }
+  return grid;
+}
+
+}  // namespace tk
