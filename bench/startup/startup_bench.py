@@ -105,9 +105,11 @@ class Screen:
                     self.csi(self.seq)
             elif self.state == "charset":
                 self.state = "text"
-            elif self.state == "osc":
-                if ch == "\x07" or ch == "\x1b":
+            elif self.state == "osc":  # a title or the like, ended by BEL or ESC \\
+                if ch == "\x07":
                     self.state = "text"
+                elif ch == "\x1b":
+                    self.state = "esc"
 
     def plain(self, ch):
         if ch == "\x1b":
