@@ -658,7 +658,11 @@ def main():
     if args.smoke:
         args.rounds, args.idle = 1, 1.5
     for name in ("plixa", "plixaobj", "bare", "waitkey", "starter"):
-        setattr(args, name, os.path.abspath(getattr(args, name)))
+        path = os.path.abspath(getattr(args, name))
+        if not os.access(path, os.X_OK):
+            print("startup_bench: --%s %s is not a program; build first (make)" % (name, path), file=sys.stderr)
+            return 2
+        setattr(args, name, path)
     bench = Bench(args)
     try:
         bench.rounds(1 if args.smoke else 3, keep=False)  # installs the help file and link, warms caches
