@@ -24,7 +24,7 @@ fail() {
 }
 
 for f in usr/bin/plixa usr/libexec/plixa/plixaobj usr/share/man/man1/plixa.1.gz usr/share/doc/plixa/README.md \
-  usr/share/doc/plixa/docs/saver-scene1.png; do
+  usr/share/doc/plixa/docs/main-menu.png; do
   [ -f "$ROOT/$f" ] || fail "the package lacks /$f"
 done
 [ -x "$PLIXA" ] || { echo "FAIL: no installed plixa"; exit 1; }
