@@ -1,9 +1,12 @@
-# Thin wrapper over CMake: `make`, `make run`, `make test`.
+# Thin wrapper over CMake: `make`, `make run`, `make test`, `make install`, `make deb`, `make pictures`.
 BUILD ?= build
 GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo Ninja || echo "Unix Makefiles")
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+# Where `make install` puts PLIXA (bin/, libexec/plixa/, share/man/, share/doc/plixa/); DESTDIR, when
+# given, is put in front of every path, as for a staged install.
+PREFIX ?= /usr/local
 
-.PHONY: all deps configure run test bench clean
+.PHONY: all deps configure run test bench install deb pictures clean
 
 all: configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -26,6 +29,17 @@ test: all
 
 bench: all
 	@for b in $(BUILD)/bench/bench_*; do [ -x $$b ] && $$b; done
+
+install: all
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)" --strip
+
+# The Debian package, in $(BUILD): install it with `sudo apt install ./$(BUILD)/plixa_*.deb`.
+deb: all
+	cd $(BUILD) && cpack -G DEB
+
+# The pictures in docs/, made from the real forms and the real saver.
+pictures: all
+	cmake --build $(BUILD) --target pictures
 
 clean:
 	rm -rf $(BUILD)

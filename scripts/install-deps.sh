@@ -1,7 +1,7 @@
 #!/bin/sh
 # Installs the Debian packages PLIXA needs when they are missing. Quiet when all are there.
 set -e
-need="g++ cmake ninja-build pkg-config libncurses-dev libssl-dev libgtest-dev libgmock-dev libbenchmark-dev libpng-dev zlib1g-dev console-data tmux"
+need="g++ cmake ninja-build pkg-config libncurses-dev libssl-dev libgtest-dev libgmock-dev libbenchmark-dev libpng-dev zlib1g-dev console-data tmux dpkg-dev groff-base man-db"
 missing=""
 for p in $need; do
   dpkg -s "$p" >/dev/null 2>&1 || missing="$missing $p"

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <filesystem>
 
 namespace launcher {
 
@@ -149,12 +150,18 @@ bool linkMenuProgram(const dos::Machine& machine, char drive, const std::string&
   return true;
 }
 
-std::string menuProgramBesideLauncher() {
+std::string menuProgramOf(const std::string& launcherPath) {
+  const std::filesystem::path folder = std::filesystem::path(launcherPath).parent_path();
+  const std::string beside = (folder / "plixaobj").string();
+  if (isHostProgram(beside)) return beside;
+  return (folder / PLIXA_MENU_PROGRAM_FROM_BIN).lexically_normal().string();
+}
+
+std::string menuProgramOfLauncher() {
   char self[PATH_MAX];
   const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
   if (n <= 0) return "";
-  const std::string path(self, static_cast<std::size_t>(n));
-  return path.substr(0, path.rfind('/')) + "/plixaobj";
+  return menuProgramOf(std::string(self, static_cast<std::size_t>(n)));
 }
 
 }  // namespace launcher

@@ -24,7 +24,11 @@ std::vector<std::string> installHomeDrive(const dos::Machine& machine, char driv
 // points elsewhere; a regular file of that name is left alone. False when nothing changed.
 bool linkMenuProgram(const dos::Machine& machine, char drive, const std::string& hostMenuProgram);
 
-// The menu program built beside the running executable: <folder of /proc/self/exe>/plixaobj.
-std::string menuProgramBesideLauncher();
+// The menu program that belongs to the launcher at `launcherPath`: the plixaobj beside it (the build
+// folder), else the one where an installed tree keeps it (bin/plixa finds libexec/plixa/plixaobj),
+// whichever is a program first; the installed place when neither is.
+std::string menuProgramOf(const std::string& launcherPath);
+// menuProgramOf the running executable (/proc/self/exe); "" when that cannot be read.
+std::string menuProgramOfLauncher();
 
 }  // namespace launcher

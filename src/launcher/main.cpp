@@ -13,6 +13,8 @@
 #include "dos/interpreter.h"
 #include "launcher/install.h"
 #include "launcher/options.h"
+#include "launcher/version.h"
+#include "saver/font_file.h"
 
 namespace {
 
@@ -62,7 +64,7 @@ int runMenuSystem(const dos::DriveMap& drives) {
     return 1;
   }
   try {
-    launcher::linkMenuProgram(machine, home, launcher::menuProgramBesideLauncher());
+    launcher::linkMenuProgram(machine, home, launcher::menuProgramOfLauncher());
   } catch (const dos::DosError& e) {
     std::cerr << "plixa: cannot link the menu program into " << root << "/plixa: " << e.what() << "\n";
   }
@@ -94,7 +96,7 @@ int main(int argc, char** argv) {
       std::cout << launcher::kUsage;
       return 0;
     case launcher::Arguments::Action::ShowVersion:
-      std::cout << "plixa " << PLIXA_VERSION << "\n";
+      std::cout << launcher::versionText(PLIXA_VERSION, launcher::findOptionalParts(saver::kConsoleFonts));
       return 0;
     case launcher::Arguments::Action::UsageError:
       return usageError(arguments.error);

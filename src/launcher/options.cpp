@@ -21,7 +21,10 @@ const char kUsage[] =
     "  --version         show the version\n"
     "\n"
     "Programs started from PLIXA get the drive map in PLIXA_DRIVES (\"C=/folder;D=/other\") and the\n"
-    "home drive letter in PLIXA_HOME, and run in the host folder of the DOS current directory.\n";
+    "home drive letter in PLIXA_HOME, and run in the host folder of the DOS current directory.\n"
+    "\n"
+    "The manual page plixa(1) ('man plixa') describes the drives, the home drive's files, the launch\n"
+    "cycle, the interpreter's commands and the exit statuses.\n";
 
 namespace {
 

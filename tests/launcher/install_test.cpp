@@ -170,4 +170,27 @@ TEST(InstallTest, LinksTheMenuProgramSoLineThreeFindsIt) {
   EXPECT_EQ(s.read("E/plixa/plixaobj"), "#!/bin/sh\n# the user's own\n");
 }
 
+// The build folder holds plixa and plixaobj side by side; an installed tree keeps the menu program
+// under libexec. Either way the launcher finds the one that came with it.
+TEST(InstallTest, FindsTheMenuProgramBesideTheLauncherOrInTheInstalledTree) {
+  Scratch s;
+  s.script("build/plixa", "");
+  s.script("build/plixaobj", "");
+  s.script("usr/bin/plixa", "");
+  s.script("usr/libexec/plixa/plixaobj", "");
+  s.script("both/bin/plixa", "");
+  s.script("both/bin/plixaobj", "");
+  s.script("both/libexec/plixa/plixaobj", "");
+  s.script("bare/bin/plixa", "");
+  s.mkdir("dir/bin/plixaobj");  // not a program
+  s.script("dir/libexec/plixa/plixaobj", "");
+
+  EXPECT_EQ(launcher::menuProgramOf(s.at("build/plixa")), s.at("build/plixaobj"));
+  EXPECT_EQ(launcher::menuProgramOf(s.at("usr/bin/plixa")), s.at("usr/libexec/plixa/plixaobj"));
+  EXPECT_EQ(launcher::menuProgramOf(s.at("both/bin/plixa")), s.at("both/bin/plixaobj"));
+  EXPECT_EQ(launcher::menuProgramOf(s.at("dir/bin/plixa")), s.at("dir/libexec/plixa/plixaobj"));
+  // Neither: the installed place, so that a message names where it should be.
+  EXPECT_EQ(launcher::menuProgramOf(s.at("bare/bin/plixa")), s.at("bare/libexec/plixa/plixaobj"));
+}
+
 }  // namespace
