@@ -129,7 +129,7 @@ void fillPageList(Mainmenu& m) {
     m.sys.pageTitleRecord = titles[static_cast<std::size_t>(i - 1)];
     const std::string& title = m.sys.pageTitleRecord.title;
     m.sys.pageTitles[i] = data::trimSpaces(title);
-    list.setList(i - 1, "PAGE " + std::to_string(i) + " " + title);
+    list.setList(i - 1, data::pageListEntry(i, title));
   }
 }
 
