@@ -10,6 +10,8 @@
 #include "app/fsview.h"
 #include "app/startup.h"
 #include "dos/dos.h"
+#include "forms/dirview/dirview.h"
+#include "forms/editcom/editcom.h"
 #include "forms/mainmenu/mainmenu.h"
 #include "forms/password/password.h"
 #include "toolkit/terminal/cp437.h"
@@ -32,6 +34,8 @@ int run() {
   sys.machine = &machine;
   definePasswordForm(ui, sys);
   defineMainMenu(ui, sys);
+  defineEditor(ui, sys);
+  defineBrowser(ui, sys);
   return app::runMenuProgram(sys);
 }
 

@@ -304,8 +304,8 @@ void runbuttonClick(Mainmenu& m, int index) {
     if (!m.form->isLoaded()) return;
   }
   if (m.editMode == -1) {
-    showFormIfBuilt(m, formname::kEditor);
-    if (!m.form->isLoaded()) return;
+    m.ui.form(formname::kEditor).show();
+    if (!m.form->isLoaded()) return;  // the screen saver closed the menu and the editor
     m.editMode = 1;
     m.c("Command13").setCaption("&Edit Command");
     m.c("editlabel").setVisible(false);
