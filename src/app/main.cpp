@@ -14,6 +14,7 @@
 #include "forms/editcom/editcom.h"
 #include "forms/mainmenu/mainmenu.h"
 #include "forms/password/password.h"
+#include "forms/titleedit/titleedit.h"
 #include "toolkit/terminal/cp437.h"
 #include "toolkit/terminal/terminal_backend.h"
 #include "toolkit/toolkit.h"
@@ -36,6 +37,7 @@ int run() {
   defineMainMenu(ui, sys);
   defineEditor(ui, sys);
   defineBrowser(ui, sys);
+  defineTitleEditor(ui, sys);
   return app::runMenuProgram(sys);
 }
 

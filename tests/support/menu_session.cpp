@@ -6,6 +6,7 @@
 #include "forms/editcom/editcom.h"
 #include "forms/mainmenu/mainmenu.h"
 #include "forms/password/password.h"
+#include "forms/titleedit/titleedit.h"
 
 namespace testsupport {
 
@@ -24,6 +25,7 @@ MenuSession::MenuSession(const DriveOptions& options)
   defineMainMenu(ui, sys);
   defineEditor(ui, sys);
   defineBrowser(ui, sys);
+  defineTitleEditor(ui, sys);
 }
 
 MenuSession& MenuSession::click(Cell at) {
