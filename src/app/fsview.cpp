@@ -13,8 +13,14 @@ using dos::Machine;
 
 namespace {
 
-[[noreturn]] void deviceUnavailable() { throw tk::RuntimeError(tk::Error::DeviceUnavailable); }
 [[noreturn]] void pathNotFound() { throw tk::RuntimeError(tk::Error::PathNotFound); }
+
+// A drive's failure as the lists report it: a mapped folder that is missing is a disk that is not
+// ready; a letter that is not mapped (or anything else) is a device that is unavailable.
+[[noreturn]] void driveFailed(const DosError& e) {
+  throw tk::RuntimeError(e.code() == dos::ErrorCode::DriveNotReady ? tk::Error::DiskNotReady
+                                                                    : tk::Error::DeviceUnavailable);
+}
 
 bool isHostDirectory(const std::string& hostPath) {
   struct stat st;
@@ -27,8 +33,8 @@ std::string hostFolder(const Machine& machine, const std::string& dosPath, std::
   try {
     host = machine.hostPath(dosPath);
     if (absolute) *absolute = machine.absolute(dosPath);
-  } catch (const DosError&) {
-    deviceUnavailable();  // the path's drive is invalid or not ready
+  } catch (const DosError& e) {
+    driveFailed(e);  // the path's drive is invalid or not ready
   }
   if (!isHostDirectory(host)) pathNotFound();
   return host;
@@ -52,8 +58,8 @@ char DosFileSystemView::currentDrive() { return machine_.currentDrive(); }
 std::string DosFileSystemView::currentDirectory(char drive) {
   try {
     return machine_.currentDirectory(drive);
-  } catch (const DosError&) {
-    deviceUnavailable();
+  } catch (const DosError& e) {
+    driveFailed(e);
   }
 }
 

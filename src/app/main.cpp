@@ -10,8 +10,11 @@
 #include "app/fsview.h"
 #include "app/startup.h"
 #include "dos/dos.h"
+#include "forms/dirview/dirview.h"
+#include "forms/editcom/editcom.h"
 #include "forms/mainmenu/mainmenu.h"
 #include "forms/password/password.h"
+#include "forms/titleedit/titleedit.h"
 #include "toolkit/terminal/cp437.h"
 #include "toolkit/terminal/terminal_backend.h"
 #include "toolkit/toolkit.h"
@@ -32,6 +35,9 @@ int run() {
   sys.machine = &machine;
   definePasswordForm(ui, sys);
   defineMainMenu(ui, sys);
+  defineEditor(ui, sys);
+  defineBrowser(ui, sys);
+  defineTitleEditor(ui, sys);
   return app::runMenuProgram(sys);
 }
 

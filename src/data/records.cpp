@@ -171,6 +171,10 @@ std::string centrePageTitle(const std::string& title) {
   return fixedField(std::string(left, ' ') + text, 19);
 }
 
+std::string pageListEntry(int page, const std::string& storedTitle) {
+  return "PAGE " + std::to_string(page) + " " + storedTitle;
+}
+
 std::string codePassword(int mode, const std::string& text) {
   if (mode != 1) return text;
   return digest(trimSpaces(text));

@@ -89,6 +89,9 @@ std::string centreButtonTitle(const std::string& boxText);
 // A page title: 19 characters, the left pad rounded half to even; empty -> 19 spaces.
 std::string centrePageTitle(const std::string& title);
 
+// The main menu's page list shows page n as "PAGE " + n + " " + its 19-character record as stored.
+std::string pageListEntry(int page, const std::string& storedTitle);
+
 // Mode 1: the one-way digest of the trimmed text, 20 printable characters above the space.
 // Any other mode returns the text unchanged.
 std::string codePassword(int mode, const std::string& text);

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -33,6 +34,7 @@ std::string folderOf(const std::string& hostPath) {
       throw DosError(ErrorCode::AccessDenied);
     case ENOSPC:
     case EDQUOT:
+    case EFBIG:
       throw DosError(ErrorCode::DiskFull);
     default:
       throw DosError::fromHost(error);
@@ -150,9 +152,25 @@ void RecordFile::write(long record, const std::string& bytes) const {
   if (record < 1) throw DosError(ErrorCode::BadRecordNumber);
   std::string whole = bytes.substr(0, length_);
   whole.resize(length_, '\0');
-  Fd fd(::open(host_.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666));
+  Fd fd(::open(host_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666));
   if (fd.get() < 0) fail(errno, host_);
-  writeAll(fd.get(), whole, static_cast<off_t>(record - 1) * static_cast<off_t>(length_), host_);
+  const off_t at = static_cast<off_t>(record - 1) * static_cast<off_t>(length_);
+  // What the record's place holds now: a write that fails part way (the disk full) puts it back,
+  // so a record reaches the file whole or not at all.
+  struct stat before;
+  if (::fstat(fd.get(), &before) != 0) fail(errno, host_);
+  std::string old;
+  if (at < before.st_size) {
+    old.resize(static_cast<std::size_t>(std::min<off_t>(before.st_size - at, static_cast<off_t>(length_))));
+    if (::pread(fd.get(), old.data(), old.size(), at) != static_cast<ssize_t>(old.size())) fail(errno, host_);
+  }
+  try {
+    writeAll(fd.get(), whole, at, host_);
+  } catch (...) {
+    if (!old.empty()) (void)::pwrite(fd.get(), old.data(), old.size(), at);
+    if (at + static_cast<off_t>(length_) > before.st_size) (void)::ftruncate(fd.get(), before.st_size);
+    throw;
+  }
   if (::close(fd.release()) != 0) fail(errno, host_);
 }
 

@@ -5,9 +5,10 @@ namespace formname {
 
 inline constexpr const char* kMainmenu = "Mainmenu";
 inline constexpr const char* kPassword = "frmPassword";
-// Not built yet: the main menu's buttons for them do nothing while they are missing.
 inline constexpr const char* kEditor = "Editcom";
+inline constexpr const char* kBrowser = "Dirview";
 inline constexpr const char* kTitleEditor = "Titleedit";
+// Not built yet: the main menu's button for it does nothing while it is missing.
 inline constexpr const char* kHelp = "Plixahlp";
 
 }  // namespace formname

@@ -225,7 +225,9 @@ void ensureCaretVisible(Control& c) {
   if (!st.cur.multiLine) {
     if (st.caret < st.scrollCol) st.scrollCol = st.caret;
     if (st.caret >= st.scrollCol + w) st.scrollCol = st.caret - w + 1;
-    st.scrollCol = std::clamp(st.scrollCol, 0, std::max(0, len));
+    // No blank run past the end while text is hidden on the left: after Backspace at the end of
+    // a long field the view follows, and the box stays full up to the caret cell after the text.
+    st.scrollCol = std::clamp(st.scrollCol, 0, std::max(0, len + 1 - w));
     return;
   }
   auto lines = layoutText(st.cur.text, w, true);

@@ -49,12 +49,14 @@ TEST(FileSystemViewTest, ReportsFailuresAsTheToolkitShowsThem) {
   Scratch s;
   const dos::Machine machine = dostest::machineOver(s);
   app::DosFileSystemView view(machine);
-  EXPECT_EQ(errorOf([&] { view.currentDirectory('N'); }), tk::Error::DeviceUnavailable);
-  EXPECT_EQ(errorOf([&] { view.resolveDirectory("N:\\"); }), tk::Error::DeviceUnavailable);
+  // N: is mapped to a folder that is missing: a disk that is not ready. Q: is not mapped at all.
+  EXPECT_EQ(errorOf([&] { view.currentDirectory('N'); }), tk::Error::DiskNotReady);
+  EXPECT_EQ(errorOf([&] { view.resolveDirectory("N:\\"); }), tk::Error::DiskNotReady);
+  EXPECT_EQ(errorOf([&] { view.currentDirectory('Q'); }), tk::Error::DeviceUnavailable);
   EXPECT_EQ(errorOf([&] { view.resolveDirectory("Q:\\"); }), tk::Error::DeviceUnavailable);
   EXPECT_EQ(errorOf([&] { view.resolveDirectory("C:\\nowhere"); }), tk::Error::PathNotFound);
   EXPECT_EQ(errorOf([&] { view.files("C:\\nowhere", "*.*"); }), tk::Error::PathNotFound);
-  EXPECT_EQ(errorOf([&] { view.subdirectories("N:\\"); }), tk::Error::DeviceUnavailable);
+  EXPECT_EQ(errorOf([&] { view.subdirectories("N:\\"); }), tk::Error::DiskNotReady);
 }
 
 }  // namespace

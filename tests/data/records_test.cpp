@@ -193,6 +193,20 @@ TEST(Centring, PageTitleRoundsHalvesToEven) {
   EXPECT_EQ(data::centrePageTitle(std::string(25, 'L')), std::string(19, 'L'));
 }
 
+TEST(PageList, EntryIsPageNumberWithoutSpacesAndTheRecordAsStored) {
+  const struct {
+    int page;
+    std::string record;
+    std::string entry;
+  } cases[] = {
+      {7, data::centrePageTitle("GAMES"), "PAGE 7 " + std::string(7, ' ') + "GAMES" + std::string(7, ' ')},
+      {25, data::centrePageTitle("ED"), "PAGE 25 " + std::string(8, ' ') + "ED" + std::string(9, ' ')},
+      {1, std::string(19, ' '), "PAGE 1 " + std::string(19, ' ')},
+      {3, std::string(19, '\0'), "PAGE 3 " + std::string(19, '\0')},  // never written: kept as it is
+  };
+  for (const auto& c : cases) EXPECT_EQ(data::pageListEntry(c.page, c.record), c.entry) << c.page;
+}
+
 TEST(CodePassword, DigestIsTwentyPrintableCharactersAboveSpace) {
   const std::string a = data::codePassword(1, "secret");
   ASSERT_EQ(a.size(), 20u);

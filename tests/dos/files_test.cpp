@@ -1,9 +1,11 @@
 // Record files, text files and atomic replacement.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 
@@ -61,6 +63,26 @@ TEST(RecordFileTest, ReadsZerosPastTheEndAndGrowsOnWrite) {
   EXPECT_EQ(file.recordCount(), 2);
   // The same file reached in another letter case.
   EXPECT_EQ(dos::RecordFile(machine, "c:\\data.dat", 5).read(5), std::string(5, 'z'));
+}
+
+TEST(RecordFileTest, AWriteThatFailsPartWayLeavesTheFileAsItWas) {
+  Scratch scratch;
+  const dos::Machine machine = dostest::machineOver(scratch);
+  scratch.write("C/DATA.DAT", std::string(10, 'a') + std::string(10, 'b'));
+  const dos::RecordFile file(machine, "C:\\DATA.DAT", 10);
+  // A file size limit halfway through record 3 stands in for a disk that fills up: the first
+  // part of the record is written, then the rest fails.
+  struct rlimit saved;
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+  const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit limit = saved;
+  limit.rlim_cur = 25;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+  const auto grow = errorOf([&] { file.write(3, std::string(10, 'c')); });
+  ::setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, oldHandler);
+  EXPECT_EQ(grow, dos::ErrorCode::DiskFull);
+  EXPECT_EQ(scratch.read("C/DATA.DAT"), std::string(10, 'a') + std::string(10, 'b'));
 }
 
 TEST(TextFileTest, ReadsLinesEndedByCrLfOrLf) {

@@ -20,9 +20,15 @@ std::string makeTempFolder() {
   return pattern;
 }
 
-dos::Machine machineOver(const std::string& root) {
+std::string besideRoot(const std::string& root, char letter) { return root + "-" + std::string(1, letter); }
+
+dos::Machine machineOver(const std::string& root, const std::map<char, bool>& otherDrives) {
   dos::DriveMap map;
   map.map('C', root);
+  for (const auto& [letter, ready] : otherDrives) {
+    if (ready) fs::create_directory(besideRoot(root, letter));
+    map.map(letter, besideRoot(root, letter));
+  }
   map.setHome('C');
   return dos::Machine(map);
 }
@@ -47,7 +53,7 @@ data::MenuRecord button(const std::string& title, const std::string& directory, 
                             password.empty() ? data::kNoPasswordMarker : data::codePassword(1, password));
 }
 
-TempDrive::TempDrive(const DriveOptions& options) : root_(makeTempFolder()), machine_(machineOver(root_)) {
+TempDrive::TempDrive(const DriveOptions& options) : root_(makeTempFolder()), machine_(machineOver(root_, options.otherDrives)) {
   if (!options.installed) return;
   fs::create_directory(root_ + "/plixa");
   std::vector<data::MenuRecord> store;
@@ -71,8 +77,12 @@ TempDrive::TempDrive(const DriveOptions& options) : root_(makeTempFolder()), mac
 
 TempDrive::~TempDrive() {
   std::error_code ec;
+  for (char letter : machine_.drives().letters())
+    if (letter != 'C') fs::remove_all(besideRoot(root_, letter), ec);
   fs::remove_all(root_, ec);
 }
+
+std::string TempDrive::driveRoot(char letter) const { return letter == 'C' ? root_ : besideRoot(root_, letter); }
 
 std::string TempDrive::hostPath(const std::string& relative) const { return root_ + "/" + relative; }
 

@@ -23,6 +23,9 @@ struct DriveOptions {
   std::map<long, std::string> pageTitles = {};
   // Non-empty: record 376 holds this password's digest, so start-up takes the normal branch.
   std::string adminPassword = {};
+  // More drive letters (upper case), each mapped to a folder beside C:'s; false leaves the folder
+  // missing, so that drive is not ready.
+  std::map<char, bool> otherDrives = {};
 
   static data::ConfigRecord defaultConfig();  // " 3", " 1", "y", 'C', page 1
 };
@@ -41,6 +44,7 @@ class TempDrive {
   TempDrive& operator=(const TempDrive&) = delete;
 
   const std::string& root() const { return root_; }  // host folder of C:
+  std::string driveRoot(char letter) const;          // host folder of C: or of one of otherDrives
   char letter() const { return 'C'; }
   dos::Machine& machine() { return machine_; }
   // Host path of a file given relative to the root with '/' ("plixa/menustor.dat").

@@ -129,7 +129,7 @@ void fillPageList(Mainmenu& m) {
     m.sys.pageTitleRecord = titles[static_cast<std::size_t>(i - 1)];
     const std::string& title = m.sys.pageTitleRecord.title;
     m.sys.pageTitles[i] = data::trimSpaces(title);
-    list.setList(i - 1, "PAGE " + std::to_string(i) + " " + title);
+    list.setList(i - 1, data::pageListEntry(i, title));
   }
 }
 
@@ -287,8 +287,8 @@ bool passwordAccepted(Mainmenu& m) {
   return data::digestMatches(digest, s.menuRecord.password) || data::digestMatches(digest, s.adminPassword);
 }
 
-// The forms the menu opens that are not built yet; once a form is built, its caller shows it
-// through ui.form() like any other, and a missing one is then an error.
+// The help viewer is not built yet; once it is, its caller shows it through ui.form() like the
+// others, and a missing one is then an error.
 void showFormIfBuilt(Mainmenu& m, const char* name) {
   if (m.ui.hasForm(name)) m.ui.form(name).show();
 }
@@ -304,8 +304,8 @@ void runbuttonClick(Mainmenu& m, int index) {
     if (!m.form->isLoaded()) return;
   }
   if (m.editMode == -1) {
-    showFormIfBuilt(m, formname::kEditor);
-    if (!m.form->isLoaded()) return;
+    m.ui.form(formname::kEditor).show();
+    if (!m.form->isLoaded()) return;  // the screen saver closed the menu and the editor
     m.editMode = 1;
     m.c("Command13").setCaption("&Edit Command");
     m.c("editlabel").setVisible(false);
@@ -327,11 +327,11 @@ void Command13Click(Mainmenu& m) {
   m.c("editlabel").setVisible(on);
 }
 
-void editlabelClick(Mainmenu& m) { showFormIfBuilt(m, formname::kTitleEditor); }
+void editlabelClick(Mainmenu& m) { m.ui.form(formname::kTitleEditor).show(); }
 
 void titleeditbuttnClick(Mainmenu& m) {
   m.sys.idleTicks = 0;
-  showFormIfBuilt(m, formname::kTitleEditor);
+  m.ui.form(formname::kTitleEditor).show();
 }
 
 void HelpbuttnClick(Mainmenu& m) {

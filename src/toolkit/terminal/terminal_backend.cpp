@@ -155,6 +155,10 @@ void TerminalBackend::start(std::FILE* out, std::FILE* in, const char* term, int
   nonl();
   intrflush(stdscr, FALSE);
   keypad(stdscr, TRUE);
+  // Home and End as tmux, screen, rxvt and the Linux console send them, whatever the terminfo
+  // entry says: unknown, their bytes would arrive as Alt+[ and two typed characters.
+  for (const char* home : {"\x1B[1~", "\x1B[7~", "\x1B[H"}) define_key(home, KEY_HOME);
+  for (const char* end : {"\x1B[4~", "\x1B[8~", "\x1B[F"}) define_key(end, KEY_END);
   leaveok(stdscr, TRUE);
   curs_set(0);
   if (has_colors() && start_color() == OK) {

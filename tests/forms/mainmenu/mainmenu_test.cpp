@@ -211,7 +211,9 @@ TEST(MainMenuExit, HandsBackOneSpaceAndExitFlag) {
   Menu m(o);
   m.sys.runProgram = "left over";
   m.sys.pauseFlag = -1;
-  // An edit-mode click first: it must not leak into the hand-back.
+  // An edit-mode click first, its editor closed at once: it must not leak into the hand-back.
+  tk::Form& editor = m.ui.addForm({.name = "Editcom"});
+  editor.onLoad = [&] { editor.unload(); };
   m.click(kEdit).click(runButton(1)).click(kExit);
   EXPECT_TRUE(m.show());
   EXPECT_EQ(m.sys.runDirectory, " ");

@@ -225,6 +225,10 @@ TEST(TerminalBackend, KeysBecomeKeyCodes) {
       {"\x1BOA", tk::KeyUp, false},
       {"\x1BOH", tk::KeyHome, false},
       {"\x1BOF", tk::KeyEnd, false},
+      {"\x1B[1~", tk::KeyHome, false},  // as tmux and the Linux console send them
+      {"\x1B[4~", tk::KeyEnd, false},
+      {"\x1B[7~", tk::KeyHome, false},  // rxvt
+      {"\x1B[F", tk::KeyEnd, false},
       {"\x1B[5~", tk::KeyPageUp, false},
       {"\x1B[6~", tk::KeyPageDown, false},
       {"\x1B[2~", tk::KeyInsert, false},
