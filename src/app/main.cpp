@@ -7,9 +7,11 @@
 #include <exception>
 #include <string>
 
+#include "app/commands.h"
 #include "app/fsview.h"
 #include "app/startup.h"
 #include "dos/dos.h"
+#include "forms/help/help.h"
 #include "forms/mainmenu/mainmenu.h"
 #include "forms/password/password.h"
 #include "toolkit/terminal/cp437.h"
@@ -26,12 +28,15 @@ int run() {
   tk::TerminalBackend terminal;
   tk::Toolkit ui(terminal);
   ui.fileSystem = &disks;
+  app::CommandRunner commands(ui, machine);
+  ui.runCommand = [&commands](const std::string& line) { return commands.run(line); };
 
   System sys;
   sys.ui = &ui;
   sys.machine = &machine;
   definePasswordForm(ui, sys);
   defineMainMenu(ui, sys);
+  defineHelpViewer(ui, sys);
   return app::runMenuProgram(sys);
 }
 

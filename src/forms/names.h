@@ -5,9 +5,9 @@ namespace formname {
 
 inline constexpr const char* kMainmenu = "Mainmenu";
 inline constexpr const char* kPassword = "frmPassword";
+inline constexpr const char* kHelp = "Plixahlp";
 // Not built yet: the main menu's buttons for them do nothing while they are missing.
 inline constexpr const char* kEditor = "Editcom";
 inline constexpr const char* kTitleEditor = "Titleedit";
-inline constexpr const char* kHelp = "Plixahlp";
 
 }  // namespace formname

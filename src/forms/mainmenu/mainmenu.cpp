@@ -11,6 +11,7 @@
 #include "data/records.h"
 #include "forms/mainmenu/clock.h"
 #include "forms/mainmenu/colours.h"
+#include "forms/mainmenu/shell.h"
 #include "forms/names.h"
 
 namespace {
@@ -336,10 +337,10 @@ void titleeditbuttnClick(Mainmenu& m) {
 
 void HelpbuttnClick(Mainmenu& m) {
   m.sys.idleTicks = 0;
-  showFormIfBuilt(m, formname::kHelp);
+  m.ui.form(formname::kHelp).show();
 }
 
-void shellbuttnClick(Mainmenu& m) { m.sys.idleTicks = 0; }
+void shellbuttnClick(Mainmenu& m) { mainmenu::commandShell(m.sys, *m.form); }
 
 void swatchGotFocus(Mainmenu& m, const char* name, int index) {
   m.sys.idleTicks = 0;
