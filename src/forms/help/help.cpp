@@ -71,6 +71,7 @@ struct HelpViewer {
   std::string helpTopic;
   std::string helpBody;
   std::int16_t helpFailed = 0;
+  int caretBeforeKey = -1;  // where the caret was when the key now being handled came
 
   tk::Control& c(const char* name) { return form->control(name); }
   std::string helpPath() const { return sys.homeDrive + ":\\plixa\\plixahlp.txt"; }
@@ -148,7 +149,8 @@ void helptextChange(HelpViewer& h) {
   tk::Control& box = h.c("helptext");
   if (box.text() == h.helpBody) return;
   h.ui.beep();
-  const int caret = box.selStart();
+  // The caret goes back to where the undone key found it (Delete does not move it).
+  const int caret = h.caretBeforeKey >= 0 ? h.caretBeforeKey : box.selStart();
   box.setText(h.helpBody);
   box.setSelStart(std::min(caret, static_cast<int>(h.helpBody.size())));
 }
@@ -169,7 +171,11 @@ void defineHelpViewer(tk::Toolkit& ui, System& sys) {
   f.onLoad = [h] { FormLoad(*h); };
   f.onClick = [h] { h->sys.idleTicks = 0; };
   f.onKeyPress = [h](int&) { h->sys.idleTicks = 0; };
-  f.on("helptext").change = [h](int) { helptextChange(*h); };
+  f.on("helptext").change = [h](int) {
+    helptextChange(*h);
+    h->caretBeforeKey = -1;
+  };
+  f.on("helptext").keyPress = [h](int, int&) { h->caretBeforeKey = h->c("helptext").selStart(); };
   f.on("CloseHelpbuttn").click = [h](int) { CloseHelpbuttnClick(*h); };
   f.on("Topicbuttn").click = [h](int) { TopicbuttnClick(*h); };
   f.on("HelpList").dblClick = [h](int) { HelpListDblClick(*h); };
