@@ -2,6 +2,7 @@
 
 #include <exception>
 #include <stdexcept>
+#include <string>
 
 #include "saver/printat.h"
 
@@ -10,6 +11,13 @@ namespace mainmenu {
 namespace {
 
 constexpr std::uint8_t kShellFill = 255, kMenuFill = 176;
+
+// DOS's upper case: the letters a to z only.
+std::string upperCase(std::string text) {
+  for (char& ch : text)
+    if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
+  return text;
+}
 
 // A line that names the menu program would start a second menu inside the first.
 bool namesTheMenu(const std::string& line) { return upperCase(line).find("PLIXA") != std::string::npos; }
@@ -20,12 +28,6 @@ void runLine(tk::Toolkit& ui, const std::string& line) {
 }
 
 }  // namespace
-
-std::string upperCase(std::string text) {
-  for (char& ch : text)
-    if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
-  return text;
-}
 
 void commandShell(System& sys, tk::Form& menu) {
   tk::Toolkit& ui = *sys.ui;

@@ -1,8 +1,6 @@
 #pragma once
 // The main menu's command shell: DOS commands typed on the plain console while the menu program
 // stays in memory, run through the command interpreter (Toolkit::runCommand) until EXIT.
-#include <string>
-
 #include "forms/system.h"
 
 namespace mainmenu {
@@ -20,8 +18,5 @@ inline constexpr const char* kShellCommandPrompt = "COMMAND \xC4> ";
 // Otherwise the menu is hidden (its modal showing ends, and the start-up cycle shows it again as it
 // was) and the shell runs until EXIT; a run-time error ends it with its message.
 void commandShell(System& sys, tk::Form& menu);
-
-// DOS's upper case: the letters a to z only.
-std::string upperCase(std::string text);
 
 }  // namespace mainmenu
