@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/commands.h"
+#include "forms/help/help.h"
 #include "forms/mainmenu/mainmenu.h"
 #include "forms/password/password.h"
 #include "support/temp_drive.h"
@@ -34,6 +35,7 @@ struct Shell {
     ui.runCommand = [this](const std::string& line) { return commands.run(line); };
     definePasswordForm(ui, sys);
     defineMainMenu(ui, sys);
+    defineHelpViewer(ui, sys);
     auto load = menu().onLoad;
     menu().onLoad = [this, load] {
       log.push_back("load");
@@ -227,6 +229,24 @@ TEST(CommandShell, ErrorsOfTheCommandsThemselvesStayOnTheScreenAndTheLoopGoesOn)
     EXPECT_EQ(out.back(), kPrompt);
   });
   s.line("exit").run();
+}
+
+TEST(MainMenuHelp, HelpOpensTheViewerAndCloseHelpBringsTheMenuBack) {
+  Shell s;
+  s.drive.writeFile("plixa/plixahlp.txt", "FIRST TOPIC\r\n text\r\n");
+  s.script.alt('h');
+  s.check([&] {
+    EXPECT_TRUE(s.ui.form("Plixahlp").isVisible());
+    EXPECT_TRUE(s.script.find("PLIXA 2.2 MENU SYSTEM HELP"));
+    EXPECT_TRUE(s.script.find("FIRST TOPIC"));
+  });
+  s.script.click(4, 62);
+  s.check([&] {
+    EXPECT_FALSE(s.ui.form("Plixahlp").isLoaded());
+    EXPECT_TRUE(s.menu().isVisible());
+  });
+  s.run();
+  EXPECT_EQ(s.sys.idleTicks, 0);
 }
 
 }  // namespace

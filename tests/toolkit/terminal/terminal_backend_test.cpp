@@ -301,6 +301,12 @@ TEST(TerminalBackend, ConsoleWhileSuspended) {
   EXPECT_EQ(t.take(), "\x1B[2B\r");
   t.backend->consoleClear();
   EXPECT_EQ(t.take(), "\x1B[H\x1B[2J");
+  // A terminal that cannot be asked (no tty here) gets the column our own writes left.
+  t.backend->consoleWrite("COMMAND \xC4> \tx\b");
+  EXPECT_EQ(t.backend->consoleCursorColumn(), 16);
+  t.backend->consoleWrite("\r\n");
+  EXPECT_EQ(t.backend->consoleCursorColumn(), 0);
+  t.take();
   EXPECT_EQ(t.backend->consoleColumns(), 80);
 
   // Keys as a terminal sends them, in either keypad mode; UTF-8 comes back as CP437 bytes, a
