@@ -91,7 +91,12 @@ class Harness : public tk::Backend {
   void suspend() override { t_.suspend(); }
   void resume() override { t_.resume(); }
   void consoleWrite(const std::string& cp437) override { t_.consoleWrite(cp437); }
-  std::string consoleReadLine(const std::string& prompt) override { return t_.consoleReadLine(prompt); }
+  void consoleReadKeys(const std::function<bool(int)>& take) override { t_.consoleReadKeys(take); }
+  void consoleClear() override { t_.consoleClear(); }
+  int consoleColumns() override { return t_.consoleColumns(); }
+  int consoleCursorColumn() override { return t_.consoleCursorColumn(); }
+  void consoleMoveCursor(int rows, int column) override { t_.consoleMoveCursor(rows, column); }
+  void consoleMoveTo(int row, int column) override { t_.consoleMoveTo(row, column); }
 
  private:
   tk::Backend& t_;

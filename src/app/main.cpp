@@ -7,11 +7,13 @@
 #include <exception>
 #include <string>
 
+#include "app/commands.h"
 #include "app/fsview.h"
 #include "app/startup.h"
 #include "dos/dos.h"
 #include "forms/dirview/dirview.h"
 #include "forms/editcom/editcom.h"
+#include "forms/help/help.h"
 #include "forms/mainmenu/mainmenu.h"
 #include "forms/password/password.h"
 #include "forms/titleedit/titleedit.h"
@@ -29,6 +31,8 @@ int run() {
   tk::TerminalBackend terminal;
   tk::Toolkit ui(terminal);
   ui.fileSystem = &disks;
+  app::CommandRunner commands(ui, machine);
+  ui.runCommand = [&commands](const std::string& line) { return commands.run(line); };
 
   System sys;
   sys.ui = &ui;
@@ -38,6 +42,7 @@ int run() {
   defineEditor(ui, sys);
   defineBrowser(ui, sys);
   defineTitleEditor(ui, sys);
+  defineHelpViewer(ui, sys);
   return app::runMenuProgram(sys);
 }
 

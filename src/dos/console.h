@@ -23,6 +23,9 @@ class Console {
   virtual void clear() = 0;
   // Sends on what write() buffered: before a pause waits and before a program takes the terminal.
   virtual void flush() {}
+  // True once when the user has asked to stop what runs (Ctrl+C); asking takes the request. The
+  // interpreter asks before each line of a batch file and then ends the batch files of the line.
+  virtual bool interrupted() { return false; }
 };
 
 // A console over two streams: for tests, and wherever the output is a file or a pipe. With

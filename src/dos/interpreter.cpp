@@ -163,6 +163,10 @@ void Interpreter::stop(const std::string& reason) {
 
 void Interpreter::drain(std::size_t depth) {
   while (batches_.size() > depth) {
+    if (console_.interrupted()) {
+      batches_.erase(batches_.begin() + static_cast<std::ptrdiff_t>(depth), batches_.end());
+      return;
+    }
     Batch& top = batches_.back();
     std::string line;
     long next = top.offset;

@@ -8,7 +8,6 @@ inline constexpr const char* kPassword = "frmPassword";
 inline constexpr const char* kEditor = "Editcom";
 inline constexpr const char* kBrowser = "Dirview";
 inline constexpr const char* kTitleEditor = "Titleedit";
-// Not built yet: the main menu's button for it does nothing while it is missing.
 inline constexpr const char* kHelp = "Plixahlp";
 
 }  // namespace formname

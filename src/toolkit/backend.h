@@ -5,6 +5,7 @@
 // nobody else may present or step aside behind its back.
 #include <cstdint>
 #include <ctime>
+#include <functional>
 #include <string>
 
 #include "screen.h"
@@ -72,7 +73,8 @@ class CellPresenter {
 };
 
 // The plain console: the screen given up for line output and input, or for a child program that
-// uses the terminal itself.
+// uses the terminal itself. It behaves like a DOS screen: bytes are code page 437 glyphs, and only
+// CR, LF (a new line), TAB, backspace and BEL act; the text scrolls up at the bottom.
 class Console {
  public:
   virtual ~Console() = default;
@@ -80,9 +82,23 @@ class Console {
   virtual void suspend() = 0;
   // Takes the screen back; the next present() redraws every cell.
   virtual void resume() = 0;
-  // While suspended: writes CP437 text (no line end added) and reads one line after a prompt.
+  // The rest only while suspended.
+  // Writes CP437 text at the cursor; no line end is added.
   virtual void consoleWrite(const std::string& cp437) = 0;
-  virtual std::string consoleReadLine(const std::string& prompt) = 0;
+  // Hands typed keys to `take`, one at a time (Key codes as the forms get them), until it returns
+  // false. Meanwhile nothing typed is echoed and Ctrl+C is the key 3, not a signal. Throws
+  // std::runtime_error when the input has ended.
+  virtual void consoleReadKeys(const std::function<bool(int key)>& take) = 0;
+  // Blank screen, cursor at the top left.
+  virtual void consoleClear() = 0;
+  // Cells in a row, and the cursor's column (0-based).
+  virtual int consoleColumns() = 0;
+  virtual int consoleCursorColumn() = 0;
+  // Moves the cursor `rows` rows down (negative: up) and then to `column` (0-based) of that row,
+  // over text already shown: it never scrolls.
+  virtual void consoleMoveCursor(int rows, int column) = 0;
+  // Puts the cursor at a cell counted from the top left (0-based).
+  virtual void consoleMoveTo(int row, int column) = 0;
 };
 
 // The input side: keys, mouse and resizes.

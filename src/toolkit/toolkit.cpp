@@ -149,10 +149,6 @@ void Toolkit::showDisplay() {
   refresh();
 }
 
-void Toolkit::consoleWriteLine(const std::string& cp437) { state_->devices.console.consoleWrite(cp437 + "\r\n"); }
-
-std::string Toolkit::consoleReadLine(const std::string& prompt) { return state_->devices.console.consoleReadLine(prompt); }
-
 void Toolkit::refresh() {
   auto& ts = *state_;
   if (ts.mode != ScreenMode::Forms) return;

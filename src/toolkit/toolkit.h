@@ -269,8 +269,19 @@ class Toolkit {
   void hideDisplay();  // Forms -> Console
   void showDisplay();  // Console -> Forms; every cell is presented again
   bool displayHidden() const { return screenMode() == ScreenMode::Console; }
-  void consoleWriteLine(const std::string& cp437);
+  // The plain console, while the display is hidden: a DOS screen where bytes are CP437 glyphs and
+  // only CR, LF (a new line), TAB, backspace and BEL act; it scrolls at the bottom.
+  void consoleWrite(const std::string& cp437);
+  void consoleWriteLine(const std::string& cp437);  // then a line end
+  void consoleClear();
+  void consoleMoveTo(int row, int col);  // 0-based cell from the top left
+  int consoleReadKey();                  // one key, not echoed; Ctrl+C is 3
+  // One line typed after `prompt`, edited as at a DOS prompt: Backspace and Delete, Left/Right,
+  // Home/End, Insert (overtype), Escape (clears it), F1 and F3 (the next character, or the rest, of
+  // the line typed last), Up/Down (the lines typed before). Enter ends it; Ctrl+C ends it empty
+  // with "^C". At most kConsoleLineMax characters; a key past that beeps.
   std::string consoleReadLine(const std::string& prompt);
+  static constexpr int kConsoleLineMax = 127;
 
   // Drawing: compose and present now (before a pause, say). The event loop does it by itself.
   void refresh();

@@ -92,6 +92,8 @@ struct Toolkit::State {
   Control* dropped = nullptr;     // the open drop-down list, if any
   std::uint64_t rngState = 0x853c49e6748fea9bULL;
   int dialogCount = 0;
+  std::vector<std::string> consoleHistory;  // lines read by consoleReadLine, oldest first
+  std::string consoleTemplate;              // the line read last, for F1 and F3
 };
 
 // Helpers shared between the toolkit's files.

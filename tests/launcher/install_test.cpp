@@ -103,18 +103,20 @@ TEST(InstallTest, TheHelpFileIsCodePage437WithTopicsBodiesAndSeparators) {
     ASSERT_NE(end, std::string::npos);
     const std::string line = help.substr(start, end - start);
     EXPECT_EQ(line.find('\n'), std::string::npos);
-    EXPECT_LE(line.size(), 70u) << line;  // fits the viewer's text box
+    EXPECT_LE(line.size(), 69u) << line;  // fits the viewer's text box inside its border and scroll bar
     if (!line.empty()) {
       const auto first = static_cast<unsigned char>(line[0]);
       if (first >= 128) {
-        EXPECT_EQ(line, std::string(line.size(), '\xc4'));  // box-drawing lines, byte 196
+        EXPECT_TRUE(first == 0xC4 || first == 0xCD) << line;  // box-drawing lines, single or double
+        EXPECT_EQ(line, std::string(line.size(), line[0]));
         ++separators;
       } else if (first > 32) {
         EXPECT_LE(line.size(), 40u) << line;  // fits the topic list
         ++topics;
       } else {
         EXPECT_EQ(line.substr(0, 2), "  ") << line;
-        for (unsigned char c : line) EXPECT_LT(c, 128) << line;  // no UTF-8 left over
+        // Code page 437 throughout: the one line-drawing character of the texts, no UTF-8 left over.
+        for (unsigned char c : line) EXPECT_TRUE(c < 128 || c == 0xC4) << line;
       }
     }
     start = end + 2;

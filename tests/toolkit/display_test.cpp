@@ -149,9 +149,9 @@ TEST_F(Display, HiddenDisplayIsAConsoleAndShowingItRedrawsEverything) {
     EXPECT_TRUE(ui.displayHidden());
     ui.showDisplay();
   };
-  be.consoleLine("exit");
   int framesBefore = 0;
   be.checkpoint([&] { framesBefore = be.frames(); }).key(tk::KeyEnter);
+  be.consoleLine("exit");
   be.checkpoint([&] {
     EXPECT_TRUE(be.find("still readable"));
     EXPECT_FALSE(be.suspended());  // a message box brings the display back for itself
@@ -175,10 +175,15 @@ TEST_F(Display, EachSideOfTheBackendMayComeFromItsOwnObject) {
     void suspend() override { suspended = true; }
     void resume() override { suspended = false; }
     void consoleWrite(const std::string& cp437) override { written.push_back(cp437); }
-    std::string consoleReadLine(const std::string& prompt) override {
-      written.push_back(prompt);
-      return "dir";
+    void consoleReadKeys(const std::function<bool(int)>& take) override {
+      for (int k : {int{'d'}, int{'i'}, int{'r'}, int{tk::KeyEnter}})
+        if (!take(k)) return;
     }
+    void consoleClear() override {}
+    int consoleColumns() override { return 80; }
+    int consoleCursorColumn() override { return 4; }
+    void consoleMoveCursor(int, int) override {}
+    void consoleMoveTo(int, int) override {}
   } console;
   tk::Toolkit split(tk::Devices{be, console, be, be});
   tk::Form& f = split.addForm(FormSpec{"F", 0, 0, 5, 20, 1, 15});
@@ -197,7 +202,7 @@ TEST_F(Display, EachSideOfTheBackendMayComeFromItsOwnObject) {
   EXPECT_FALSE(console.suspended);
   EXPECT_EQ(be.frames(), 2);  // the same cells again: everything is presented anew
   EXPECT_FALSE(be.suspended());
-  EXPECT_THAT(console.written, ElementsAre("HELLO\r\n", "C:\\>"));
+  EXPECT_THAT(console.written, ElementsAre("HELLO\r\n", "C:\\>", "d", "i", "r", "\r\n"));
 }
 
 TEST_F(Display, LongDateAndTimeOfDay) {

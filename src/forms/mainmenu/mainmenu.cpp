@@ -11,6 +11,7 @@
 #include "data/records.h"
 #include "forms/mainmenu/clock.h"
 #include "forms/mainmenu/colours.h"
+#include "forms/mainmenu/shell.h"
 #include "forms/names.h"
 
 namespace {
@@ -287,12 +288,6 @@ bool passwordAccepted(Mainmenu& m) {
   return data::digestMatches(digest, s.menuRecord.password) || data::digestMatches(digest, s.adminPassword);
 }
 
-// The help viewer is not built yet; once it is, its caller shows it through ui.form() like the
-// others, and a missing one is then an error.
-void showFormIfBuilt(Mainmenu& m, const char* name) {
-  if (m.ui.hasForm(name)) m.ui.form(name).show();
-}
-
 void runbuttonClick(Mainmenu& m, int index) {
   System& s = m.sys;
   s.idleTicks = 0;
@@ -336,10 +331,10 @@ void titleeditbuttnClick(Mainmenu& m) {
 
 void HelpbuttnClick(Mainmenu& m) {
   m.sys.idleTicks = 0;
-  showFormIfBuilt(m, formname::kHelp);
+  m.ui.form(formname::kHelp).show();
 }
 
-void shellbuttnClick(Mainmenu& m) { m.sys.idleTicks = 0; }
+void shellbuttnClick(Mainmenu& m) { mainmenu::commandShell(m.sys, *m.form); }
 
 void swatchGotFocus(Mainmenu& m, const char* name, int index) {
   m.sys.idleTicks = 0;

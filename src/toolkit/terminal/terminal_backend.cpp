@@ -3,6 +3,7 @@
 #include <curses.h>
 #include <langinfo.h>
 #include <poll.h>
+#include <termios.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -13,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <functional>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -536,32 +538,250 @@ void TerminalBackend::resume() {
   redraw();
 }
 
-void TerminalBackend::consoleWrite(const std::string& cp437) {
+namespace {
+
+constexpr int kSequenceMs = 50;     // the bytes of one key sequence arrive together
+constexpr int kCursorReportMs = 300;  // a terminal answers a cursor query at once, or never
+
+// Raw mode while the console reads keys: nothing echoed, no line editing, Ctrl+C and Ctrl+Z are
+// keys. The mode found is put back on the way out, however that is.
+class RawInput {
+ public:
+  explicit RawInput(int fd) : fd_(fd) {
+    ok_ = ::isatty(fd) && ::tcgetattr(fd, &saved_) == 0;
+    if (!ok_) return;
+    termios raw = saved_;
+    raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO | ISIG | IEXTEN));
+    raw.c_iflag &= static_cast<tcflag_t>(~(IXON | ICRNL | INLCR));
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    ::tcsetattr(fd, TCSANOW, &raw);
+  }
+  ~RawInput() {
+    if (ok_) ::tcsetattr(fd_, TCSANOW, &saved_);
+  }
+  RawInput(const RawInput&) = delete;
+  RawInput& operator=(const RawInput&) = delete;
+
+ private:
+  int fd_;
+  termios saved_{};
+  bool ok_ = false;
+};
+
+// One byte from the terminal, or -1 when none came within timeoutMs (negative: no limit).
+int readTerminalByte(int fd, int timeoutMs) {
+  for (;;) {
+    pollfd p{fd, POLLIN, 0};
+    const int ready = ::poll(&p, 1, timeoutMs);
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready == 0) return -1;
+    unsigned char c = 0;
+    const ssize_t n = ::read(fd, &c, 1);
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+    if (n <= 0) throw std::runtime_error("End of input on the console");
+    return c;
+  }
+}
+
+std::string csi(int n, char final) { return "\x1b[" + std::to_string(n) + final; }
+
+}  // namespace
+
+void TerminalBackend::consoleSend(const std::string& bytes) {
   select();
-  if (!suspended_) fullRedraw_ = true;  // written over the forms: repaint them next time
-  std::string text = cp437::toConsoleUtf8(cp437);
-  std::fwrite(text.data(), 1, text.size(), out_);
+  std::fwrite(bytes.data(), 1, bytes.size(), out_);
   std::fflush(out_);
 }
 
-std::string TerminalBackend::consoleReadLine(const std::string& prompt) {
-  consoleWrite(prompt);
-  // Read straight from the descriptor: curses reads it too, and stdio would keep typed-ahead bytes.
-  const int fd = fileno(in_);
-  std::string line;
-  for (;;) {
-    char c;
-    ssize_t n = ::read(fd, &c, 1);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      if (line.empty()) throw std::runtime_error("End of input on the console");
-      break;
+void TerminalBackend::consoleWrite(const std::string& cp437) {
+  select();
+  if (!suspended_) fullRedraw_ = true;  // written over the forms: repaint them next time
+  // A line feed starts a new line whatever the terminal's output settings are.
+  std::string lines;
+  lines.reserve(cp437.size() + 8);
+  const int width = consoleColumns();
+  char previous = 0;
+  for (char c : cp437) {
+    if (c == '\n' && previous != '\r') lines += '\r';
+    lines += c;
+    previous = c;
+    switch (c) {
+      case '\r': case '\n': consoleCol_ = 0; break;
+      case '\t': consoleCol_ = std::min(width - 1, (consoleCol_ / 8 + 1) * 8); break;
+      case '\b': consoleCol_ = std::max(0, consoleCol_ - 1); break;
+      case '\a': break;
+      default: consoleCol_ = consoleCol_ + 1 > width ? 1 : consoleCol_ + 1;
     }
-    if (c == '\n') break;
-    line += c;
   }
-  if (!line.empty() && line.back() == '\r') line.pop_back();
-  return cp437::fromUtf8(line);
+  consoleSend(cp437::toConsoleUtf8(lines));
+}
+
+void TerminalBackend::consoleClear() {
+  consoleSend("\x1b[H\x1b[2J");
+  consoleCol_ = 0;
+}
+
+int TerminalBackend::consoleColumns() {
+  winsize ws{};
+  if (::ioctl(fileno(out_), TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0) return ws.ws_col;
+  return COLS > 0 ? COLS : kCols;
+}
+
+void TerminalBackend::consoleMoveCursor(int rows, int column) {
+  std::string s;
+  if (rows < 0) s += csi(-rows, 'A');
+  if (rows > 0) s += csi(rows, 'B');
+  s += '\r';
+  if (column > 0) s += csi(column, 'C');
+  consoleSend(s);
+  consoleCol_ = column;
+}
+
+void TerminalBackend::consoleMoveTo(int row, int column) {
+  consoleSend("\x1b[" + std::to_string(row + 1) + ";" + std::to_string(column + 1) + "H");
+  consoleCol_ = column;
+}
+
+// Asks the terminal where its cursor is: a program that ran meanwhile may have left it anywhere.
+// Keys typed before the answer keep their place in the input. A terminal that does not answer
+// gets the column our own writes left.
+int TerminalBackend::consoleCursorColumn() {
+  select();
+  const int in = fileno(in_);
+  if (!::isatty(in) || !::isatty(fileno(out_))) return consoleCol_;
+  RawInput raw(in);  // the answer must neither echo nor wait for Enter
+  consoleSend("\x1b[6n");
+  std::string got;
+  const std::int64_t deadline = nowMs() + kCursorReportMs;
+  for (;;) {
+    const std::int64_t left = deadline - nowMs();
+    const int b = left <= 0 ? -1 : readTerminalByte(in, static_cast<int>(left));
+    if (b < 0) break;
+    got += static_cast<char>(b);
+    if (b != 'R') continue;
+    // ESC [ row ; column R at the end of what came
+    const auto esc = got.rfind("\x1b[");
+    const auto semi = got.find(';', esc == std::string::npos ? 0 : esc);
+    if (esc == std::string::npos || semi == std::string::npos) continue;
+    const std::string rowText = got.substr(esc + 2, semi - esc - 2);
+    const std::string colText = got.substr(semi + 1, got.size() - semi - 2);
+    auto digits = [](const std::string& t) {
+      return !t.empty() && t.find_first_not_of("0123456789") == std::string::npos && t.size() < 6;
+    };
+    if (!digits(rowText) || !digits(colText)) continue;
+    consoleInput_.insert(consoleInput_.end(), got.begin(), got.begin() + static_cast<std::ptrdiff_t>(esc));
+    consoleCol_ = std::max(0, std::stoi(colText) - 1);
+    return consoleCol_;
+  }
+  consoleInput_.insert(consoleInput_.end(), got.begin(), got.end());
+  return consoleCol_;
+}
+
+int TerminalBackend::consoleByte(int timeoutMs) {
+  if (!consoleInput_.empty()) {
+    const int b = consoleInput_.front();
+    consoleInput_.pop_front();
+    return b;
+  }
+  return readTerminalByte(fileno(in_), timeoutMs);
+}
+
+// What follows an escape: a key's sequence (CSI or SS3, as terminals send them with the keypad in
+// either mode), or nothing, and then it is the Escape key. -1: a sequence that is no key of ours.
+int TerminalBackend::escapeKey() {
+  const int next = consoleByte(kSequenceMs);
+  if (next < 0) return KeyEscape;
+  if (next == 'O') {
+    switch (consoleByte(kSequenceMs)) {
+      case 'A': return KeyUp;
+      case 'B': return KeyDown;
+      case 'C': return KeyRight;
+      case 'D': return KeyLeft;
+      case 'H': return KeyHome;
+      case 'F': return KeyEnd;
+      case 'M': return KeyEnter;
+      case 'P': return KeyF1;
+      case 'Q': return KeyF2;
+      case 'R': return KeyF3;
+      case 'S': return KeyF4;
+      default: return -1;
+    }
+  }
+  if (next != '[') {
+    consoleInput_.push_front(static_cast<unsigned char>(next));  // Alt+key: Escape, then the key
+    return KeyEscape;
+  }
+  std::string params;
+  int final = -1;
+  for (;;) {
+    final = consoleByte(kSequenceMs);
+    if (final < 0) return -1;
+    if (final >= 0x40 && final <= 0x7E) break;
+    params += static_cast<char>(final);
+  }
+  int n = 0;
+  for (char c : params) {
+    if (c < '0' || c > '9') break;
+    n = n * 10 + (c - '0');
+  }
+  switch (final) {
+    case 'A': return KeyUp;
+    case 'B': return KeyDown;
+    case 'C': return KeyRight;
+    case 'D': return KeyLeft;
+    case 'H': return KeyHome;
+    case 'F': return KeyEnd;
+    case 'P': return KeyF1;
+    case 'Q': return KeyF2;
+    case 'S': return KeyF4;
+    case '~': break;
+    default: return -1;  // 'R' too: a late answer to a cursor query, not Shift+F3
+  }
+  switch (n) {
+    case 1: case 7: return KeyHome;
+    case 4: case 8: return KeyEnd;
+    case 2: return KeyInsert;
+    case 3: return KeyDelete;
+    case 5: return KeyPageUp;
+    case 6: return KeyPageDown;
+    case 11: case 12: case 13: case 14: case 15: return KeyF1 + (n - 11);
+    case 17: case 18: case 19: case 20: case 21: return KeyF6 + (n - 17);
+    case 23: case 24: return KeyF11 + (n - 23);
+    default: return -1;
+  }
+}
+
+// One key from the console's bytes; -1 for input that is no key (an unknown sequence, a character
+// code page 437 lacks).
+int TerminalBackend::consoleKey() {
+  const int b = consoleByte(-1);
+  switch (b) {
+    case 27: return escapeKey();
+    case 8: case 127: return KeyBackspace;
+    case 13: case 10: return KeyEnter;
+    default: break;
+  }
+  if (b < 0x80) return b;
+  // UTF-8: the lead byte says how many follow.
+  const int extra = (b & 0xE0) == 0xC0 ? 1 : (b & 0xF0) == 0xE0 ? 2 : (b & 0xF8) == 0xF0 ? 3 : 0;
+  if (extra == 0) return -1;
+  char32_t cp = static_cast<char32_t>(b & (0x3F >> extra));
+  for (int k = 0; k < extra; ++k) {
+    const int c = consoleByte(kSequenceMs);
+    if (c < 0 || (c & 0xC0) != 0x80) return -1;
+    cp = (cp << 6) | static_cast<char32_t>(c & 0x3F);
+  }
+  return cp437::fromUnicode(cp);
+}
+
+void TerminalBackend::consoleReadKeys(const std::function<bool(int key)>& take) {
+  select();
+  RawInput raw(fileno(in_));
+  for (;;) {
+    const int key = consoleKey();
+    if (key >= 0 && !take(key)) return;
+  }
 }
 
 }  // namespace tk

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <deque>
+#include <functional>
 #include <string>
 
 #include "toolkit/backend.h"
@@ -53,7 +54,12 @@ class TerminalBackend : public Backend {
   void suspend() override;
   void resume() override;
   void consoleWrite(const std::string& cp437) override;
-  std::string consoleReadLine(const std::string& prompt) override;
+  void consoleReadKeys(const std::function<bool(int key)>& take) override;
+  void consoleClear() override;
+  int consoleColumns() override;
+  int consoleCursorColumn() override;
+  void consoleMoveCursor(int rows, int column) override;
+  void consoleMoveTo(int row, int column) override;
 
   // Where the screen's top left cell sits in the terminal, and whether the terminal is too small
   // to hold the screen (then a notice is shown instead).
@@ -77,6 +83,11 @@ class TerminalBackend : public Backend {
   bool keyCode(int code, InputEvent& event);
   void mouse();
   bool character(std::uint32_t wc, InputEvent& event);
+  // The plain console's input: bytes from the terminal in raw mode, and the keys they spell.
+  int consoleByte(int timeoutMs);
+  int consoleKey();
+  int escapeKey();
+  void consoleSend(const std::string& bytes);
 
   ::screen* screen_ = nullptr;
   std::FILE* out_ = nullptr;
@@ -93,6 +104,8 @@ class TerminalBackend : public Backend {
   DoubleClickDetector clicks_;
   std::deque<InputEvent> pending_;  // mouse reports that arrived together
   bool buttonDown_ = false;          // a press was reported and its release not yet
+  std::deque<unsigned char> consoleInput_;  // bytes read while waiting for a cursor report
+  int consoleCol_ = 0;                       // the cursor's column as our own writes left it
 };
 
 }  // namespace tk

@@ -1,5 +1,6 @@
 #include "toolkit/testing/headless.h"
 
+#include <algorithm>
 #include <ctime>
 
 namespace tk {
@@ -84,10 +85,7 @@ HeadlessBackend& HeadlessBackend::checkpoint(std::function<void()> fn) {
   return *this;
 }
 
-HeadlessBackend& HeadlessBackend::consoleLine(const std::string& line) {
-  consoleLines_.push_back(line);
-  return *this;
-}
+HeadlessBackend& HeadlessBackend::consoleLine(const std::string& line) { return type(line).key(KeyEnter); }
 
 bool HeadlessBackend::scriptDone() const { return script_.empty(); }
 
@@ -208,33 +206,113 @@ void HeadlessBackend::suspend() { suspended_ = true; }
 
 void HeadlessBackend::resume() { suspended_ = false; }
 
-void HeadlessBackend::consoleWrite(const std::string& cp437) {
-  // Lines are kept without their ends; a write without a line end continues the last line.
-  std::string pending = console_.empty() || consoleLineEnded_ ? std::string() : console_.back();
-  if (!console_.empty() && !consoleLineEnded_) console_.pop_back();
-  for (char ch : cp437) {
-    if (ch == '\r') continue;
-    if (ch == '\n') {
-      console_.push_back(pending);
-      pending.clear();
-      consoleLineEnded_ = true;
-      continue;
-    }
-    pending += ch;
+namespace {
+std::string trimRight(std::string s) {
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  return s;
+}
+}  // namespace
+
+// The console behaves as a DOS screen (and a terminal) does: a character written into the last
+// column leaves the cursor there until the next one wraps; a line feed at the bottom scrolls.
+void HeadlessBackend::consoleNewLine() {
+  conCol_ = 0;
+  conWrapPending_ = false;
+  if (conRow_ < kRows - 1) {
+    ++conRow_;
+    return;
   }
-  if (!pending.empty()) {
-    console_.push_back(pending);
-    consoleLineEnded_ = false;
+  conScrolled_.push_back(trimRight(conScreen_.rowText(0)));
+  for (int r = 0; r < kRows - 1; ++r)
+    for (int c = 0; c < kCols; ++c) conScreen_.at(r, c) = conScreen_.at(r + 1, c);
+  conScreen_.fill(kRows - 1, 0, 1, kCols, ' ', 7, 0);
+}
+
+void HeadlessBackend::consoleWrite(const std::string& cp437) {
+  for (char ch : cp437) {
+    switch (ch) {
+      case '\r':
+        conCol_ = 0;
+        conWrapPending_ = false;
+        break;
+      case '\n':
+        consoleNewLine();
+        break;
+      case '\t':
+        conWrapPending_ = false;
+        conCol_ = std::min(kCols - 1, (conCol_ / 8 + 1) * 8);
+        break;
+      case '\b':
+        conWrapPending_ = false;
+        conCol_ = std::max(0, conCol_ - 1);
+        break;
+      case '\a':
+        ++beeps_;
+        break;
+      default:
+        if (conWrapPending_) consoleNewLine();
+        conScreen_.at(conRow_, conCol_) = Cell{static_cast<std::uint8_t>(ch), 7, 0};
+        if (conCol_ == kCols - 1) conWrapPending_ = true;
+        else ++conCol_;
+    }
   }
 }
 
-std::string HeadlessBackend::consoleReadLine(const std::string& prompt) {
-  consoleWrite(prompt);
-  if (consoleLines_.empty()) throw ScriptExhausted("headless console ran out of lines at the prompt \"" + prompt + "\"");
-  std::string line = consoleLines_.front();
-  consoleLines_.pop_front();
-  consoleWrite(line + "\n");
-  return line;
+void HeadlessBackend::consoleReadKeys(const std::function<bool(int key)>& take) {
+  for (;;) {
+    if (script_.empty()) throw ScriptExhausted("headless script ran dry while the console reads keys");
+    Step s = std::move(script_.front());
+    script_.pop_front();
+    if (s.checkpoint) {
+      s.checkpoint();
+      continue;
+    }
+    if (s.waitMs > 0) {
+      now_ += s.waitMs;
+      continue;
+    }
+    if (s.event.type != InputEvent::Type::Key) continue;  // the mouse does nothing here
+    if (!take(s.event.key)) return;
+  }
+}
+
+void HeadlessBackend::consoleClear() {
+  conScreen_ = ScreenBuffer{};
+  conRow_ = conCol_ = 0;
+  conWrapPending_ = false;
+}
+
+void HeadlessBackend::consoleMoveCursor(int rows, int column) {
+  conRow_ = std::clamp(conRow_ + rows, 0, kRows - 1);
+  conCol_ = std::clamp(column, 0, kCols - 1);
+  conWrapPending_ = false;
+}
+
+void HeadlessBackend::consoleMoveTo(int row, int column) {
+  conRow_ = std::clamp(row, 0, kRows - 1);
+  conCol_ = std::clamp(column, 0, kCols - 1);
+  conWrapPending_ = false;
+}
+
+std::vector<std::string> HeadlessBackend::consoleOutput() const {
+  std::vector<std::string> lines = conScrolled_;
+  int last = conRow_;
+  for (int r = kRows - 1; r > last; --r)
+    if (!consoleRow(r).empty()) {
+      last = r;
+      break;
+    }
+  for (int r = 0; r <= last; ++r) lines.push_back(consoleRow(r));
+  while (!lines.empty() && lines.back().empty()) lines.pop_back();
+  return lines;
+}
+
+std::string HeadlessBackend::consoleRow(int row) const { return trimRight(conScreen_.rowText(row)); }
+
+bool HeadlessBackend::consoleFind(const std::string& text) const {
+  for (int r = 0; r < kRows; ++r)
+    if (conScreen_.rowText(r).find(text) != std::string::npos) return true;
+  return false;
 }
 
 std::string HeadlessBackend::rowText(int row) const { return screen_.rowText(row); }

@@ -32,7 +32,8 @@ class HeadlessBackend : public Backend {
   HeadlessBackend& wait(double seconds);           // virtual time passes while the program waits
   // (sleepMs, the busy wait, uses up scripted waits too; pollEvent lets no time pass)
   HeadlessBackend& checkpoint(std::function<void()> fn);  // runs inside the event loop
-  // Console lines answered by consoleReadLine, in order.
+  // A line typed at the plain console: its keys, then Enter. (The console takes its keys from the
+  // same script as the forms; checkpoints run and waits pass while it reads.)
   HeadlessBackend& consoleLine(const std::string& line);
   bool scriptDone() const;
 
@@ -48,7 +49,14 @@ class HeadlessBackend : public Backend {
   bool find(const std::string& text, int* row = nullptr, int* col = nullptr) const;
   int beeps() const { return beeps_; }
   int frames() const { return frames_; }
-  const std::vector<std::string>& consoleOutput() const { return console_; }
+  // The plain console, an 80 x 25 DOS screen: every line it has shown (those scrolled off the top,
+  // then the screen's rows down to the last one written), without trailing spaces; a row of the
+  // screen; the cursor.
+  std::vector<std::string> consoleOutput() const;
+  std::string consoleRow(int row) const;
+  bool consoleFind(const std::string& text) const;  // on the console's screen now
+  int consoleCursorRow() const { return conRow_; }
+  int consoleCursorCol() const { return conCol_; }
   bool suspended() const { return suspended_; }
   std::int64_t elapsedMs() const { return now_; }
   const std::string& waitingForm() const { return waitingForm_; }  // the form on top at the last wait
@@ -66,7 +74,12 @@ class HeadlessBackend : public Backend {
   void suspend() override;
   void resume() override;
   void consoleWrite(const std::string& cp437) override;
-  std::string consoleReadLine(const std::string& prompt) override;
+  void consoleReadKeys(const std::function<bool(int key)>& take) override;
+  void consoleClear() override;
+  int consoleColumns() override { return kCols; }
+  int consoleCursorColumn() override { return conCol_; }
+  void consoleMoveCursor(int rows, int column) override;
+  void consoleMoveTo(int row, int column) override;
 
  private:
   struct Step {
@@ -75,10 +88,13 @@ class HeadlessBackend : public Backend {
     std::function<void()> checkpoint;  // set: a checkpoint
   };
   HeadlessBackend& mouse(InputEvent::Type type, int row, int col);
+  void consoleNewLine();
 
   std::deque<Step> script_;
-  std::deque<std::string> consoleLines_;
-  std::vector<std::string> console_;
+  ScreenBuffer conScreen_;              // the console's 80 x 25 cells
+  std::vector<std::string> conScrolled_;  // rows scrolled off its top, oldest first
+  int conRow_ = 0, conCol_ = 0;
+  bool conWrapPending_ = false;  // a character went into the last column: the next one wraps
   ScreenBuffer screen_;
   std::int64_t now_ = 0;
   std::int64_t startOfDayMs_ = 12 * 3600 * 1000;
@@ -87,7 +103,6 @@ class HeadlessBackend : public Backend {
   int frames_ = 0;
   bool suspended_ = false;
   std::string waitingForm_;
-  bool consoleLineEnded_ = true;  // the last console line is complete
 };
 
 }  // namespace tk

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "toolkit/terminal/cp437.h"
 
@@ -296,10 +297,41 @@ TEST(TerminalBackend, ConsoleWhileSuspended) {
   EXPECT_NE(t.take().find("\x1B[?1049l"), std::string::npos);  // back on the normal screen
   t.backend->consoleWrite("C:\\>dir\x1B[2J\r\n");
   EXPECT_EQ(t.take(), "C:\\>dir" + utf8(U'\u2190') + "[2J\r\n");
-  t.send("caf\xC3\xA9 \xE2\x94\x80\r\nnext\n");
-  EXPECT_EQ(t.backend->consoleReadLine("? "), "caf\x82 \xC4");
-  EXPECT_EQ(t.take(), "? ");
-  EXPECT_EQ(t.backend->consoleReadLine(""), "next");
+  t.backend->consoleWrite("one\ntwo\r\n\a\t\b");  // a bare line feed still starts a new line
+  EXPECT_EQ(t.take(), "one\r\ntwo\r\n\a\t\b");
+  t.backend->consoleMoveCursor(-1, 3);
+  EXPECT_EQ(t.take(), "\x1B[1A\r\x1B[3C");
+  t.backend->consoleMoveCursor(2, 0);
+  EXPECT_EQ(t.take(), "\x1B[2B\r");
+  t.backend->consoleClear();
+  EXPECT_EQ(t.take(), "\x1B[H\x1B[2J");
+  // A terminal that cannot be asked (no tty here) gets the column our own writes left.
+  t.backend->consoleWrite("COMMAND \xC4> \tx\b");
+  EXPECT_EQ(t.backend->consoleCursorColumn(), 16);
+  t.backend->consoleWrite("\r\n");
+  EXPECT_EQ(t.backend->consoleCursorColumn(), 0);
+  t.take();
+  EXPECT_EQ(t.backend->consoleColumns(), 80);
+
+  // Keys as a terminal sends them, in either keypad mode; UTF-8 comes back as CP437 bytes, a
+  // character CP437 lacks and a cursor report are no keys, and a lone escape is the Escape key.
+  t.send("caf\xC3\xA9\xE2\x94\x80\xE2\x82\xAC\x7F\x1B[D\x1BOD\x1B[1~\x1B[4~\x1B[3~\x1B[2~\x1BOR\x1B[13~\x1B[A\x1B[12;5R\x03\r");
+  std::vector<int> keys;
+  t.backend->consoleReadKeys([&](int k) {
+    keys.push_back(k);
+    return k != tk::KeyEnter;
+  });
+  EXPECT_EQ(keys, (std::vector<int>{'c', 'a', 'f', 0x82, 0xC4, tk::KeyBackspace, tk::KeyLeft, tk::KeyLeft, tk::KeyHome,
+                                    tk::KeyEnd, tk::KeyDelete, tk::KeyInsert, tk::KeyF3, tk::KeyF3, tk::KeyUp, 3,
+                                    tk::KeyEnter}));
+  t.send("\x1B");
+  keys.clear();
+  t.backend->consoleReadKeys([&](int k) {
+    keys.push_back(k);
+    return false;
+  });
+  EXPECT_EQ(keys, (std::vector<int>{tk::KeyEscape}));
+  EXPECT_EQ(t.take(), "");  // nothing typed is echoed
 
   t.backend->resume();
   t.backend->present(s);
@@ -314,7 +346,7 @@ TEST(TerminalBackend, ConsoleWhileSuspended) {
   // A console whose input has ended cannot answer.
   t.backend->suspend();
   t.endInput();
-  EXPECT_THROW(t.backend->consoleReadLine("> "), std::runtime_error);
+  EXPECT_THROW(t.backend->consoleReadKeys([](int) { return true; }), std::runtime_error);
 }
 
 TEST(DoubleClickDetector, SecondPressAtTheSameCellInTime) {

@@ -1,0 +1,107 @@
+#include "app/commands.h"
+
+#include <csignal>
+#include <stdexcept>
+
+namespace app {
+
+namespace {
+
+volatile std::sig_atomic_t g_stopRequested = 0;
+
+extern "C" void onInterrupt(int) { g_stopRequested = 1; }
+
+// SIGINT asks for a stop for as long as one of these lives; the handler found is put back after.
+class InterruptGuard {
+ public:
+  InterruptGuard() {
+    struct sigaction ask {};
+    ask.sa_handler = onInterrupt;
+    sigemptyset(&ask.sa_mask);
+    ask.sa_flags = SA_RESTART;
+    ::sigaction(SIGINT, &ask, &previous_);
+  }
+  ~InterruptGuard() { ::sigaction(SIGINT, &previous_, nullptr); }
+  InterruptGuard(const InterruptGuard&) = delete;
+  InterruptGuard& operator=(const InterruptGuard&) = delete;
+
+ private:
+  struct sigaction previous_ {};
+};
+
+}  // namespace
+
+void ToolkitConsole::announce() {
+  if (announced_) return;
+  announced_ = true;
+  ui_.consoleWrite("^C\r\n");
+}
+
+void ToolkitConsole::write(std::string_view bytes) {
+  if (g_stopRequested) {
+    announce();
+    return;
+  }
+  ui_.consoleWrite(std::string(bytes));
+}
+
+int ToolkitConsole::readKey() {
+  int key = 0;
+  try {
+    key = ui_.consoleReadKey();
+  } catch (const std::runtime_error&) {
+    return -1;  // the terminal has gone
+  }
+  if (key == 3) g_stopRequested = 1;
+  return key > 255 ? 0 : key;
+}
+
+std::optional<std::string> ToolkitConsole::readLine() {
+  try {
+    return ui_.consoleReadLine("");
+  } catch (const std::runtime_error&) {
+    return std::nullopt;
+  }
+}
+
+void ToolkitConsole::clear() { ui_.consoleClear(); }
+
+bool ToolkitConsole::interrupted() {
+  if (!g_stopRequested) return false;
+  announce();
+  g_stopRequested = 0;
+  return true;
+}
+
+void ToolkitConsole::beginLine() {
+  g_stopRequested = 0;
+  announced_ = false;
+}
+
+void ToolkitConsole::endLine() {
+  if (g_stopRequested) announce();
+  g_stopRequested = 0;
+}
+
+CommandRunner::CommandRunner(tk::Toolkit& ui, dos::Machine& machine) : console_(ui), interpreter_(machine, console_) {}
+
+int CommandRunner::run(const std::string& line) {
+  InterruptGuard guard;
+  console_.beginLine();
+  struct End {
+    ToolkitConsole& console;
+    ~End() {
+      try {
+        console.endLine();
+      } catch (...) {  // the line's own error is the one to report
+      }
+    }
+  } end{console_};
+  const int before = interpreter_.errorLevel();
+  const int level = interpreter_.runLine(line);
+  // A program stopped by Ctrl+C leaves the cursor after the "^C" the terminal echoed.
+  if (level == 128 + SIGINT && before != level) console_.write("\n");
+  return level;
+}
+
+}  // namespace app

@@ -1,0 +1,81 @@
+// The menu program's interpreter on the toolkit's plain console: output through the console, and
+// Ctrl+C stopping the line that runs instead of the program.
+#include "app/commands.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <string>
+
+#include "support/temp_drive.h"
+
+namespace {
+
+// A console that presses Ctrl+C (raises SIGINT) once it has shown a text `after` times.
+class InterruptingBackend : public tk::HeadlessBackend {
+ public:
+  std::string text;
+  int after = 0;
+  void consoleWrite(const std::string& cp437) override {
+    tk::HeadlessBackend::consoleWrite(cp437);
+    if (!text.empty() && cp437.find(text) != std::string::npos && --after == 0) std::raise(SIGINT);
+  }
+};
+
+struct Commands {
+  testsupport::TempDrive drive;
+  InterruptingBackend console;
+  tk::Toolkit ui{console};
+  app::CommandRunner runner{ui, drive.machine()};
+  Commands() { ui.hideDisplay(); }
+  int count(const std::string& line) const {
+    int n = 0;
+    for (const std::string& l : console.consoleOutput()) n += l == line;
+    return n;
+  }
+};
+
+TEST(CommandRunner, CtrlCEndsARunningBatchFileAndTheProgramGoesOn) {
+  Commands c;
+  c.drive.writeFile("LOOP.BAT", "@echo off\r\n:top\r\necho round\r\ngoto top\r\n");
+  c.console.text = "round";
+  c.console.after = 3;
+  c.runner.run("loop");
+  EXPECT_EQ(c.count("round"), 3);
+  EXPECT_EQ(c.count("^C"), 1);
+  // The next line runs as usual: nothing of the stop is left over.
+  c.runner.run("echo next");
+  EXPECT_EQ(c.count("next"), 1);
+  EXPECT_EQ(c.count("^C"), 1);
+}
+
+TEST(CommandRunner, CtrlCWhileAKeyIsAwaitedStopsTheBatchFile) {
+  Commands c;
+  c.drive.writeFile("ASK.BAT", "@echo off\r\npause\r\necho after\r\n");
+  c.console.key(3);
+  c.runner.run("ask");
+  EXPECT_EQ(c.count("after"), 0);
+  EXPECT_EQ(c.count("Press any key to continue . . .^C"), 1);
+  c.console.key('x');
+  c.runner.run("ask");
+  EXPECT_EQ(c.count("after"), 1);
+}
+
+TEST(CommandRunner, SigintOutsideALineIsTheProgramsOwnAgain) {
+  Commands c;
+  struct sigaction seen {};
+  c.runner.run("ver");
+  sigaction(SIGINT, nullptr, &seen);
+  EXPECT_EQ(seen.sa_handler, SIG_DFL);
+}
+
+TEST(CommandRunner, AProgramGetsCtrlCItselfWhileTheShellWaits) {
+  Commands c;
+  // The child ends itself and its parent with SIGINT, as Ctrl+C on the terminal reaches both:
+  // only the child ends, and the shell shows no stop of its own.
+  const int level = c.runner.run("sh -c \"kill -INT $PPID; kill -INT $$\"");
+  EXPECT_EQ(level, 128 + SIGINT);
+  EXPECT_EQ(c.count("^C"), 0);
+}
+
+}  // namespace
