@@ -11,12 +11,7 @@
 #include "app/fsview.h"
 #include "app/startup.h"
 #include "dos/dos.h"
-#include "forms/dirview/dirview.h"
-#include "forms/editcom/editcom.h"
-#include "forms/help/help.h"
-#include "forms/mainmenu/mainmenu.h"
-#include "forms/password/password.h"
-#include "forms/titleedit/titleedit.h"
+#include "forms/all/forms.h"
 #include "toolkit/terminal/cp437.h"
 #include "toolkit/terminal/terminal_backend.h"
 #include "toolkit/toolkit.h"
@@ -37,12 +32,7 @@ int run() {
   System sys;
   sys.ui = &ui;
   sys.machine = &machine;
-  definePasswordForm(ui, sys);
-  defineMainMenu(ui, sys);
-  defineEditor(ui, sys);
-  defineBrowser(ui, sys);
-  defineTitleEditor(ui, sys);
-  defineHelpViewer(ui, sys);
+  defineMenuForms(ui, sys);
   return app::runMenuProgram(sys);
 }
 

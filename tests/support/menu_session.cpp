@@ -2,11 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "forms/dirview/dirview.h"
-#include "forms/editcom/editcom.h"
-#include "forms/mainmenu/mainmenu.h"
-#include "forms/password/password.h"
-#include "forms/titleedit/titleedit.h"
+#include "forms/all/forms.h"
 
 namespace testsupport {
 
@@ -21,11 +17,7 @@ MenuSession::MenuSession(const DriveOptions& options)
   ui.fileSystem = &disks;
   sys.configRecord = drive.config();
   sys.adminPassword = data::trimSpaces(drive.menuRecord(data::kAdminRecord).password);
-  definePasswordForm(ui, sys);
-  defineMainMenu(ui, sys);
-  defineEditor(ui, sys);
-  defineBrowser(ui, sys);
-  defineTitleEditor(ui, sys);
+  defineMenuForms(ui, sys);
 }
 
 MenuSession& MenuSession::click(Cell at) {

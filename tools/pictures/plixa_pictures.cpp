@@ -16,8 +16,7 @@
 #include "app/fsview.h"
 #include "app/startup.h"
 #include "dos/dos.h"
-#include "forms/mainmenu/mainmenu.h"
-#include "forms/password/password.h"
+#include "forms/all/forms.h"
 #include "launcher/install.h"
 #include "saver/font_file.h"
 #include "saver/png.h"
@@ -27,12 +26,6 @@
 #include "toolkit/toolkit.h"
 
 namespace {
-
-// The forms of the menu program, defined as plixaobj defines them.
-void defineForms(tk::Toolkit& ui, System& sys) {
-  definePasswordForm(ui, sys);
-  defineMainMenu(ui, sys);
-}
 
 // One run of the menu program on a fresh home drive C: in a folder of its own.
 class Stage {
@@ -52,7 +45,7 @@ class Stage {
     ui.fileSystem = &*disks_;
     sys.ui = &ui;
     sys.machine = &*machine_;
-    defineForms(ui, sys);
+    defineMenuForms(ui, sys);
   }
   ~Stage() {
     std::error_code ec;
@@ -108,6 +101,23 @@ const Scene kScenes[] = {
      [](Stage& s) {
        passFirstRun(s);
        s.script.wait(1);  // the first tick writes the clock line
+       s.take();
+     }},
+    {"command-editor.png", "Use the Drive,",
+     [](Stage& s) {
+       s.file("TOOLS/hello.sh");
+       s.file("TOOLS/BUILD.BAT");
+       passFirstRun(s);
+       s.script.click(4, 9).click(9, 33);  // Edit Command, then the sixth run button
+       s.script.type("MY TOOLS").alt('v');  // a title, then VIEW DIRECTORIES
+       s.script.key(tk::KeyTab).key(tk::KeyDown).key(tk::KeyDown).key(tk::KeyEnter);  // into TOOLS
+       s.script.key(tk::KeyTab).key(tk::KeyDown).key(tk::KeyEnter);  // the first file to the editor
+       s.take();
+     }},
+    {"help-viewer.png", "PLIXA 2.2 MENU SYSTEM HELP",
+     [](Stage& s) {
+       passFirstRun(s);
+       s.script.alt('h');
        s.take();
      }},
 };
