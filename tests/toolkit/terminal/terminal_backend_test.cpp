@@ -12,7 +12,7 @@
 #include <memory>
 #include <string>
 
-#include "toolkit/terminal/cp437.h"
+#include "cp437/cp437.h"
 
 namespace {
 
@@ -66,7 +66,7 @@ class Term {
 
 std::string utf8(char32_t cp) {
   std::string s;
-  tk::cp437::appendUtf8(s, cp);
+  cp437::appendUtf8(s, cp);
   return s;
 }
 
