@@ -6,13 +6,14 @@
 
 namespace dos::detail {
 
-char upper(char c);
+char upper(char c);  // upperDos (names.h)
 std::string upperCase(std::string s);
-bool sameName(const std::string& a, const std::string& b);  // ASCII letters without regard to case
+bool sameName(const std::string& a, const std::string& b);  // sameDosName (names.h)
 
-// The entry of hostFolder named `name` in any case: the exact spelling first, else the first
-// entry that matches without regard to case. Nothing when there is none.
-std::optional<std::string> findEntry(const std::string& hostFolder, const std::string& name);
+// The host entry of hostFolder that a DOS name names: the DOS bytes as a host name, then their
+// UTF-8 spelling, then an entry whose DOS name (names.h) matches without regard to case. Nothing
+// when there is none.
+std::optional<std::string> findEntry(const std::string& hostFolder, const std::string& dosName);
 // All entry names of a host folder except "." and ".."; empty when it cannot be read.
 std::vector<std::string> entryNames(const std::string& hostFolder);
 

@@ -7,6 +7,7 @@
 
 #include "dos/dos.h"
 #include "dos/hostfs.h"
+#include "dos/names.h"
 
 namespace dos {
 
@@ -20,7 +21,8 @@ std::vector<DirEntry> listHostFolder(const std::string& hostFolder) {
     if (::stat(path.c_str(), &st) != 0) continue;  // a dangling link or a name gone meanwhile
     if (!S_ISDIR(st.st_mode) && !S_ISREG(st.st_mode)) continue;
     DirEntry e;
-    e.name = name;
+    e.name = dosNameOf(name);
+    e.hostName = name;
     e.directory = S_ISDIR(st.st_mode);
     e.size = e.directory ? 0 : static_cast<std::uintmax_t>(st.st_size);
     e.modified = st.st_mtime;
@@ -28,7 +30,7 @@ std::vector<DirEntry> listHostFolder(const std::string& hostFolder) {
   }
   std::sort(entries.begin(), entries.end(), [](const DirEntry& a, const DirEntry& b) {
     const std::string ua = detail::upperCase(a.name), ub = detail::upperCase(b.name);
-    return ua != ub ? ua < ub : a.name < b.name;
+    return ua != ub ? ua < ub : a.hostName < b.hostName;
   });
   return entries;
 }
