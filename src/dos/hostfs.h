@@ -21,6 +21,13 @@ bool isHostDirectory(const std::string& hostPath);  // follows symbolic links
 bool isHostFile(const std::string& hostPath);       // a regular file, following symbolic links
 bool isHostExecutable(const std::string& hostPath);  // a regular file the process may execute
 
+// A host file's bytes; throws the DosError DOS would give (FileNotFound, AccessDenied, ...).
+std::string readHostFile(const std::string& hostPath);
+// Creates or replaces a host file whole and atomically (a new file beside it, then a rename). A
+// file that is replaced keeps its permissions; a new one gets newFileMode, or the default ones
+// when it is negative. Throws DosError.
+void writeHostFileAtomically(const std::string& hostPath, const std::string& bytes, int newFileMode = -1);
+
 // Splits at any of the separator characters, dropping empty pieces.
 std::vector<std::string> splitAny(const std::string& text, const std::string& separators);
 std::string trimBlanks(const std::string& s);  // spaces and tabs at both ends

@@ -109,7 +109,8 @@ std::vector<std::string> splitArguments(const std::string& tail, bool keepQuotes
 }
 
 ChildStatus runChild(const std::string& hostProgram, const std::vector<std::string>& arguments,
-                     const std::string& hostWorkingFolder, const std::vector<std::string>& environment) {
+                     const std::string& hostWorkingFolder, const std::vector<std::string>& environment,
+                     int inputFd, int outputFd) {
   ChildStatus status;
   std::vector<std::string> argvStrings;
   argvStrings.push_back(hostProgram);
@@ -152,7 +153,9 @@ ChildStatus runChild(const std::string& hostProgram, const std::vector<std::stri
     sigemptyset(&none);
     ::sigprocmask(SIG_SETMASK, &none, nullptr);
     int error = 0;
-    if (::chdir(hostWorkingFolder.c_str()) != 0) {
+    if ((inputFd >= 0 && ::dup2(inputFd, STDIN_FILENO) < 0) || (outputFd >= 0 && ::dup2(outputFd, STDOUT_FILENO) < 0)) {
+      error = errno;
+    } else if (::chdir(hostWorkingFolder.c_str()) != 0) {
       error = errno;
     } else {
       ::execve(hostProgram.c_str(), argv.data(), envp.data());

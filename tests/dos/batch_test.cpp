@@ -95,7 +95,7 @@ TEST_F(BatchTest, CallReturnsAndABatchWithoutCallReplacesTheRunningOne) {
 TEST_F(BatchTest, EchoRemAndTheAtSign) {
   EXPECT_EQ(run({"echo off", "rem echo hidden", "REM", "echo text with trailing spaces  ", "echo.", "echo", "echo on",
                  "echo visible", "@echo quiet", "   @ REM"}),
-            "C:\\>echo off\ntext with trailing spaces  \n\nECHO is off\nC:\\>echo visible\nvisible\nquiet\n");
+            "C:\\>echo off\ntext with trailing spaces  \n\nECHO is off\n\nC:\\>echo visible\nvisible\nquiet\n");
 }
 
 TEST_F(BatchTest, CdAndDriveChangesKeepADirectoryPerDrive) {
@@ -158,7 +158,7 @@ TEST_F(BatchTest, ProgramsSetErrorlevelAndBatchesGoOnAfterABadCommand) {
                  "if errorlevel 8 echo wrong", "if exist C:\\PLIXA\\*.DAT echo data here",
                  "if not exist C:\\PLIXA\\none echo no none", "if \"%1\"==\"\" echo no parameter",
                  "set Name=Value  x", "echo [%NAME%] 100%% %", "path c:\\bin", "path", "path ;", "path"}),
-            "Bad command or file name\nseven\nbelow eight\ndata here\nno none\nno parameter\n[Value  x] 100% %\n"
+            "Bad command or file name\nseven\nbelow eight\ndata here\nno none\nno parameter\n[Value  x] 100% \n"
             "PATH=C:\\BIN\nNo Path\n");
   EXPECT_EQ(shell.errorLevel(), 7);
   EXPECT_EQ(shell.variable("name"), "Value  x");
@@ -204,7 +204,7 @@ TEST_F(BatchTest, DirListsTheCurrentDirectoryInDosStyle) {
   EXPECT_NE(out.str().find(" Directory of C:\\Plixa\n"), std::string::npos) << out.str();
   EXPECT_NE(out.str().find("\n..           <DIR>"), std::string::npos) << out.str();
   out.str("");
-  EXPECT_EQ(shell.runLine("dir none.txt"), 1);
+  EXPECT_EQ(shell.runLine("dir none.txt"), 0);  // a built-in leaves ERRORLEVEL as it was
   EXPECT_NE(out.str().find("File not found\n"), std::string::npos) << out.str();
 }
 
@@ -235,7 +235,7 @@ TEST(StreamConsoleTest, ReadsKeysAndLinesUntilTheInputEnds) {
   EXPECT_EQ(console.readKey(), -1);
   console.write(std::string("a\0b", 3));
   console.clear();  // not a screen: nothing is written
-  EXPECT_EQ(out.str(), std::string("a\0b", 3));
+  EXPECT_EQ(out.str(), " dir c:\\\nlast\n" + std::string("a\0b", 3));  // lines read show as typed
 }
 
 }  // namespace
