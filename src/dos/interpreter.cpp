@@ -146,7 +146,7 @@ bool openRedirection(const Machine& machine, const std::string& name, bool outpu
   struct stat st;
   const bool exists = ::stat(host.c_str(), &st) == 0;
   if (!exists && hasWildcard(name)) return false;  // a wildcard names no new file
-  fd.reset(::open(host.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | (append ? O_APPEND : O_TRUNC), 0666));
+  fd.reset(::open(host.c_str(), (append ? O_RDWR | O_APPEND : O_WRONLY | O_TRUNC) | O_CREAT | O_CLOEXEC, 0666));
   if (fd.get() < 0) return false;
   if (append && exists && S_ISREG(st.st_mode) && st.st_size > 0) {
     // DOS appends over the Ctrl+Z that ends a text file.
