@@ -15,6 +15,8 @@ std::string dosNameOf(std::string_view hostName) {
   return name;
 }
 
+std::string dosTextOf(std::string_view hostText) { return cp437::fromUtf8(std::string(hostText), '?'); }
+
 std::string hostTextOf(std::string_view dosText) {
   std::string out;
   out.reserve(dosText.size());

@@ -16,6 +16,10 @@ std::string dosNameOf(std::string_view hostName);
 // UTF-8 of their code page 437 characters (255 the no-break space), the rest stays as it is.
 std::string hostTextOf(std::string_view dosText);
 
+// Host text (a command line given to plixa -c) as DOS text: each UTF-8 character as its code page
+// 437 byte, '?' for one that code page 437 lacks; ASCII, control characters included, stays.
+std::string dosTextOf(std::string_view hostText);
+
 // A code page 437 letter in upper case: ASCII and the accented letters that code page 437 has in
 // both cases ("é" 130 -> "É" 144).
 char upperDos(char c);
