@@ -205,7 +205,8 @@ void cmdType(Call& c) {
     const auto eof = bytes.find('\x1a');
     if (eof != std::string::npos) bytes.resize(eof);
     c.write(bytes);
-    if (!bytes.empty() && bytes.back() != '\n') c.write("\n");
+    // On the console the next prompt starts on a line of its own; a file gets the bytes only.
+    if (c.writesToConsole() && !bytes.empty() && bytes.back() != '\n') c.write("\n");
   } catch (const DosError& e) {
     c.fail(e.what());
   }

@@ -30,6 +30,8 @@ class Call {
   Machine& machine();
   // The command's standard output: the console, or the file or pipe the line redirects it to.
   void write(std::string_view bytes);
+  // The standard output is the console, not a file or a pipe.
+  bool writesToConsole() const;
   // A message on a line of its own, on the console even when the output is redirected (DOS's
   // standard error). Like every built-in's failure in DOS, it leaves ERRORLEVEL as it was.
   void fail(std::string_view message);
@@ -68,10 +70,11 @@ class Call {
   // exit: ends every batch file and tells the caller of runLine that exit was asked for.
   void exitAll();
 
-  // Set by continueWith(): where the next command starts in the line, and whether it is called.
-  std::optional<std::pair<std::string_view, bool>> next;
+  // Where continueWith() said the next command starts in the line, and whether it is called.
+  const std::optional<std::pair<std::string_view, bool>>& next() const { return next_; }
 
  private:
+  std::optional<std::pair<std::string_view, bool>> next_;
   Interpreter& shell_;
   std::string_view tail_;
   bool inBatch_;

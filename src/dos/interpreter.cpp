@@ -480,9 +480,9 @@ void Interpreter::dispatch(const std::string& command, bool inBatch, bool isCall
     if (!builtin) return external(rest, inBatch, isCall);
     Call call(*this, rest.substr(n), inBatch);
     builtin->run(call);
-    if (!call.next) return;
-    rest = call.next->first;
-    isCall = isCall || call.next->second;
+    if (!call.next()) return;
+    rest = call.next()->first;
+    isCall = isCall || call.next()->second;
   }
 }
 
@@ -576,6 +576,7 @@ void Interpreter::external(std::string_view line, bool inBatch, bool isCall) {
 bool Call::inBatch() const { return inBatch_ && !shell_.batches_.empty(); }
 Machine& Call::machine() { return shell_.machine_; }
 void Call::write(std::string_view bytes) { shell_.write(bytes); }
+bool Call::writesToConsole() const { return shell_.streams_.output < 0; }
 void Call::fail(std::string_view message) { shell_.message(message); }
 int Call::readKey() { return shell_.readKey(); }
 std::optional<std::string> Call::readLine() { return shell_.readLine(); }
@@ -609,7 +610,7 @@ void Call::setEcho(bool on) { shell_.echo_ = on; }
 std::string Call::variable(const std::string& name) const { return shell_.variable(name); }
 void Call::setVariable(const std::string& name, const std::string& value) { shell_.setVariable(name, value); }
 const std::vector<std::pair<std::string, std::string>>& Call::variables() const { return shell_.variables_; }
-void Call::continueWith(std::string_view rest, bool asCall) { next.emplace(rest, asCall); }
+void Call::continueWith(std::string_view rest, bool asCall) { next_.emplace(rest, asCall); }
 
 bool Call::runEach(const std::string& command) {
   // Each command FOR runs shows as a batch line does, unless it starts with '@'.

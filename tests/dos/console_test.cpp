@@ -120,7 +120,7 @@ TEST_F(TerminalOutputTest, FileBytesShowAsGlyphsOnATerminalAndStayRawInAFile) {
   // Box lines look right; ESC, ☺, ⌂ and NUL show as glyphs; only BEL, CR and LF act.
   EXPECT_EQ(onTerminal("type dos.txt"), "\xe2\x95\x94\xe2\x95\x90\xe2\x95\x97 box\r\n\xe2\x86\x90[2J\x07\xe2\x98\xba\xe2\x8c\x82 !\n");
   onTerminal("type dos.txt > COPY.TXT");
-  EXPECT_EQ(s.read("C/COPY.TXT"), s.read("C/DOS.TXT") + "\n");
+  EXPECT_EQ(s.read("C/COPY.TXT"), s.read("C/DOS.TXT"));
 
   s.write("C/SHOW.BAT", "echo \x1b[31mred\r\n");
   EXPECT_EQ(onTerminal("show.bat"), "C:\\>echo \xe2\x86\x90[31mred\n\xe2\x86\x90[31mred\n");
