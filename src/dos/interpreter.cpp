@@ -34,8 +34,9 @@ constexpr char kBadCommand[] = "Bad command or file name";
 // in place); beyond it DOS would have run out of memory.
 constexpr int kMaxNesting = 100;
 
-// Characters that end a built-in command's name, so "cd\", "cd..", "echo." and "dir/w" work.
-bool endsCommandWord(char c) { return std::strchr(" \t\\/.,;=+\"[]", c) != nullptr; }
+// Characters that end a built-in command's name, so "cd\", "cd..", "echo." and "dir/w" work
+// (and "rem>x", a comment that keeps its redirection characters).
+bool endsCommandWord(char c) { return std::strchr(" \t\\/.,;=+\"[]<>|", c) != nullptr; }
 
 // "X:" or "X:\" (or "X:/"), alone on the line: a drive change.
 bool isDriveChange(std::string_view line, char& letter) {
@@ -44,6 +45,12 @@ bool isDriveChange(std::string_view line, char& letter) {
   if (t.size() == 3 && t[2] != '\\' && t[2] != '/') return false;
   letter = t[0];
   return true;
+}
+
+// A comment: "rem usage: copy <from> <to>" redirects nothing (DOS would try, and fail).
+bool isComment(std::string_view line) {
+  const std::string_view t = detail::trimView(line);
+  return t.size() >= 3 && detail::sameName(std::string(t.substr(0, 3)), "REM") && (t.size() == 3 || endsCommandWord(t[3]));
 }
 
 enum class LineRead { Line, End, Missing };
@@ -416,7 +423,7 @@ void Interpreter::echoCommand(const std::string& line) {
 }
 
 void Interpreter::runPipeline(const std::string& line, bool inBatch) {
-  if (line.find_first_of("<>|") == std::string::npos) return dispatch(line, inBatch, false);
+  if (line.find_first_of("<>|") == std::string::npos || isComment(line)) return dispatch(line, inBatch, false);
   Pipeline pipeline = parsePipeline(line);
   if (pipeline.syntaxError) return message("Syntax error");
   OwnedFd carry;  // what the command before wrote, for the next one to read

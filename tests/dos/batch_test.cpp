@@ -48,6 +48,34 @@ TEST_F(BatchTest, ALineThatRewritesTheFileContinuesAtTheSameOffsetInTheNewConten
   EXPECT_EQ(out.str(), "C:\\>echo off\nNEW LINE 4\n");
 }
 
+TEST_F(BatchTest, AfterARewriteTheNextLineIsReadFromTheSameByteOffsetWhereverItFalls) {
+  // The old file's second line rewrites the file; the line after it starts at byte 20.
+  const std::string old = "@echo off\r\nrewrite\r\n";
+  const struct {
+    const char* where;
+    std::string rewritten;
+    std::string output;
+  } cases[] = {
+      {"at the start of a line", "@echo off\r\nrewrite\r\necho next\r\n", "next\n"},
+      {"in the middle of a line", "@echo off\r\nREM 56789echo middle\r\n", "middle\n"},
+      {"on the CR", "@echo off\r\nREM 56789\r\necho after the CR\r\n", "after the CR\n"},
+      {"on the LF", "@echo off\r\nREM 5678\r\necho after the LF\r\n", "after the LF\n"},
+      {"at the end of a shorter file", "@echo off\r\nREM 56789", ""},
+      {"past the end of a shorter file", "@echo off\r\n", ""},
+      {"in a file with LF line ends", "@echo off\nREM 56789\necho LF only\n", "LF only\n"},
+      {"on a line of 600 characters", old + "echo " + std::string(595, 'x') + "\r\n", std::string(595, 'x') + "\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.where);
+    s.write("C/NEW.BAT", c.rewritten);
+    s.script("C/rewrite", "cp NEW.BAT new.tmp && mv new.tmp T.BAT");
+    s.write("C/T.BAT", old);
+    out.str("");
+    shell.runBatch("C:\\T.BAT");
+    EXPECT_EQ(out.str(), c.output);
+  }
+}
+
 TEST_F(BatchTest, TheLaunchCycleRunsEachChoiceAndEndsAfterTheExit) {
   // Three runs of a stand-in menu program: a host program with parameters and a pause, a batch
   // program through call, then the exit. Each writes the 12 lines the menu program writes.
