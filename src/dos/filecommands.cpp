@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <ctime>
+#include <set>
 
 #include "dos/builtins.h"
 #include "dos/hostfs.h"
@@ -130,11 +131,11 @@ struct CopyJob {
 
   // Writes the result; a copy of one file keeps its permissions and its date, as DOS keeps the date.
   void write(const Target& t, const std::string& host, std::string bytes, const std::string* from) {
-    if (ascii) bytes += '\x1a';
     if (t.kind == Target::Device) {
       if (t.device == "CON") c.write(bytes);
       return;
     }
+    if (ascii) bytes += '\x1a';
     struct stat st {};
     const bool keep = from && ::stat(from->c_str(), &st) == 0;
     detail::writeHostFileAtomically(host, bytes, keep ? static_cast<int>(st.st_mode & 0777) : -1);
@@ -150,7 +151,13 @@ struct CopyJob {
 std::vector<Source> sourcesOf(Call& c, const std::string& spec) {
   const std::string device = deviceName(spec);
   if (!device.empty()) return {Source{"", "", device}};
-  FileSpec f = matchFiles(c.machine(), spec);
+  FileSpec f;
+  try {
+    f = matchFiles(c.machine(), spec);
+  } catch (const DosError& e) {
+    if (e.code() == ErrorCode::PathNotFound) return {};  // "File not found - SPEC"
+    throw;
+  }
   if (!hasWildcard(spec) && f.entries.size() == 1 && f.entries[0].directory) {
     const std::string folder = spec.back() == '\\' || spec.back() == '/' ? spec : spec + "\\";
     f = matchFiles(c.machine(), folder + "*.*");
@@ -421,21 +428,33 @@ void cmdRen(Call& c) {
   } catch (const DosError& e) {
     return c.fail(e.what());
   }
+  // Every name the folder holds, host spellings and DOS names in upper case, kept up to date as
+  // files are renamed: a new name that another entry has (in any case, or the same DOS spelling)
+  // is a duplicate; the file's own name in another case is not.
+  std::multiset<std::string> hostNames, dosNames;
+  for (const std::string& name : detail::entryNames(f.hostFolder)) {
+    hostNames.insert(name);
+    dosNames.insert(upperCase(dosNameOf(name)));
+  }
+  auto taken = [&](const std::string& hostName, const std::string& own) {
+    const std::string dos = upperCase(dosNameOf(hostName));
+    const bool same = dos == upperCase(dosNameOf(own));
+    return hostNames.count(hostName) > (hostName == own ? 1u : 0u) || dosNames.count(dos) > (same ? 1u : 0u);
+  };
   bool failed = true;  // nothing renamed yet
   bool duplicate = false;
   for (const DirEntry& e : f.entries) {
     if (e.directory) continue;
     const std::string hostName = hasWildcard(newName) ? renamedByPattern(e.hostName, newName) : hostTextOf(newName);
-    const std::string dosName = dosNameOf(hostName);
-    // Another entry of that name (in any case, or the same DOS spelling) is a duplicate; the file's
-    // own name in another case is not.
-    bool taken = hostName.empty();
-    for (const std::string& other : detail::entryNames(f.hostFolder))
-      if (other != e.hostName && (other == hostName || detail::sameName(dosNameOf(other), dosName))) taken = true;
-    if (taken || ::rename(joinHost(f.hostFolder, e.hostName).c_str(), joinHost(f.hostFolder, hostName).c_str()) != 0) {
+    if (hostName.empty() || taken(hostName, e.hostName) ||
+        ::rename(joinHost(f.hostFolder, e.hostName).c_str(), joinHost(f.hostFolder, hostName).c_str()) != 0) {
       duplicate = true;
       continue;
     }
+    hostNames.erase(hostNames.find(e.hostName));
+    dosNames.erase(dosNames.find(upperCase(dosNameOf(e.hostName))));
+    hostNames.insert(hostName);
+    dosNames.insert(upperCase(dosNameOf(hostName)));
     failed = false;
   }
   if (failed || duplicate) c.fail(kDuplicate);
