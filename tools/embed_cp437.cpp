@@ -10,7 +10,7 @@
 #include <sstream>
 #include <string>
 
-#include "toolkit/terminal/cp437.h"
+#include "cp437/cp437.h"
 
 int main(int argc, char** argv) {
   if (argc != 5) {
@@ -26,7 +26,7 @@ int main(int argc, char** argv) {
   source << in.rdbuf();
 
   std::string text;
-  for (char c : tk::cp437::fromUtf8(source.str())) {
+  for (char c : cp437::fromUtf8(source.str())) {
     if (c == '\r') continue;
     if (c == '\n') text += '\r';
     text += c;

@@ -11,8 +11,8 @@
 #include "app/fsview.h"
 #include "app/startup.h"
 #include "dos/dos.h"
+#include "cp437/cp437.h"
 #include "forms/all/forms.h"
-#include "toolkit/terminal/cp437.h"
 #include "toolkit/terminal/terminal_backend.h"
 #include "toolkit/toolkit.h"
 
@@ -61,6 +61,6 @@ int main() {
   }
   dropPendingInput();
   // A non-zero status tells the launcher not to run the previous choice again.
-  std::fprintf(stderr, "PLIXA: run-time error: %s\n", tk::cp437::toConsoleUtf8(failure).c_str());
+  std::fprintf(stderr, "PLIXA: run-time error: %s\n", cp437::toConsoleUtf8(failure).c_str());
   return 1;
 }

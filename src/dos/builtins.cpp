@@ -23,17 +23,16 @@ namespace dos {
 
 namespace {
 
-using detail::firstWord;
+using detail::firstWordView;
 using detail::isBlank;
 using detail::trimBlanks;
+using detail::trimView;
 using detail::upperCase;
 
 std::string withoutQuotes(std::string s) {
   if (s.size() >= 2 && s.front() == '"' && s.back() == '"') s = s.substr(1, s.size() - 2);
   return s;
 }
-
-bool hasWildcard(const std::string& s) { return s.find_first_of("*?") != std::string::npos; }
 
 std::string withCommas(std::uintmax_t n) {
   std::string digits = std::to_string(n), out;
@@ -75,7 +74,7 @@ std::string dirDateTime(std::time_t when) {
 }
 
 void cmdCd(Call& c) {
-  const std::string arg = withoutQuotes(trimBlanks(c.tail()));
+  const std::string arg = withoutQuotes(trimBlanks(std::string(c.tail())));
   try {
     if (arg.empty()) {
       c.write(c.machine().currentDirectory() + "\n");
@@ -90,16 +89,16 @@ void cmdCd(Call& c) {
 }
 
 void cmdEcho(Call& c) {
-  const std::string& tail = c.tail();
-  const std::string t = trimBlanks(tail);
+  const std::string_view tail = c.tail();
+  const std::string t = upperCase(std::string(trimView(tail)));
   if (t.empty() && (tail.empty() || isBlank(tail[0]))) {
     c.write(std::string("ECHO is ") + (c.echo() ? "on" : "off") + "\n");
-  } else if (upperCase(t) == "ON" && isBlank(tail[0])) {
+  } else if (t == "ON" && isBlank(tail[0])) {
     c.setEcho(true);
-  } else if (upperCase(t) == "OFF" && isBlank(tail[0])) {
+  } else if (t == "OFF" && isBlank(tail[0])) {
     c.setEcho(false);
   } else {
-    c.write(tail.substr(1) + "\n");  // the text as written, trailing spaces and all
+    c.write(std::string(tail.substr(1)) + "\n");  // the text as written, trailing spaces and all
   }
 }
 
@@ -107,31 +106,32 @@ void cmdRem(Call&) {}
 
 void cmdGoto(Call& c) {
   if (!c.inBatch()) return;
-  std::string label = firstWord(c.tail()).first;
-  while (!label.empty() && label[0] == ':') label.erase(0, 1);
+  std::string_view label = firstWordView(c.tail()).first;
+  while (!label.empty() && label[0] == ':') label.remove_prefix(1);
+  // "goto %1" without a parameter: DOS says so and goes on with the next line.
+  if (label.empty()) return c.fail("No batch label specified");
   if (c.jumpTo(label)) return;
   c.fail("Label not found");
   c.endBatch();
 }
 
 void cmdCall(Call& c) {
-  const std::string rest = trimBlanks(c.tail());
-  if (!rest.empty()) c.run(rest, true);
+  const std::string_view rest = trimView(c.tail());
+  if (!rest.empty()) c.continueWith(rest, true);
 }
 
 void cmdPause(Call& c) {
   c.write("Press any key to continue . . .");
-  c.console().flush();
-  c.console().readKey();
+  c.readKey();
   c.write("\n");
 }
 
-void cmdCls(Call& c) { c.console().clear(); }
+void cmdCls(Call& c) { c.clearScreen(); }
 
 void cmdDir(Call& c) {
   Machine& machine = c.machine();
   std::string target;
-  for (const std::string& arg : splitArguments(c.tail()))
+  for (const std::string& arg : splitArguments(std::string(c.tail())))
     if (arg[0] != '/' && target.empty()) target = arg;  // switches such as /w and /p change nothing here
   std::string folderPath = target.empty() ? machine.currentDirectory() : target;
   std::string pattern = "*.*";
@@ -194,15 +194,19 @@ void cmdDir(Call& c) {
 }
 
 void cmdType(Call& c) {
-  const std::string name = withoutQuotes(trimBlanks(c.tail()));
+  const std::string name = withoutQuotes(trimBlanks(std::string(c.tail())));
   if (name.empty()) return c.fail("Required parameter missing");
-  if (hasWildcard(name)) return c.fail("Invalid filename or file not found");
+  if (deviceName(name) == "NUL") return;
   try {
+    // A '?' may be part of a listed name (a character code page 437 lacks); a pattern is refused.
+    if (hasWildcard(name) && !detail::isHostFile(c.machine().hostPath(name)))
+      return c.fail("Invalid filename or file not found");
     std::string bytes = readFileBytes(c.machine(), name);
     const auto eof = bytes.find('\x1a');
     if (eof != std::string::npos) bytes.resize(eof);
     c.write(bytes);
-    if (!bytes.empty() && bytes.back() != '\n') c.write("\n");
+    // On the console the next prompt starts on a line of its own; a file gets the bytes only.
+    if (c.writesToConsole() && !bytes.empty() && bytes.back() != '\n') c.write("\n");
   } catch (const DosError& e) {
     c.fail(e.what());
   }
@@ -211,11 +215,11 @@ void cmdType(Call& c) {
 void cmdVer(Call& c) { c.write("\nPLIXA command interpreter version " PLIXA_VERSION "\n\n"); }
 
 void cmdSet(Call& c) {
-  const std::string& tail = c.tail();
-  const std::string t = tail.empty() ? "" : tail.substr(isBlank(tail[0]) ? 1 : 0);
+  std::string_view t = c.tail();
+  while (!t.empty() && isBlank(t.front())) t.remove_prefix(1);
   const auto eq = t.find('=');
-  if (eq == std::string::npos) {
-    const std::string prefix = trimBlanks(t);
+  if (eq == std::string_view::npos) {
+    const std::string prefix(trimView(t));
     bool any = false;
     for (const auto& [name, value] : c.variables()) {
       if (!prefix.empty() && !detail::sameName(name.substr(0, prefix.size()), prefix)) continue;
@@ -225,13 +229,14 @@ void cmdSet(Call& c) {
     if (!any && !prefix.empty()) c.fail("Environment variable " + prefix + " not defined");
     return;
   }
-  const std::string name = upperCase(trimBlanks(t.substr(0, eq)));
+  // DOS keeps the blanks around '=': "SET A = 1" sets "A " to " 1".
+  const std::string name = upperCase(std::string(t.substr(0, eq)));
   if (name.empty()) return c.fail("Syntax error");
-  c.setVariable(name, t.substr(eq + 1));
+  c.setVariable(name, std::string(t.substr(eq + 1)));
 }
 
 void cmdPath(Call& c) {
-  std::string t = trimBlanks(c.tail());
+  std::string t = trimBlanks(std::string(c.tail()));
   if (!t.empty() && t[0] == '=') t = trimBlanks(t.substr(1));
   if (t.empty()) {
     const std::string path = c.variable("PATH");
@@ -245,62 +250,73 @@ void cmdPath(Call& c) {
 
 void cmdExit(Call& c) {
   if (c.permanent()) return;
-  const std::string t = trimBlanks(c.tail());
-  if (!t.empty() && t.find_first_not_of("0123456789") == std::string::npos) c.setErrorLevel(std::atoi(t.c_str()) & 0xff);
+  const std::string t = trimBlanks(std::string(c.tail()));
+  if (!t.empty() && t.size() < 10 && t.find_first_not_of("0123456789") == std::string::npos)
+    c.setErrorLevel(std::atoi(t.c_str()) & 0xff);
   c.exitAll();
 }
 
+// IF EXIST: a file, a wildcard that matches a file, or a device; directories are not files to
+// DOS, but NUL is in every directory that exists ("IF EXIST SUB\NUL").
+bool exists(Machine& machine, const std::string& name) {
+  try {
+    if (!deviceName(name).empty()) {
+      const auto sep = name.find_last_of("\\/:");
+      const std::string folder = sep == std::string::npos ? "." : name.substr(0, sep + 1);
+      return detail::isHostDirectory(machine.hostPath(folder));
+    }
+    if (!hasWildcard(name)) return detail::isHostFile(machine.hostPath(name));
+    for (const DirEntry& e : matchFiles(machine, name).entries)
+      if (!e.directory) return true;
+  } catch (const DosError&) {
+    // a drive that is invalid or not ready, or a folder that does not exist, holds nothing
+  }
+  return false;
+}
+
 void cmdIf(Call& c) {
-  std::string rest = c.tail();
-  auto [word, after] = firstWord(rest);
+  std::string_view rest = c.tail();
+  auto [word, after] = firstWordView(rest);
   bool negate = false;
-  if (upperCase(word) == "NOT") {
-    negate = true;
+  while (word.size() == 3 && detail::sameName(std::string(word), "NOT")) {
+    negate = !negate;
     rest = after;
-    std::tie(word, after) = firstWord(rest);
+    std::tie(word, after) = firstWordView(rest);
   }
   bool condition = false;
-  std::string command;
-  const std::string up = upperCase(word);
-  if (up == "ERRORLEVEL" || up == "EXIST") {
-    const auto [operand, remainder] = firstWord(after);
+  std::string_view command;
+  const std::string up = upperCase(std::string(word.substr(0, 11)));
+  if (word.size() <= 10 && (up == "ERRORLEVEL" || up == "EXIST")) {
+    const auto [operand, remainder] = firstWordView(after);
     if (operand.empty()) return c.fail("Syntax error");
     if (up == "ERRORLEVEL") {
-      if (operand.find_first_not_of("0123456789") != std::string::npos) return c.fail("Syntax error");
-      condition = c.errorLevel() >= std::atoi(operand.c_str());
+      if (operand.size() > 9 || operand.find_first_not_of("0123456789") != std::string_view::npos)
+        return c.fail("Syntax error");
+      condition = c.errorLevel() >= std::atoi(std::string(operand).c_str());
     } else {
-      try {
-        const std::string host = c.machine().hostPath(operand);
-        if (hasWildcard(operand)) {
-          const auto slash = host.rfind('/');
-          for (const DirEntry& e : listHostFolder(host.substr(0, slash)))
-            if (matchesPattern(e.name, host.substr(slash + 1))) condition = true;
-        } else {
-          condition = ::access(host.c_str(), F_OK) == 0;
-        }
-      } catch (const DosError&) {
-        condition = false;
-      }
+      condition = exists(c.machine(), std::string(operand));
     }
     command = remainder;
   } else {
     const auto eq = rest.find("==");
-    if (eq == std::string::npos) return c.fail("Syntax error");
-    const std::string left = trimBlanks(rest.substr(0, eq));
-    std::string right = rest.substr(eq + 2);
-    right = right.substr(std::min(right.size(), right.find_first_not_of(" \t")));
+    if (eq == std::string_view::npos) return c.fail("Syntax error");
+    const std::string_view left = trimView(rest.substr(0, eq));
+    std::string_view right = rest.substr(eq + 2);
+    while (!right.empty() && isBlank(right.front())) right.remove_prefix(1);
     std::size_t end = 0;
     bool quoted = false;
     while (end < right.size() && (quoted || !isBlank(right[end]))) {
       if (right[end] == '"') quoted = !quoted;
       ++end;
     }
+    // "IF %1==x" with an empty %1 is a syntax error in DOS, not a false condition.
+    if (left.empty() || end == 0) return c.fail("Syntax error");
     condition = left == right.substr(0, end);
     command = right.substr(end);
   }
-  command = trimBlanks(command);
+  command = trimView(command);
   if (command.empty()) return c.fail("Syntax error");
-  if (condition != negate) c.run(command, false);
+  if (condition != negate) c.continueWith(command, false);
 }
 
 void cmdShift(Call& c) { c.shiftParameters(); }
@@ -322,6 +338,12 @@ const Builtin kBuiltins[] = {
     {{"EXIT"}, cmdExit},
     {{"IF"}, cmdIf},
     {{"SHIFT"}, cmdShift},
+    {{"COPY"}, cmdCopy},
+    {{"DEL", "ERASE"}, cmdDel},
+    {{"MD", "MKDIR"}, cmdMd},
+    {{"RD", "RMDIR"}, cmdRd},
+    {{"REN", "RENAME"}, cmdRen},
+    {{"FOR"}, cmdFor},
 };
 
 }  // namespace

@@ -1,7 +1,9 @@
 #pragma once
-// The interpreter's built-in commands, one table row each (builtins.cpp), and what a command is
-// handed when it runs. Internal to the DOS layer: others run commands through Interpreter.
+// The interpreter's built-in commands, one table row each (builtins.cpp; the file commands in
+// filecommands.cpp), and what a command is handed when it runs. Internal to the DOS layer: others
+// run commands through Interpreter.
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -18,18 +20,29 @@ class Interpreter;
 // command may use.
 class Call {
  public:
-  Call(Interpreter& shell, std::string tail, bool inBatch) : shell_(shell), tail_(std::move(tail)), inBatch_(inBatch) {}
+  Call(Interpreter& shell, std::string_view tail, bool inBatch) : shell_(shell), tail_(tail), inBatch_(inBatch) {}
 
   // The line after the command word, as typed: "\" for "cd\", " /w" for "dir /w", "." for "echo.".
-  const std::string& tail() const { return tail_; }
+  std::string_view tail() const { return tail_; }
   // The line came from a batch file that is still running.
   bool inBatch() const;
 
   Machine& machine();
-  Console& console();
+  // The command's standard output: the console, or the file or pipe the line redirects it to.
   void write(std::string_view bytes);
-  // The message on a line of its own, and ERRORLEVEL 1.
-  void fail(const std::string& message);
+  // The standard output is the console, not a file or a pipe.
+  bool writesToConsole() const;
+  // A message on a line of its own, on the console even when the output is redirected (DOS's
+  // standard error). Like every built-in's failure in DOS, it leaves ERRORLEVEL as it was.
+  void fail(std::string_view message);
+  // The command's standard input: the console, or the file or pipe the line redirects it from.
+  int readKey();
+  std::optional<std::string> readLine();
+  // Asks a question on the console and reads answers until one starts with one of `letters`
+  // (upper case, any case typed); returns that letter, or 0 when the input ends first.
+  char ask(std::string_view question, std::string_view letters);
+  // Clears the screen; into a file or a pipe it writes the ANSI code that would, as DOS does.
+  void clearScreen();
 
   int errorLevel() const;
   void setErrorLevel(int level);
@@ -39,12 +52,17 @@ class Call {
   void setVariable(const std::string& name, const std::string& value);  // an empty value removes it
   const std::vector<std::pair<std::string, std::string>>& variables() const;
 
-  // Runs a command line in this command's place (the rest of "call ...", "if ... COMMAND"). A
-  // batch file it names returns to the running one when `asCall` is set, else takes its place.
-  void run(const std::string& line, bool asCall);
-  // Batch files (when inBatch()): continue the running one after the line ":label" (any case);
-  // false when it has none.
-  bool jumpTo(const std::string& label);
+  // The rest of this command's tail is a command of its own ("call CMD", "if COND CMD"): the
+  // interpreter runs it when this command returns, without nesting, so a chain of any length
+  // costs no stack. A batch file it names returns to the running one when `asCall` is set.
+  void continueWith(std::string_view rest, bool asCall);
+  // FOR: runs one command line in this command's place; a batch file it calls runs to its end
+  // first. False when the loop should stop (exit, a batch file that took over, a stopped run).
+  bool runEach(const std::string& command);
+  bool inFor() const;
+  // Batch files (when inBatch()): continue the running one after the line ":label" (any case, the
+  // first eight characters); false when it has none.
+  bool jumpTo(std::string_view label);
   void endBatch();         // stops the running batch file
   void shiftParameters();  // %1 becomes %0, ...
   // A permanent interpreter (the launcher's) ignores exit.
@@ -52,9 +70,13 @@ class Call {
   // exit: ends every batch file and tells the caller of runLine that exit was asked for.
   void exitAll();
 
+  // Where continueWith() said the next command starts in the line, and whether it is called.
+  const std::optional<std::pair<std::string_view, bool>>& next() const { return next_; }
+
  private:
+  std::optional<std::pair<std::string_view, bool>> next_;
   Interpreter& shell_;
-  std::string tail_;
+  std::string_view tail_;
   bool inBatch_;
 };
 
@@ -70,10 +92,21 @@ struct Builtin {
 // The built-in command an upper-case command word names, or nullptr when it names a program.
 const Builtin* findBuiltin(std::string_view word);
 
+// The file commands (filecommands.cpp).
+void cmdCopy(Call& c);
+void cmdDel(Call& c);
+void cmdMd(Call& c);
+void cmdRd(Call& c);
+void cmdRen(Call& c);
+void cmdFor(Call& c);
+
 namespace detail {
 bool isBlank(char c);  // space or tab
 // The first word of a text and what follows it; a word may be in double quotes.
 std::pair<std::string, std::string> firstWord(const std::string& text);
+// The same over a view, without copying: the word (quotes removed) and the rest.
+std::pair<std::string_view, std::string_view> firstWordView(std::string_view text);
+std::string_view trimView(std::string_view text);  // spaces and tabs at both ends
 }  // namespace detail
 
 }  // namespace dos

@@ -1,16 +1,21 @@
 #include "dos/console.h"
 
+#include <poll.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <iostream>
 
+#include "cp437/cp437.h"
+
 namespace dos {
 
 namespace {
 
 constexpr std::string_view kClearScreen = "\x1b[2J\x1b[H";
+// How long the bytes after the first of one key may take to come: a terminal sends them together.
+constexpr int kKeyGapMs = 30;
 
 // One byte from standard input, or -1 at its end.
 int readByte() {
@@ -21,59 +26,166 @@ int readByte() {
   return n == 1 ? c : -1;
 }
 
+bool anyByte(unsigned char) { return true; }
+bool continuationByte(unsigned char b) { return (b & 0xC0) == 0x80; }
+
+// The keys of a stream: following bytes are those already there, and are left unread when they
+// do not fit.
+class StreamKeyBytes : public detail::KeyBytes {
+ public:
+  explicit StreamKeyBytes(std::istream& in) : in_(in) {}
+  int first() override { return in_.get(); }
+  int following(bool (*fits)(unsigned char)) override {
+    const int c = in_.peek();
+    if (c == std::char_traits<char>::eof() || !fits(static_cast<unsigned char>(c))) return -1;
+    return in_.get();
+  }
+
+ private:
+  std::istream& in_;
+};
+
+// The keys of the terminal on standard input, in raw mode: following bytes are those that come
+// within a moment of the first.
+class TerminalKeyBytes : public detail::KeyBytes {
+ public:
+  int first() override { return readByte(); }
+  int following(bool (*)(unsigned char)) override {
+    pollfd p{STDIN_FILENO, POLLIN, 0};
+    int n;
+    do n = ::poll(&p, 1, kKeyGapMs);
+    while (n < 0 && errno == EINTR);
+    return n == 1 ? readByte() : -1;
+  }
+};
+
+std::string utf8Line(const std::string& line, bool utf8) { return utf8 ? cp437::fromUtf8(line, '?') : line; }
+
 }  // namespace
 
-void StreamConsole::write(std::string_view bytes) { out_.write(bytes.data(), static_cast<std::streamsize>(bytes.size())); }
+namespace detail {
 
-int StreamConsole::readKey() { return in_.get(); }
+int readWholeKey(KeyBytes& bytes) {
+  const int c = bytes.first();
+  if (c < 0) return -1;
+  if (c == 0x1b) {
+    const int next = bytes.following(anyByte);
+    if (next < 0) return 0x1b;  // the Escape key itself
+    if (next == '[') {
+      // A control sequence: parameter and intermediate bytes up to a final byte 0x40..0x7E.
+      for (int n = 0; n < 32; ++n) {
+        const int b = bytes.following(anyByte);
+        if (b < 0 || (b >= 0x40 && b <= 0x7e)) break;
+      }
+    } else if (next == 'O') {
+      bytes.following(anyByte);  // ESC O P is F1, ESC O A an arrow in application mode
+    }
+    return 0;  // Alt+key, or a key without a character
+  }
+  if (c < 0x80) return c;
+  int extra = c >= 0xf0 ? 3 : c >= 0xe0 ? 2 : c >= 0xc0 ? 1 : 0;
+  if (extra == 0 || c > 0xf4) return '?';
+  char32_t cp = static_cast<char32_t>(c & (0x3f >> extra));
+  for (; extra > 0; --extra) {
+    const int b = bytes.following(continuationByte);
+    if (b < 0 || !continuationByte(static_cast<unsigned char>(b))) return '?';
+    cp = (cp << 6) | static_cast<char32_t>(b & 0x3f);
+  }
+  const int byte = cp437::fromUnicode(cp);
+  return byte < 0 ? '?' : byte;
+}
+
+}  // namespace detail
+
+void StreamConsole::write(std::string_view bytes) {
+  if (terminal_) {
+    const std::string shown = cp437::toConsoleUtf8(std::string(bytes));
+    out_.write(shown.data(), static_cast<std::streamsize>(shown.size()));
+  } else {
+    out_.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  }
+}
+
+int StreamConsole::readKey() {
+  if (!terminal_) return in_.get();
+  StreamKeyBytes bytes(in_);
+  return detail::readWholeKey(bytes);
+}
 
 std::optional<std::string> StreamConsole::readLine() {
   std::string line;
   if (!std::getline(in_, line)) return std::nullopt;
   if (!line.empty() && line.back() == '\r') line.pop_back();
+  line = utf8Line(line, terminal_);
+  write(line + "\n");
   return line;
 }
 
 void StreamConsole::clear() {
-  if (!screen_) return;
-  write(kClearScreen);
+  if (!terminal_) return;
+  out_.write(kClearScreen.data(), static_cast<std::streamsize>(kClearScreen.size()));
   flush();
 }
 
 void StreamConsole::flush() { out_.flush(); }
 
+StandardConsole::StandardConsole(bool terminal) : terminal_(terminal), keyboard_(::isatty(STDIN_FILENO) == 1) {}
+
+StandardConsole::~StandardConsole() = default;
+
 void StandardConsole::write(std::string_view bytes) {
-  std::cout.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (terminal_) {
+    const std::string shown = cp437::toConsoleUtf8(std::string(bytes));
+    std::cout.write(shown.data(), static_cast<std::streamsize>(shown.size()));
+  } else {
+    std::cout.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  }
 }
 
 int StandardConsole::readKey() {
   termios saved{};
-  if (!terminal_ || !::isatty(STDIN_FILENO) || ::tcgetattr(STDIN_FILENO, &saved) != 0) return readByte();
+  if (!keyboard_ || ::tcgetattr(STDIN_FILENO, &saved) != 0) return readByte();
   termios raw = saved;
   raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO | ISIG));
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
   ::tcsetattr(STDIN_FILENO, TCSANOW, &raw);
-  const int key = readByte();
+  TerminalKeyBytes bytes;
+  const int key = detail::readWholeKey(bytes);
   ::tcsetattr(STDIN_FILENO, TCSANOW, &saved);
   return key;
 }
 
 std::optional<std::string> StandardConsole::readLine() {
+  flush();
   std::string line;
   int c = readByte();
   if (c < 0) return std::nullopt;
   for (; c >= 0 && c != '\n'; c = readByte()) line += static_cast<char>(c);
   if (!line.empty() && line.back() == '\r') line.pop_back();
+  if (keyboard_) return utf8Line(line, true);  // the terminal showed it as it was typed
+  write(line + "\n");
   return line;
 }
 
 void StandardConsole::clear() {
   if (!terminal_) return;
-  write(kClearScreen);
+  std::cout.write(kClearScreen.data(), static_cast<std::streamsize>(kClearScreen.size()));
   flush();
 }
 
 void StandardConsole::flush() { std::cout.flush(); }
+
+void StandardConsole::releaseTerminal() {
+  flush();
+  modes_.reset();
+  termios modes{};
+  if (keyboard_ && ::tcgetattr(STDIN_FILENO, &modes) == 0) modes_ = std::make_unique<termios>(modes);
+}
+
+void StandardConsole::reclaimTerminal() {
+  if (modes_) ::tcsetattr(STDIN_FILENO, TCSANOW, modes_.get());
+  modes_.reset();
+}
 
 }  // namespace dos

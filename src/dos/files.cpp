@@ -91,7 +91,7 @@ std::string readAll(const std::string& hostPath) {
 
 // Writes the bytes to a new hidden file beside hostPath and returns its name; the caller moves it
 // into place.
-std::string writeTemporary(const std::string& hostPath, const std::string& bytes) {
+std::string writeTemporary(const std::string& hostPath, const std::string& bytes, int newFileMode = -1) {
   const std::string folder = folderOf(hostPath);
   if (!detail::isHostDirectory(folder)) throw DosError(ErrorCode::PathNotFound);
   std::string temp = folder + "/.plixa-new-XXXXXX";
@@ -101,6 +101,8 @@ std::string writeTemporary(const std::string& hostPath, const std::string& bytes
   mode_t mode;
   if (::stat(hostPath.c_str(), &old) == 0) {
     mode = old.st_mode & 07777;
+  } else if (newFileMode >= 0) {
+    mode = static_cast<mode_t>(newFileMode) & 07777;
   } else {
     const mode_t mask = ::umask(0);
     ::umask(mask);
@@ -199,15 +201,27 @@ std::vector<std::string> readTextLines(const Machine& machine, const std::string
 }
 
 void writeFileAtomically(const Machine& machine, const std::string& dosPath, const std::string& bytes) {
-  const std::string host = machine.hostPath(dosPath);
-  if (detail::isHostDirectory(host)) throw DosError(ErrorCode::AccessDenied);
-  const std::string temp = writeTemporary(host, bytes);
+  detail::writeHostFileAtomically(machine.hostPath(dosPath), bytes);
+}
+
+namespace detail {
+
+std::string readHostFile(const std::string& hostPath) {
+  if (isHostDirectory(hostPath)) throw DosError(ErrorCode::AccessDenied);
+  return readAll(hostPath);
+}
+
+void writeHostFileAtomically(const std::string& host, const std::string& bytes, int newFileMode) {
+  if (isHostDirectory(host)) throw DosError(ErrorCode::AccessDenied);
+  const std::string temp = writeTemporary(host, bytes, newFileMode);
   if (::rename(temp.c_str(), host.c_str()) != 0) {
     const int error = errno;
     ::unlink(temp.c_str());
     fail(error, host);
   }
 }
+
+}  // namespace detail
 
 bool createFileExclusively(const Machine& machine, const std::string& dosPath, const std::string& bytes) {
   const std::string host = machine.hostPath(dosPath);
@@ -234,9 +248,7 @@ bool createFileExclusively(const Machine& machine, const std::string& dosPath, c
 }
 
 std::string readFileBytes(const Machine& machine, const std::string& dosPath) {
-  const std::string host = machine.hostPath(dosPath);
-  if (detail::isHostDirectory(host)) throw DosError(ErrorCode::AccessDenied);
-  return readAll(host);
+  return detail::readHostFile(machine.hostPath(dosPath));
 }
 
 }  // namespace dos

@@ -6,21 +6,18 @@
 
 #include <memory>
 
+#include "dos/names.h"
+
 namespace dos::detail {
 
-char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+char upper(char c) { return upperDos(c); }
 
 std::string upperCase(std::string s) {
   for (char& c : s) c = upper(c);
   return s;
 }
 
-bool sameName(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (upper(a[i]) != upper(b[i])) return false;
-  return true;
-}
+bool sameName(const std::string& a, const std::string& b) { return sameDosName(a, b); }
 
 std::vector<std::string> entryNames(const std::string& hostFolder) {
   std::vector<std::string> names;
@@ -33,12 +30,18 @@ std::vector<std::string> entryNames(const std::string& hostFolder) {
   return names;
 }
 
-std::optional<std::string> findEntry(const std::string& hostFolder, const std::string& name) {
+std::optional<std::string> findEntry(const std::string& hostFolder, const std::string& dosName) {
   struct stat st;
-  if (lstat((hostFolder + "/" + name).c_str(), &st) == 0) return name;
-  for (const std::string& entry : entryNames(hostFolder))
-    if (sameName(entry, name)) return entry;
-  return std::nullopt;
+  const std::string prefix = hostFolder == "/" ? "/" : hostFolder + "/";
+  if (lstat((prefix + dosName).c_str(), &st) == 0) return dosName;
+  const std::string hostName = hostTextOf(dosName);
+  if (hostName != dosName && lstat((prefix + hostName).c_str(), &st) == 0) return hostName;
+  // Any case, and names whose DOS spelling differs from the host's ("?" for a character code
+  // page 437 lacks); of several, the first in host byte order, so the choice never changes.
+  std::optional<std::string> found;
+  for (std::string& entry : entryNames(hostFolder))
+    if (sameDosName(dosNameOf(entry), dosName) && (!found || entry < *found)) found = std::move(entry);
+  return found;
 }
 
 bool isHostDirectory(const std::string& hostPath) {

@@ -1,17 +1,22 @@
-// The interpreter's engine: batch files read line by line, %-expansion, the dispatch of a line to
-// a built-in command (builtins.cpp), a drive change or a program.
+// The interpreter's engine: batch files read line by line, %-expansion, pipes and redirection, and
+// the dispatch of a command to a built-in command (builtins.cpp), a drive change or a program.
 #include "dos/interpreter.h"
 
 #include <fcntl.h>
-#include <termios.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 
 #include "dos/builtins.h"
+#include "dos/commandline.h"
 #include "dos/hostfs.h"
+#include "dos/listing.h"
+#include "dos/names.h"
 #include "dos/programs.h"
 
 extern char** environ;
@@ -25,17 +30,27 @@ using detail::trimBlanks;
 using detail::upperCase;
 
 constexpr char kBadCommand[] = "Bad command or file name";
+// How deep batch files called from inside FOR may nest (each level runs its batch file to its end
+// in place); beyond it DOS would have run out of memory.
+constexpr int kMaxNesting = 100;
 
-// Characters that end a built-in command's name, so "cd\", "cd..", "echo." and "dir/w" work.
-bool endsCommandWord(char c) { return std::strchr(" \t\\/.,;=+\"[]", c) != nullptr; }
+// Characters that end a built-in command's name, so "cd\", "cd..", "echo." and "dir/w" work
+// (and "rem>x", a comment that keeps its redirection characters).
+bool endsCommandWord(char c) { return std::strchr(" \t\\/.,;=+\"[]<>|", c) != nullptr; }
 
 // "X:" or "X:\" (or "X:/"), alone on the line: a drive change.
-bool isDriveChange(const std::string& line, char& letter) {
-  const std::string t = trimBlanks(line);
+bool isDriveChange(std::string_view line, char& letter) {
+  const std::string_view t = detail::trimView(line);
   if (t.size() < 2 || t.size() > 3 || t[1] != ':' || !std::isalpha(static_cast<unsigned char>(t[0]))) return false;
   if (t.size() == 3 && t[2] != '\\' && t[2] != '/') return false;
   letter = t[0];
   return true;
+}
+
+// A comment: "rem usage: copy <from> <to>" redirects nothing (DOS would try, and fail).
+bool isComment(std::string_view line) {
+  const std::string_view t = detail::trimView(line);
+  return t.size() >= 3 && detail::sameName(std::string(t.substr(0, 3)), "REM") && (t.size() == 3 || endsCommandWord(t[3]));
 }
 
 enum class LineRead { Line, End, Missing };
@@ -77,6 +92,87 @@ LineRead readBatchLine(const std::string& hostPath, long offset, std::string& li
   return LineRead::Line;
 }
 
+// A host file descriptor, closed when it goes out of scope.
+class OwnedFd {
+ public:
+  OwnedFd() = default;
+  explicit OwnedFd(int fd) : fd_(fd) {}
+  OwnedFd(OwnedFd&& o) noexcept : fd_(o.release()) {}
+  OwnedFd& operator=(OwnedFd&& o) noexcept {
+    reset(o.release());
+    return *this;
+  }
+  ~OwnedFd() { reset(); }
+  int get() const { return fd_; }
+  int release() {
+    const int fd = fd_;
+    fd_ = -1;
+    return fd;
+  }
+  void reset(int fd = -1) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = fd;
+  }
+
+ private:
+  int fd_ = -1;
+};
+
+void writeAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;  // a full disk or a closed pipe: the rest is lost, as it is in DOS
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+}
+
+// Opens what a redirection names. CON leaves `fd` at -1, the console; NUL is the host's null
+// device. False, with DOS's message, when it cannot be opened.
+bool openRedirection(const Machine& machine, const std::string& name, bool output, bool append, OwnedFd& fd,
+                     std::string& error) {
+  const std::string device = deviceName(name);
+  if (device == "CON") return true;
+  if (device == "NUL") {
+    fd.reset(::open("/dev/null", (output ? O_WRONLY : O_RDONLY) | O_CLOEXEC));
+    return fd.get() >= 0;
+  }
+  error = output ? "File creation error" : errorText(ErrorCode::FileNotFound);
+  std::string host;
+  try {
+    host = machine.hostPath(name);
+  } catch (const DosError& e) {
+    if (!output) error = e.what();
+    return false;
+  }
+  if (detail::isHostDirectory(host)) return false;
+  if (!output) {
+    fd.reset(::open(host.c_str(), O_RDONLY | O_CLOEXEC));
+    return fd.get() >= 0;
+  }
+  struct stat st;
+  const bool exists = ::stat(host.c_str(), &st) == 0;
+  if (!exists && hasWildcard(name)) return false;  // a wildcard names no new file
+  fd.reset(::open(host.c_str(), (append ? O_RDWR | O_APPEND : O_WRONLY | O_TRUNC) | O_CREAT | O_CLOEXEC, 0666));
+  if (fd.get() < 0) return false;
+  if (append && exists && S_ISREG(st.st_mode) && st.st_size > 0) {
+    // DOS appends over the Ctrl+Z that ends a text file.
+    char last = 0;
+    if (::pread(fd.get(), &last, 1, st.st_size - 1) == 1 && last == '\x1a' && ::ftruncate(fd.get(), st.st_size - 1) != 0)
+      return false;
+  }
+  return true;
+}
+
+// The file between two commands of a pipe: nameless, gone when closed.
+OwnedFd pipeFile() {
+  const char* base = std::getenv("TMPDIR");
+  std::string path = std::string(base && *base ? base : "/tmp") + "/plixa-pipe-XXXXXX";
+  OwnedFd fd(::mkostemp(path.data(), O_CLOEXEC));
+  if (fd.get() >= 0) ::unlink(path.c_str());
+  return fd;
+}
+
 }  // namespace
 
 namespace detail {
@@ -84,16 +180,30 @@ namespace detail {
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
 std::pair<std::string, std::string> firstWord(const std::string& text) {
-  const std::string t = text.substr(std::min(text.size(), text.find_first_not_of(" \t")));
-  if (t.empty()) return {"", ""};
+  const auto [word, rest] = firstWordView(text);
+  return {std::string(word), std::string(rest)};
+}
+
+std::pair<std::string_view, std::string_view> firstWordView(std::string_view text) {
+  std::size_t start = 0;
+  while (start < text.size() && isBlank(text[start])) ++start;
+  const std::string_view t = text.substr(start);
+  if (t.empty()) return {t, t};
   if (t[0] == '"') {
     const auto close = t.find('"', 1);
-    if (close == std::string::npos) return {t.substr(1), ""};
+    if (close == std::string_view::npos) return {t.substr(1), t.substr(t.size())};
     return {t.substr(1, close - 1), t.substr(close + 1)};
   }
-  const auto end = t.find_first_of(" \t");
-  if (end == std::string::npos) return {t, ""};
+  std::size_t end = 0;
+  while (end < t.size() && !isBlank(t[end])) ++end;
   return {t.substr(0, end), t.substr(end)};
+}
+
+std::string_view trimView(std::string_view text) {
+  std::size_t first = 0, last = text.size();
+  while (first < last && isBlank(text[first])) ++first;
+  while (last > first && isBlank(text[last - 1])) --last;
+  return text.substr(first, last - first);
 }
 
 }  // namespace detail
@@ -137,6 +247,7 @@ std::string Interpreter::prompt() const { return machine_.currentDirectory() + "
 int Interpreter::runLine(const std::string& line) {
   exitRequested_ = false;
   stopReason_.clear();
+  commandRun_ = false;
   const std::size_t depth = batches_.size();
   execute(line, false);
   drain(depth);
@@ -150,14 +261,49 @@ int Interpreter::runBatch(const std::string& dosPath, const std::vector<std::str
   return runLine(line);
 }
 
-void Interpreter::fail(const std::string& message) {
-  console_.write(message + "\n");
-  errorLevel_ = 1;
+void Interpreter::message(std::string_view text) {
+  console_.write(std::string(text) + "\n");
+}
+
+void Interpreter::write(std::string_view bytes) {
+  if (streams_.output >= 0)
+    writeAll(streams_.output, bytes);
+  else
+    console_.write(bytes);
+}
+
+int Interpreter::readKey() {
+  if (streams_.input < 0) {
+    console_.flush();
+    return console_.readKey();
+  }
+  unsigned char c = 0;
+  ssize_t n;
+  do n = ::read(streams_.input, &c, 1);
+  while (n < 0 && errno == EINTR);
+  return n == 1 ? c : -1;
+}
+
+std::optional<std::string> Interpreter::readLine() {
+  if (streams_.input < 0) {
+    console_.flush();
+    return console_.readLine();
+  }
+  std::string line;
+  bool any = false;
+  for (int c; (c = readKey()) >= 0;) {
+    any = true;
+    if (c == '\n') break;
+    line += static_cast<char>(c);
+  }
+  if (!any) return std::nullopt;
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  return line;
 }
 
 void Interpreter::stop(const std::string& reason) {
   stopReason_ = reason;
-  batches_.clear();
+  clearBatches();
   errorLevel_ = errorLevel_ ? errorLevel_ : 1;
 }
 
@@ -172,11 +318,11 @@ void Interpreter::drain(std::size_t depth) {
     long next = top.offset;
     switch (readBatchLine(top.hostPath, top.offset, line, next)) {
       case LineRead::Missing:
-        console_.write("Batch file missing\n");
-        batches_.pop_back();
+        message("Batch file missing");
+        popBatch();
         continue;
       case LineRead::End:
-        batches_.pop_back();
+        popBatch();
         continue;
       case LineRead::Line:
         top.offset = next;
@@ -187,24 +333,41 @@ void Interpreter::drain(std::size_t depth) {
 }
 
 void Interpreter::startBatch(const std::string& hostPath, std::vector<std::string> parameters, bool replace) {
-  Batch b{hostPath, std::move(parameters), 0};
+  ++batchStarts_;
+  Batch b{hostPath, std::move(parameters), 0, echo_};
   if (replace && !batches_.empty()) {
+    b.callerEcho = batches_.back().callerEcho;
     batches_.back() = std::move(b);
-  } else {
-    if (batches_.empty()) echo_ = true;
-    batches_.push_back(std::move(b));
+    return;
   }
+  if (batches_.empty()) echo_ = true;  // a batch file started from the prompt echoes until told not to
+  batches_.push_back(std::move(b));
 }
 
-bool Interpreter::jumpTo(const std::string& label) {
+// A batch file that ends gives the one it returns to (or the prompt) its own ECHO state back.
+void Interpreter::popBatch() {
+  echo_ = batches_.back().callerEcho;
+  batches_.pop_back();
+}
+
+void Interpreter::clearBatches() {
+  if (batches_.empty()) return;
+  echo_ = batches_.front().callerEcho;
+  batches_.clear();
+}
+
+bool Interpreter::jumpTo(std::string_view label) {
   if (batches_.empty()) return false;
   Batch& top = batches_.back();
+  // DOS compares the first eight characters of a label only.
+  const std::string wanted(label.substr(0, 8));
   long offset = 0;
   std::string line;
   long next = 0;
   while (readBatchLine(top.hostPath, offset, line, next) == LineRead::Line) {
-    const std::string t = trimBlanks(line);
-    if (!label.empty() && !t.empty() && t[0] == ':' && detail::sameName(detail::firstWord(t.substr(1)).first, label)) {
+    const std::string_view t = detail::trimView(line);
+    if (!t.empty() && t[0] == ':' &&
+        detail::sameName(std::string(detail::firstWordView(t.substr(1)).first.substr(0, 8)), wanted)) {
       top.offset = next;
       return true;
     }
@@ -218,10 +381,11 @@ std::string Interpreter::expand(const std::string& line) const {
   const std::vector<std::string>& params = batches_.back().parameters;
   std::string out;
   for (std::size_t i = 0; i < line.size(); ++i) {
-    if (line[i] != '%' || i + 1 >= line.size()) {
+    if (line[i] != '%') {
       out += line[i];
       continue;
     }
+    if (i + 1 >= line.size()) break;  // a lone percent sign at the end is dropped
     const char next = line[i + 1];
     if (next == '%') {
       out += '%';
@@ -232,10 +396,7 @@ std::string Interpreter::expand(const std::string& line) const {
       ++i;
     } else {
       const auto close = line.find('%', i + 1);
-      if (close == std::string::npos) {
-        out += line[i];  // a lone percent sign stays
-        continue;
-      }
+      if (close == std::string::npos) continue;  // no closing '%': DOS drops the lone one
       out += variable(line.substr(i + 1, close - i - 1));
       i = close;
     }
@@ -253,26 +414,112 @@ void Interpreter::execute(const std::string& raw, bool inBatch) {
   }
   const std::string line = expanded.substr(i);
   if (line.empty() || line[0] == ':') return;  // blank lines and labels do nothing
-  if (inBatch && echo_ && !quiet) console_.write(prompt() + line + "\n");
-  dispatch(line, inBatch, false);
+  if (inBatch && echo_ && !quiet) echoCommand(line);
+  if (inBatch) commandRun_ = true;
+  runPipeline(line, inBatch);
 }
 
-void Interpreter::dispatch(const std::string& line, bool inBatch, bool isCall) {
-  char drive = 0;
-  if (isDriveChange(line, drive)) {
-    try {
-      machine_.changeDrive(drive);
-    } catch (const DosError& e) {
-      fail(e.what());
+void Interpreter::echoCommand(const std::string& line) {
+  // DOS puts a blank line between a command's output and the next echoed command; the line typed
+  // at the prompt (or given to runLine) does not count.
+  if (commandRun_) console_.write("\n");
+  console_.write(prompt() + line + "\n");
+}
+
+void Interpreter::runPipeline(const std::string& line, bool inBatch) {
+  if (line.find_first_of("<>|") == std::string::npos || isComment(line)) return dispatch(line, inBatch, false);
+  Pipeline pipeline = parsePipeline(line);
+  if (pipeline.syntaxError) return message("Syntax error");
+  OwnedFd carry;  // what the command before wrote, for the next one to read
+  for (std::size_t k = 0; k < pipeline.stages.size(); ++k) {
+    const PipelineStage& stage = pipeline.stages[k];
+    const bool piped = k + 1 < pipeline.stages.size();
+    Streams streams = streams_;
+    OwnedFd input, output;
+    std::string error;
+    if (stage.input) {
+      if (!openRedirection(machine_, *stage.input, false, false, input, error)) return message(error);
+      streams.input = input.get();
+    } else if (carry.get() >= 0) {
+      input = std::move(carry);
+      streams.input = input.get();
     }
-    return;
+    if (stage.output) {
+      if (!openRedirection(machine_, *stage.output, true, stage.append, output, error)) return message(error);
+      streams.output = output.get();
+    } else if (piped) {
+      output = pipeFile();
+      if (output.get() < 0) return message("Intermediate file error during pipe");
+      streams.output = output.get();
+    }
+    const Streams saved = streams_;
+    streams_ = streams;
+    dispatch(stage.command, inBatch, false);
+    streams_ = saved;
+    if (exitRequested_ || stopped()) return;
+    if (piped) {
+      // The next command reads what this one wrote; one whose output went to a file gives it none.
+      if (stage.output)
+        carry.reset(::open("/dev/null", O_RDONLY | O_CLOEXEC));
+      else if (::lseek(output.get(), 0, SEEK_SET) == 0)
+        carry = std::move(output);
+    }
   }
-  std::size_t n = 0;
-  while (n < line.size() && !endsCommandWord(line[n])) ++n;
-  const Builtin* builtin = findBuiltin(upperCase(line.substr(0, n)));
-  if (!builtin) return external(line, inBatch, isCall);
-  Call call(*this, line.substr(n), inBatch);
-  builtin->run(call);
+}
+
+void Interpreter::dispatch(const std::string& command, bool inBatch, bool isCall) {
+  // "call call ... X" and "if C if C ... X" are walked in this loop, never by recursion: each
+  // built-in that runs the rest of its line hands back where that rest starts.
+  std::string_view rest = command;
+  for (;;) {
+    std::size_t start = 0;
+    while (start < rest.size() && isBlank(rest[start])) ++start;
+    rest.remove_prefix(start);
+    if (rest.empty()) return;
+    char drive = 0;
+    if (isDriveChange(rest, drive)) {
+      try {
+        machine_.changeDrive(drive);
+      } catch (const DosError& e) {
+        message(e.what());
+      }
+      return;
+    }
+    std::size_t n = 0;
+    while (n < rest.size() && !endsCommandWord(rest[n])) ++n;
+    const Builtin* builtin = n <= 8 ? findBuiltin(upperCase(std::string(rest.substr(0, n)))) : nullptr;
+    if (!builtin) return external(rest, inBatch, isCall);
+    Call call(*this, rest.substr(n), inBatch);
+    builtin->run(call);
+    if (!call.next()) return;
+    rest = call.next()->first;
+    isCall = isCall || call.next()->second;
+  }
+}
+
+bool Interpreter::runNested(const std::string& command, bool inBatch) {
+  const std::size_t depth = batches_.size();
+  const std::uint64_t starts = batchStarts_;
+  dispatch(command, inBatch, false);
+  if (exitRequested_ || stopped()) return false;
+  if (batches_.size() <= depth) return batchStarts_ == starts && batches_.size() == depth;
+  if (nesting_ >= kMaxNesting) {
+    message("Insufficient memory");
+    while (batches_.size() > depth) popBatch();
+    return false;
+  }
+  // A batch file called from FOR runs to its end before the next item, on the console as any
+  // batch file's lines do.
+  ++nesting_;
+  const Streams saved = streams_;
+  const bool wasFor = inFor_;
+  streams_ = Streams{};
+  inFor_ = false;
+  drain(depth);
+  inFor_ = wasFor;
+  streams_ = saved;
+  --nesting_;
+  return !(exitRequested_ || stopped()) && batches_.size() == depth;
 }
 
 std::vector<std::string> Interpreter::childEnvironment() const {
@@ -285,8 +532,8 @@ std::vector<std::string> Interpreter::childEnvironment() const {
   return env;
 }
 
-void Interpreter::external(const std::string& line, bool inBatch, bool isCall) {
-  const auto [word, tail] = detail::firstWord(line);
+void Interpreter::external(std::string_view line, bool inBatch, bool isCall) {
+  const auto [word, tail] = detail::firstWord(std::string(line));
   std::string fileName = word.substr(word.find_last_of("\\/:") == std::string::npos ? 0 : word.find_last_of("\\/:") + 1);
   bool guarded = false;
   if (!guarded_.empty()) {
@@ -302,7 +549,7 @@ void Interpreter::external(const std::string& line, bool inBatch, bool isCall) {
   const std::optional<ProgramMatch> match = findProgram(machine_, word, variable("PATH"), hostSearchPath_);
   if (!match) {
     if (guarded) return stop(word + " could not be found");
-    return fail(kBadCommand);
+    return message(kBadCommand);
   }
   if (match->batch) {
     std::vector<std::string> params = splitArguments(tail, true);  // %1... keep their quotes, as in DOS
@@ -316,21 +563,20 @@ void Interpreter::external(const std::string& line, bool inBatch, bool isCall) {
   try {
     folder = machine_.hostCurrentDirectory();
   } catch (const DosError& e) {
-    return fail(e.what());
+    return message(e.what());
   }
-  console_.flush();
-  termios saved{};
-  const bool haveTerminal = ::isatty(STDIN_FILENO) && ::tcgetattr(STDIN_FILENO, &saved) == 0;
-  const ChildStatus status = runChild(match->hostPath, splitArguments(tail), folder, childEnvironment());
+  // Arguments are DOS text; the host program reads UTF-8.
+  std::vector<std::string> arguments = splitArguments(tail);
+  for (std::string& a : arguments) a = hostTextOf(a);
+  console_.releaseTerminal();
+  const ChildStatus status =
+      runChild(match->hostPath, arguments, folder, childEnvironment(), streams_.input, streams_.output);
+  console_.reclaimTerminal();
   if (!status.started) {
     if (guarded) return stop(word + " could not be started: " + status.error);
-    return fail(kBadCommand);
+    return message(kBadCommand);
   }
   errorLevel_ = status.errorLevel();
-  if (status.signal && haveTerminal) {
-    // A program killed in raw mode would leave the terminal unusable for what follows.
-    ::tcsetattr(STDIN_FILENO, TCSANOW, &saved);
-  }
   if (guarded && status.signal) return stop(word + " was ended by signal " + std::to_string(status.signal) + " (" +
                                             strsignal(status.signal) + ")");
   if (guarded && status.exitCode != 0) return stop(word + " ended with exit status " + std::to_string(status.exitCode));
@@ -340,9 +586,34 @@ void Interpreter::external(const std::string& line, bool inBatch, bool isCall) {
 
 bool Call::inBatch() const { return inBatch_ && !shell_.batches_.empty(); }
 Machine& Call::machine() { return shell_.machine_; }
-Console& Call::console() { return shell_.console_; }
-void Call::write(std::string_view bytes) { shell_.console_.write(bytes); }
-void Call::fail(const std::string& message) { shell_.fail(message); }
+void Call::write(std::string_view bytes) { shell_.write(bytes); }
+bool Call::writesToConsole() const { return shell_.streams_.output < 0; }
+void Call::fail(std::string_view message) { shell_.message(message); }
+int Call::readKey() { return shell_.readKey(); }
+std::optional<std::string> Call::readLine() { return shell_.readLine(); }
+
+char Call::ask(std::string_view question, std::string_view letters) {
+  for (;;) {
+    shell_.console_.write(question);
+    shell_.console_.flush();
+    const std::optional<std::string> answer = shell_.readLine();
+    if (!answer) {
+      shell_.console_.write("\n");
+      return 0;
+    }
+    if (shell_.streams_.input >= 0) shell_.console_.write(*answer + "\n");  // show an answer read from a file
+    const std::string_view t = detail::trimView(*answer);
+    if (!t.empty() && letters.find(upperDos(t[0])) != std::string_view::npos) return upperDos(t[0]);
+  }
+}
+
+void Call::clearScreen() {
+  if (shell_.streams_.output >= 0)
+    shell_.write("\x1b[2J");
+  else
+    shell_.console_.clear();
+}
+
 int Call::errorLevel() const { return shell_.errorLevel_; }
 void Call::setErrorLevel(int level) { shell_.errorLevel_ = level; }
 bool Call::echo() const { return shell_.echo_; }
@@ -350,10 +621,26 @@ void Call::setEcho(bool on) { shell_.echo_ = on; }
 std::string Call::variable(const std::string& name) const { return shell_.variable(name); }
 void Call::setVariable(const std::string& name, const std::string& value) { shell_.setVariable(name, value); }
 const std::vector<std::pair<std::string, std::string>>& Call::variables() const { return shell_.variables_; }
-void Call::run(const std::string& line, bool asCall) { shell_.dispatch(line, inBatch_, asCall); }
-bool Call::jumpTo(const std::string& label) { return shell_.jumpTo(label); }
+void Call::continueWith(std::string_view rest, bool asCall) { next_.emplace(rest, asCall); }
+
+bool Call::runEach(const std::string& command) {
+  // Each command FOR runs shows as a batch line does, unless it starts with '@'.
+  std::size_t i = 0;
+  while (i < command.size() && isBlank(command[i])) ++i;
+  const bool quiet = i < command.size() && command[i] == '@';
+  const std::string line = command.substr(quiet ? i + 1 : i);
+  if (shell_.echo_ && !quiet) shell_.echoCommand(line);
+  shell_.commandRun_ = true;
+  shell_.inFor_ = true;
+  const bool goOn = shell_.runNested(line, inBatch_);
+  shell_.inFor_ = false;
+  return goOn;
+}
+
+bool Call::inFor() const { return shell_.inFor_; }
+bool Call::jumpTo(std::string_view label) { return shell_.jumpTo(label); }
 void Call::endBatch() {
-  if (!shell_.batches_.empty()) shell_.batches_.pop_back();
+  if (!shell_.batches_.empty()) shell_.popBatch();
 }
 void Call::shiftParameters() {
   if (!shell_.batches_.empty() && !shell_.batches_.back().parameters.empty())
@@ -362,7 +649,7 @@ void Call::shiftParameters() {
 bool Call::permanent() const { return shell_.permanent_; }
 void Call::exitAll() {
   shell_.exitRequested_ = true;
-  shell_.batches_.clear();
+  shell_.clearBatches();
 }
 
 }  // namespace dos

@@ -1,9 +1,13 @@
 #pragma once
 // The DOS command interpreter: command lines and batch files with DOS semantics, built-in
-// commands, and host programs run as child processes. The launcher runs plixa.bat through it; the
-// menu's command shell runs its lines through it in-process, so cd and drive changes stay in its
-// Machine.
+// commands, redirection and pipes, and host programs run as child processes. The launcher runs
+// plixa.bat through it; the menu's command shell runs its lines through it in-process, so cd and
+// drive changes stay in its Machine. All of its state is in the object: several may live side by
+// side, and one may run lines again after a line ends.
+#include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -16,9 +20,9 @@ class Call;
 
 class Interpreter {
  public:
-  // Built-in commands write to the console and pause reads its key there. The environment starts
-  // as this process's, with an empty DOS PATH; the host PATH is kept aside for the last step of
-  // program lookup and for child programs.
+  // Built-in commands write to the console and read their keys there, unless a line redirects
+  // them. The environment starts as this process's, with an empty DOS PATH; the host PATH is kept
+  // aside for the last step of program lookup and for child programs.
   Interpreter(Machine& machine, Console& console);
 
   // Runs one command line as typed at a prompt (no %-expansion, no echo); a batch file it names
@@ -27,8 +31,8 @@ class Interpreter {
   // Runs a batch file as the command "dosPath parameters..." would. Returns ERRORLEVEL.
   int runBatch(const std::string& dosPath, const std::vector<std::string>& parameters = {});
 
-  // The exit status of the last program (128 + the signal when a signal ended it); 1 after a
-  // built-in command failed.
+  // The exit status of the last program (128 + the signal when a signal ended it). As in DOS,
+  // built-in commands leave it as it was, whether they succeed or fail.
   int errorLevel() const { return errorLevel_; }
   // `exit` was run by the last runLine/runBatch.
   bool exitRequested() const { return exitRequested_; }
@@ -58,17 +62,32 @@ class Interpreter {
     std::string hostPath;
     std::vector<std::string> parameters;  // %0 is the name it was started by
     long offset = 0;                     // where the next line starts
+    bool callerEcho = true;              // ECHO of the one it returns to, given back when it ends
+  };
+  // Where the running command's standard input and output go: a host file descriptor, or -1 for
+  // the console.
+  struct Streams {
+    int input = -1;
+    int output = -1;
   };
 
   void execute(const std::string& line, bool inBatch);
-  void dispatch(const std::string& line, bool inBatch, bool isCall);
-  void external(const std::string& line, bool inBatch, bool isCall);
+  void echoCommand(const std::string& line);
+  void runPipeline(const std::string& line, bool inBatch);
+  void dispatch(const std::string& command, bool inBatch, bool isCall);
+  bool runNested(const std::string& command, bool inBatch);
+  void external(std::string_view line, bool inBatch, bool isCall);
   void drain(std::size_t depth);
   void startBatch(const std::string& hostPath, std::vector<std::string> parameters, bool replace);
-  bool jumpTo(const std::string& label);
+  void popBatch();
+  void clearBatches();
+  bool jumpTo(std::string_view label);
   std::string expand(const std::string& line) const;
   std::vector<std::string> childEnvironment() const;
-  void fail(const std::string& message);
+  void message(std::string_view text);
+  void write(std::string_view bytes);
+  int readKey();
+  std::optional<std::string> readLine();
   void stop(const std::string& reason);
 
   Machine& machine_;
@@ -76,7 +95,12 @@ class Interpreter {
   std::vector<std::pair<std::string, std::string>> variables_;
   std::string hostSearchPath_;
   std::vector<Batch> batches_;
+  std::uint64_t batchStarts_ = 0;  // counts batch files started, so FOR sees one take over
+  Streams streams_;
   bool echo_ = true;
+  bool commandRun_ = false;  // a command has run in this runLine: an echoed one gets a blank line first
+  bool inFor_ = false;       // FOR cannot be nested
+  int nesting_ = 0;          // batch files run to their end from inside a FOR
   bool permanent_ = false;
   bool exitRequested_ = false;
   int errorLevel_ = 0;

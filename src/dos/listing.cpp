@@ -4,9 +4,11 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstddef>
 
 #include "dos/dos.h"
 #include "dos/hostfs.h"
+#include "dos/names.h"
 #include "dosname/pattern.h"
 
 namespace dos {
@@ -21,7 +23,8 @@ std::vector<DirEntry> listHostFolder(const std::string& hostFolder) {
     if (::stat(path.c_str(), &st) != 0) continue;  // a dangling link or a name gone meanwhile
     if (!S_ISDIR(st.st_mode) && !S_ISREG(st.st_mode)) continue;
     DirEntry e;
-    e.name = name;
+    e.name = dosNameOf(name);
+    e.hostName = name;
     e.directory = S_ISDIR(st.st_mode);
     e.size = e.directory ? 0 : static_cast<std::uintmax_t>(st.st_size);
     e.modified = st.st_mtime;
@@ -29,11 +32,116 @@ std::vector<DirEntry> listHostFolder(const std::string& hostFolder) {
   }
   std::sort(entries.begin(), entries.end(), [](const DirEntry& a, const DirEntry& b) {
     const std::string ua = detail::upperCase(a.name), ub = detail::upperCase(b.name);
-    return ua != ub ? ua < ub : a.name < b.name;
+    return ua != ub ? ua < ub : a.hostName < b.hostName;
   });
   return entries;
 }
 
 bool matchesPattern(const std::string& name, const std::string& pattern) { return dosname::matches(name, pattern); }
+
+bool hasWildcard(std::string_view text) { return text.find_first_of("*?") != std::string_view::npos; }
+
+FileSpec matchFiles(const Machine& machine, const std::string& spec) {
+  FileSpec f;
+  const auto sep = spec.find_last_of("\\/");
+  if (sep != std::string::npos) {
+    f.typedFolder = spec.substr(0, sep + 1);
+  } else if (spec.size() >= 2 && spec[1] == ':') {
+    f.typedFolder = spec.substr(0, 2);
+  }
+  f.pattern = spec.substr(f.typedFolder.size());
+  if (f.pattern.empty()) f.pattern = "*.*";
+  const std::string folder = f.typedFolder.empty() ? "." : f.typedFolder;
+  f.hostFolder = machine.hostPath(folder);
+  f.dosFolder = machine.absolute(folder);
+  if (!detail::isHostDirectory(f.hostFolder)) throw DosError(ErrorCode::PathNotFound);
+  if (hasWildcard(f.pattern)) {
+    for (DirEntry& e : listHostFolder(f.hostFolder))
+      if (matchesPattern(e.name, f.pattern)) f.entries.push_back(std::move(e));
+    return f;
+  }
+  const auto hostName = detail::findEntry(f.hostFolder, f.pattern);
+  struct stat st;
+  if (!hostName || ::stat((f.hostFolder + "/" + *hostName).c_str(), &st) != 0) return f;
+  if (!S_ISDIR(st.st_mode) && !S_ISREG(st.st_mode)) return f;
+  DirEntry e;
+  e.name = dosNameOf(*hostName);
+  e.hostName = *hostName;
+  e.directory = S_ISDIR(st.st_mode);
+  e.size = e.directory ? 0 : static_cast<std::uintmax_t>(st.st_size);
+  e.modified = st.st_mtime;
+  f.entries.push_back(std::move(e));
+  return f;
+}
+
+namespace {
+
+// A host name cut into whole UTF-8 characters; a byte that is no UTF-8 is a character of its own.
+std::vector<std::string> characters(const std::string& text) {
+  std::vector<std::string> out;
+  for (std::size_t i = 0; i < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    std::size_t n = lead >= 0xf0 ? 4 : lead >= 0xe0 ? 3 : lead >= 0xc0 ? 2 : 1;
+    std::size_t k = 1;
+    while (k < n && i + k < text.size() && (static_cast<unsigned char>(text[i + k]) & 0xc0) == 0x80) ++k;
+    if (k < n) k = 1;
+    out.push_back(text.substr(i, k));
+    i += k;
+  }
+  return out;
+}
+
+// Splits at the last '.' that is not the first character.
+void splitAtDot(const std::vector<std::string>& chars, std::vector<std::string>& base, std::vector<std::string>& ext,
+                bool& hasDot) {
+  std::size_t dot = chars.size();
+  for (std::size_t i = chars.size(); i-- > 1;)
+    if (chars[i] == ".") {
+      dot = i;
+      break;
+    }
+  hasDot = dot < chars.size();
+  base.assign(chars.begin(), chars.begin() + static_cast<std::ptrdiff_t>(dot));
+  ext.assign(chars.begin() + static_cast<std::ptrdiff_t>(std::min(dot + 1, chars.size())), chars.end());
+}
+
+std::string renamedPart(const std::vector<std::string>& source, const std::vector<std::string>& pattern) {
+  std::string out;
+  std::size_t i = 0;
+  for (const std::string& p : pattern) {
+    if (p == "*") {
+      for (; i < source.size(); ++i) out += source[i];
+      break;
+    }
+    if (p == "?") {
+      if (i < source.size()) out += source[i];
+    } else {
+      out += p;
+    }
+    ++i;
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string renamedByPattern(const std::string& hostName, const std::string& dosPattern) {
+  std::vector<std::string> sourceBase, sourceExt, patternBase, patternExt;
+  bool sourceDot = false, patternDot = false;
+  splitAtDot(characters(hostName), sourceBase, sourceExt, sourceDot);
+  splitAtDot(characters(hostTextOf(dosPattern)), patternBase, patternExt, patternDot);
+  const std::string base = renamedPart(sourceBase, patternBase);
+  const std::string ext = patternDot ? renamedPart(sourceExt, patternExt) : "";
+  return ext.empty() ? base : base + "." + ext;
+}
+
+std::string deviceName(std::string_view dosPath) {
+  const auto sep = dosPath.find_last_of("\\/:");
+  std::string_view last = sep == std::string_view::npos ? dosPath : dosPath.substr(sep + 1);
+  last = last.substr(0, last.find('.'));
+  for (const char* device : {"NUL", "CON"})
+    if (sameDosName(last, device)) return device;
+  return "";
+}
 
 }  // namespace dos

@@ -8,6 +8,7 @@
 
 #include "dos/dos.h"
 #include "dos/hostfs.h"
+#include "dos/names.h"
 
 namespace dos {
 
@@ -34,7 +35,8 @@ std::string join(const std::vector<std::string>& parts, char separator) {
 
 struct Resolved {
   char drive;
-  std::vector<std::string> parts;  // below the drive's root, spelt as on the host where they exist
+  std::vector<std::string> parts;     // below the drive's root, spelt as on the host
+  std::vector<std::string> dosParts;  // the same names as DOS spells them
   std::string hostRoot;
 };
 
@@ -56,7 +58,9 @@ static std::string splitDrive(const std::string& dosPath, char& drive) {
   return dosPath;
 }
 
-static Resolved resolve(const Machine& machine, const std::string& dosPath) {
+static Resolved resolve(const Machine& machine, const std::string& dosPathGiven) {
+  // A NUL byte ends a DOS name, as it does for DOS's own file functions.
+  const std::string dosPath = dosPathGiven.substr(0, dosPathGiven.find('\0'));
   char drive = 0;
   const std::string rest = splitDrive(dosPath, drive);
   const DriveMap& drives = machine.drives();
@@ -76,19 +80,21 @@ static Resolved resolve(const Machine& machine, const std::string& dosPath) {
     parts.push_back(piece);
   }
 
-  Resolved r{drive, {}, drives.hostRoot(drive)};
+  Resolved r{drive, {}, {}, drives.hostRoot(drive)};
   std::string folder = r.hostRoot;
   bool onHost = true;
   for (const std::string& piece : parts) {
     if (onHost) {
       if (auto entry = detail::findEntry(folder, piece)) {
-        r.parts.push_back(*entry);
-        folder += "/" + *entry;
+        r.dosParts.push_back(dosNameOf(*entry));
+        folder += (folder == "/" ? "" : "/") + *entry;
+        r.parts.push_back(std::move(*entry));
         continue;
       }
       onHost = false;
     }
-    r.parts.push_back(piece);  // a new name keeps the case it was given
+    r.parts.push_back(hostTextOf(piece));  // a new name keeps the case it was given
+    r.dosParts.push_back(piece);
   }
   return r;
 }
@@ -124,12 +130,12 @@ void Machine::changeDrive(char letter) { current_ = readyDrive(drives_, letter);
 void Machine::changeDirectory(const std::string& dosPath) {
   const Resolved r = resolve(*this, dosPath);
   if (!detail::isHostDirectory(hostOf(r))) throw DosError(ErrorCode::PathNotFound);
-  dirs_[static_cast<std::size_t>(slot(r.drive))] = join(r.parts, '\\');
+  dirs_[static_cast<std::size_t>(slot(r.drive))] = join(r.dosParts, '\\');
 }
 
 std::string Machine::absolute(const std::string& dosPath) const {
   const Resolved r = resolve(*this, dosPath);
-  return std::string(1, r.drive) + ":\\" + join(r.parts, '\\');
+  return std::string(1, r.drive) + ":\\" + join(r.dosParts, '\\');
 }
 
 std::string Machine::hostPath(const std::string& dosPath) const {
@@ -156,7 +162,9 @@ bool Machine::enterHostFolder(const std::string& hostFolder) {
   if (!best) return false;
   const std::string below = folder.size() > bestRoot.size() ? folder.substr(bestRoot == "/" ? 1 : bestRoot.size() + 1) : "";
   current_ = best;
-  dirs_[static_cast<std::size_t>(slot(best))] = join(detail::splitAny(below, "/"), '\\');
+  std::vector<std::string> names;
+  for (const std::string& hostName : detail::splitAny(below, "/")) names.push_back(dosNameOf(hostName));
+  dirs_[static_cast<std::size_t>(slot(best))] = join(names, '\\');
   return true;
 }
 

@@ -5,10 +5,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
 #include "dos/hostfs.h"
+#include "dos/names.h"
 
 namespace dos {
 
@@ -33,10 +35,14 @@ std::optional<ProgramMatch> findIn(const std::string& folder, const std::vector<
   if (!detail::isHostDirectory(folder)) return std::nullopt;
   const std::vector<std::string> names = detail::entryNames(folder);
   for (const Candidate& c : candidates) {
-    std::vector<std::string> spellings;
+    // The exact spelling first, then its UTF-8 spelling, then any whose DOS name matches.
+    const std::string hostName = hostTextOf(c.name);
+    std::vector<std::string> spellings, others;
     for (const std::string& n : names)
-      if (n == c.name) spellings.insert(spellings.begin(), n);  // the exact spelling first
-      else if (detail::sameName(n, c.name)) spellings.push_back(n);
+      if (n == c.name || n == hostName) spellings.insert(spellings.begin(), n);
+      else if (sameDosName(dosNameOf(n), c.name)) others.push_back(n);
+    std::sort(others.begin(), others.end());
+    spellings.insert(spellings.end(), others.begin(), others.end());
     for (const std::string& n : spellings) {
       const std::string path = (folder == "/" ? "" : folder) + "/" + n;
       if (c.batch ? detail::isHostFile(path) : detail::isHostExecutable(path)) return ProgramMatch{path, c.batch};
@@ -103,7 +109,8 @@ std::vector<std::string> splitArguments(const std::string& tail, bool keepQuotes
 }
 
 ChildStatus runChild(const std::string& hostProgram, const std::vector<std::string>& arguments,
-                     const std::string& hostWorkingFolder, const std::vector<std::string>& environment) {
+                     const std::string& hostWorkingFolder, const std::vector<std::string>& environment,
+                     int inputFd, int outputFd) {
   ChildStatus status;
   std::vector<std::string> argvStrings;
   argvStrings.push_back(hostProgram);
@@ -146,7 +153,9 @@ ChildStatus runChild(const std::string& hostProgram, const std::vector<std::stri
     sigemptyset(&none);
     ::sigprocmask(SIG_SETMASK, &none, nullptr);
     int error = 0;
-    if (::chdir(hostWorkingFolder.c_str()) != 0) {
+    if ((inputFd >= 0 && ::dup2(inputFd, STDIN_FILENO) < 0) || (outputFd >= 0 && ::dup2(outputFd, STDOUT_FILENO) < 0)) {
+      error = errno;
+    } else if (::chdir(hostWorkingFolder.c_str()) != 0) {
       error = errno;
     } else {
       ::execve(hostProgram.c_str(), argv.data(), envp.data());

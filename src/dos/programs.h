@@ -37,9 +37,11 @@ struct ChildStatus {
 
 // Runs a host program with the terminal (standard input, output and error) of this process, in
 // the given working folder with exactly the given environment ("NAME=value"), and waits for it.
-// No shell takes part: the arguments reach the program as they are. A script without a "#!"
-// line runs under /bin/sh, as execvp would.
+// A descriptor given as inputFd or outputFd takes the place of standard input or output (a
+// redirection or a pipe). No shell takes part: the arguments reach the program as they are. A
+// script without a "#!" line runs under /bin/sh, as execvp would.
 ChildStatus runChild(const std::string& hostProgram, const std::vector<std::string>& arguments,
-                     const std::string& hostWorkingFolder, const std::vector<std::string>& environment);
+                     const std::string& hostWorkingFolder, const std::vector<std::string>& environment,
+                     int inputFd = -1, int outputFd = -1);
 
 }  // namespace dos

@@ -11,6 +11,7 @@
 #include "dos/console.h"
 #include "dos/dos.h"
 #include "dos/interpreter.h"
+#include "dos/names.h"
 #include "launcher/install.h"
 #include "launcher/options.h"
 #include "launcher/version.h"
@@ -30,11 +31,12 @@ void resetTerminal() {
 }
 
 // plixa -c LINE: one command line in the current directory; its ERRORLEVEL is the exit status.
+// The line comes from the host's shell in UTF-8; the interpreter reads code page 437.
 int runCommandLine(const dos::DriveMap& drives, const std::string& line) {
   dos::Machine machine = dos::Machine::inWorkingFolder(drives);
   dos::StandardConsole console(::isatty(STDOUT_FILENO));
   dos::Interpreter interpreter(machine, console);
-  return interpreter.runLine(line) & 0xff;
+  return interpreter.runLine(dos::dosTextOf(line)) & 0xff;
 }
 
 // The home drive's folder exists, or is made when it is the default one; false after saying why not.

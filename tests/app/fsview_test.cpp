@@ -45,6 +45,19 @@ TEST(FileSystemViewTest, ListsDrivesDirectoriesAndVisibleFiles) {
   EXPECT_EQ(view.files("C:\\Games", "*.*"), (std::vector<std::string>{"DOOM.EXE", "go.bat", "setup.exe"}));
 }
 
+TEST(FileSystemViewTest, ListsHostNamesAsTheirCodePage437Characters) {
+  Scratch s;
+  dos::Machine machine = dostest::machineOver(s);
+  s.write("C/Caf\xC3\xA9s/men\xC3\xBC.exe", "");
+  s.write("C/Caf\xC3\xA9s/price\xE2\x82\xAC.exe", "");
+  app::DosFileSystemView view(machine);
+  EXPECT_EQ(view.subdirectories("C:\\"), (std::vector<std::string>{"Caf\x82s"}));
+  EXPECT_EQ(view.resolveDirectory("C:\\CAF\x90S"), "C:\\Caf\x82s");
+  // A character code page 437 lacks shows as '?', and the name still leads back to the file.
+  EXPECT_EQ(view.files("C:\\Caf\x82s", "*.exe"), (std::vector<std::string>{"men\x81.exe", "price?.exe"}));
+  EXPECT_EQ(machine.hostPath("C:\\Caf\x82s\\price?.exe"), s.at("C/Caf\xC3\xA9s/price\xE2\x82\xAC.exe"));
+}
+
 TEST(FileSystemViewTest, ReportsFailuresAsTheToolkitShowsThem) {
   Scratch s;
   const dos::Machine machine = dostest::machineOver(s);

@@ -48,6 +48,34 @@ TEST_F(BatchTest, ALineThatRewritesTheFileContinuesAtTheSameOffsetInTheNewConten
   EXPECT_EQ(out.str(), "C:\\>echo off\nNEW LINE 4\n");
 }
 
+TEST_F(BatchTest, AfterARewriteTheNextLineIsReadFromTheSameByteOffsetWhereverItFalls) {
+  // The old file's second line rewrites the file; the line after it starts at byte 20.
+  const std::string old = "@echo off\r\nrewrite\r\n";
+  const struct {
+    const char* where;
+    std::string rewritten;
+    std::string output;
+  } cases[] = {
+      {"at the start of a line", "@echo off\r\nrewrite\r\necho next\r\n", "next\n"},
+      {"in the middle of a line", "@echo off\r\nREM 56789echo middle\r\n", "middle\n"},
+      {"on the CR", "@echo off\r\nREM 56789\r\necho after the CR\r\n", "after the CR\n"},
+      {"on the LF", "@echo off\r\nREM 5678\r\necho after the LF\r\n", "after the LF\n"},
+      {"at the end of a shorter file", "@echo off\r\nREM 56789", ""},
+      {"past the end of a shorter file", "@echo off\r\n", ""},
+      {"in a file with LF line ends", "@echo off\nREM 56789\necho LF only\n", "LF only\n"},
+      {"on a line of 600 characters", old + "echo " + std::string(595, 'x') + "\r\n", std::string(595, 'x') + "\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.where);
+    s.write("C/NEW.BAT", c.rewritten);
+    s.script("C/rewrite", "cp NEW.BAT new.tmp && mv new.tmp T.BAT");
+    s.write("C/T.BAT", old);
+    out.str("");
+    shell.runBatch("C:\\T.BAT");
+    EXPECT_EQ(out.str(), c.output);
+  }
+}
+
 TEST_F(BatchTest, TheLaunchCycleRunsEachChoiceAndEndsAfterTheExit) {
   // Three runs of a stand-in menu program: a host program with parameters and a pause, a batch
   // program through call, then the exit. Each writes the 12 lines the menu program writes.
@@ -95,7 +123,7 @@ TEST_F(BatchTest, CallReturnsAndABatchWithoutCallReplacesTheRunningOne) {
 TEST_F(BatchTest, EchoRemAndTheAtSign) {
   EXPECT_EQ(run({"echo off", "rem echo hidden", "REM", "echo text with trailing spaces  ", "echo.", "echo", "echo on",
                  "echo visible", "@echo quiet", "   @ REM"}),
-            "C:\\>echo off\ntext with trailing spaces  \n\nECHO is off\nC:\\>echo visible\nvisible\nquiet\n");
+            "C:\\>echo off\ntext with trailing spaces  \n\nECHO is off\n\nC:\\>echo visible\nvisible\nquiet\n");
 }
 
 TEST_F(BatchTest, CdAndDriveChangesKeepADirectoryPerDrive) {
@@ -158,7 +186,7 @@ TEST_F(BatchTest, ProgramsSetErrorlevelAndBatchesGoOnAfterABadCommand) {
                  "if errorlevel 8 echo wrong", "if exist C:\\PLIXA\\*.DAT echo data here",
                  "if not exist C:\\PLIXA\\none echo no none", "if \"%1\"==\"\" echo no parameter",
                  "set Name=Value  x", "echo [%NAME%] 100%% %", "path c:\\bin", "path", "path ;", "path"}),
-            "Bad command or file name\nseven\nbelow eight\ndata here\nno none\nno parameter\n[Value  x] 100% %\n"
+            "Bad command or file name\nseven\nbelow eight\ndata here\nno none\nno parameter\n[Value  x] 100% \n"
             "PATH=C:\\BIN\nNo Path\n");
   EXPECT_EQ(shell.errorLevel(), 7);
   EXPECT_EQ(shell.variable("name"), "Value  x");
@@ -204,7 +232,7 @@ TEST_F(BatchTest, DirListsTheCurrentDirectoryInDosStyle) {
   EXPECT_NE(out.str().find(" Directory of C:\\Plixa\n"), std::string::npos) << out.str();
   EXPECT_NE(out.str().find("\n..           <DIR>"), std::string::npos) << out.str();
   out.str("");
-  EXPECT_EQ(shell.runLine("dir none.txt"), 1);
+  EXPECT_EQ(shell.runLine("dir none.txt"), 0);  // a built-in leaves ERRORLEVEL as it was
   EXPECT_NE(out.str().find("File not found\n"), std::string::npos) << out.str();
 }
 
@@ -235,7 +263,7 @@ TEST(StreamConsoleTest, ReadsKeysAndLinesUntilTheInputEnds) {
   EXPECT_EQ(console.readKey(), -1);
   console.write(std::string("a\0b", 3));
   console.clear();  // not a screen: nothing is written
-  EXPECT_EQ(out.str(), std::string("a\0b", 3));
+  EXPECT_EQ(out.str(), " dir c:\\\nlast\n" + std::string("a\0b", 3));  // lines read show as typed
 }
 
 }  // namespace

@@ -21,7 +21,7 @@
 #include "saver/font_file.h"
 #include "saver/png.h"
 #include "toolkit/pixels.h"
-#include "toolkit/terminal/cp437.h"
+#include "cp437/cp437.h"
 #include "toolkit/testing/headless.h"
 #include "toolkit/toolkit.h"
 
@@ -161,7 +161,7 @@ std::optional<tk::ScreenBuffer> takeScene(const Scene& scene) {
   }
   if (!shows(*stage.shot, scene.shows)) {
     std::cerr << "plixa-pictures: " << scene.file << ": the screen does not show \"" << scene.shows << "\"\n";
-    for (int r = 0; r < tk::kRows; ++r) std::cerr << "  |" << tk::cp437::toUtf8(stage.shot->rowText(r)) << "|\n";
+    for (int r = 0; r < tk::kRows; ++r) std::cerr << "  |" << cp437::toUtf8(stage.shot->rowText(r)) << "|\n";
     return std::nullopt;
   }
   return stage.shot;

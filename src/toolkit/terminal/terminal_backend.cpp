@@ -19,7 +19,7 @@
 #include <thread>
 #include <vector>
 
-#include "toolkit/terminal/cp437.h"
+#include "cp437/cp437.h"
 
 namespace tk {
 

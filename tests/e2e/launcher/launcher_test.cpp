@@ -114,6 +114,20 @@ TEST(LauncherTest, CommandLineDirListsTheRootOfTheDrive) {
   tmp.script("C/games/quit5", "exit 5");
   const Result inside = run(tmp, PLIXA_LAUNCHER, {"--drive", "C=" + tmp.at("C"), "-c", "quit5"}, tmp.at("C/games"));
   EXPECT_EQ(inside.status, 5) << inside.out << inside.err;
+  // A failing built-in leaves ERRORLEVEL as it was, as in DOS; its message still shows.
+  const Result failed = run(tmp, PLIXA_LAUNCHER, {"--drive", "C=" + tmp.at("C"), "-c", "type nosuch.txt"}, tmp.at("."));
+  EXPECT_EQ(failed.status, 0);
+  EXPECT_EQ(failed.out, "File not found\n");
+}
+
+TEST(LauncherTest, CommandLineIsUtf8AndPipesThroughHostPrograms) {
+  Folder tmp;
+  fs::create_directories(tmp.at("C"));
+  const Result r = run(tmp, PLIXA_LAUNCHER,
+                       {"--drive", "C=" + tmp.at("C"), "-c", "echo caf\xc3\xa9 | tr a-z A-Z > caf\xc3\xa9.txt"}, tmp.at("."));
+  EXPECT_EQ(r.status, 0) << r.err;
+  // The line became code page 437 (é is byte 130), the new file's name is UTF-8 again.
+  EXPECT_EQ(tmp.read("C/caf\xc3\xa9.txt"), "CAF\x82 \n");
 }
 
 TEST(LauncherTest, PauseTakesOneKeyAndLeavesTheRestToTheNextProgram) {

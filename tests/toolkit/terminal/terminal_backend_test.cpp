@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "toolkit/terminal/cp437.h"
+#include "cp437/cp437.h"
 
 namespace {
 
@@ -67,7 +67,7 @@ class Term {
 
 std::string utf8(char32_t cp) {
   std::string s;
-  tk::cp437::appendUtf8(s, cp);
+  cp437::appendUtf8(s, cp);
   return s;
 }
 

@@ -1,4 +1,4 @@
-#include "toolkit/terminal/cp437.h"
+#include "cp437/cp437.h"
 
 #include <gtest/gtest.h>
 #include <iconv.h>
@@ -9,13 +9,13 @@
 
 namespace {
 
-using tk::cp437::fromUnicode;
-using tk::cp437::fromUtf8;
-using tk::cp437::glyph;
+using cp437::fromUnicode;
+using cp437::fromUtf8;
+using cp437::glyph;
 
 std::string utf8(char32_t cp) {
   std::string s;
-  tk::cp437::appendUtf8(s, cp);
+  cp437::appendUtf8(s, cp);
   return s;
 }
 
@@ -83,10 +83,10 @@ TEST(Cp437, Utf8InputBecomesBytes) {
 }
 
 TEST(Cp437, DrawingAndConsoleText) {
-  EXPECT_EQ(tk::cp437::toUtf8(std::string("\x1B" "c\x07\x00", 4)),
+  EXPECT_EQ(cp437::toUtf8(std::string("\x1B" "c\x07\x00", 4)),
             utf8(U'\u2190') + "c" + utf8(U'\u2022') + " ");
   // On the console, line controls work and an escape byte from a file stays harmless.
-  EXPECT_EQ(tk::cp437::toConsoleUtf8("a\tb\r\n\x1B[2J\x07\x08\xC4"),
+  EXPECT_EQ(cp437::toConsoleUtf8("a\tb\r\n\x1B[2J\x07\x08\xC4"),
             "a\tb\r\n" + utf8(U'\u2190') + "[2J\x07\x08" + utf8(U'\u2500'));
 }
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-namespace tk::cp437 {
+namespace cp437 {
 
 // The glyph a byte shows on screen. Never a control code: bytes 0 and 255 show as a space.
 char32_t glyph(std::uint8_t byte);
@@ -26,4 +26,4 @@ std::string toConsoleUtf8(const std::string& cp437);
 // UTF-8 text to CP437; characters without a CP437 byte and malformed bytes become `replacement`.
 std::string fromUtf8(const std::string& utf8, char replacement = '?');
 
-}  // namespace tk::cp437
+}  // namespace cp437

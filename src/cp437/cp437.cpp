@@ -1,10 +1,10 @@
-#include "toolkit/terminal/cp437.h"
+#include "cp437/cp437.h"
 
 #include <algorithm>
 #include <array>
 #include <utility>
 
-namespace tk::cp437 {
+namespace cp437 {
 namespace {
 
 // Glyphs of bytes 0..31, 127 and 128..255; 32..126 are ASCII.
@@ -162,4 +162,4 @@ std::string fromUtf8(const std::string& utf8, char replacement) {
   return out;
 }
 
-}  // namespace tk::cp437
+}  // namespace cp437
