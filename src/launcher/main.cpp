@@ -44,7 +44,9 @@ bool homeDriveReady(const dos::DriveMap& drives, bool defaultDrives) {
   // Only the default home folder is made on first use; a folder named by --drive must exist.
   if (defaultDrives && root == dos::DriveMap::defaultHomeFolder()) std::filesystem::create_directories(root, ec);
   if (drives.isReady(home)) return true;
-  std::cerr << "plixa: drive " << home << ": is not ready: the folder " << root << " does not exist\n";
+  std::cerr << "plixa: drive " << home << ": is not ready: "
+            << (std::filesystem::exists(root, ec) ? root + " is not a folder" : "the folder " + root + " does not exist")
+            << "\n";
   return false;
 }
 

@@ -63,7 +63,10 @@ Arguments parseArguments(const std::vector<std::string>& args, const std::string
       std::string folder = v->substr(2);
       if (!homeDirectory.empty() && (folder == "~" || folder.rfind("~/", 0) == 0))
         folder = homeDirectory + folder.substr(1);
-      options.drives.emplace_back(upper((*v)[0]), folder);
+      const char letter = upper((*v)[0]);
+      for (const auto& drive : options.drives)
+        if (drive.first == letter) return usageError(std::string("--drive names ") + letter + ": twice");
+      options.drives.emplace_back(letter, folder);
     } else if (arg == "--home" || arg.rfind("--home=", 0) == 0) {
       const auto v = value("--home");
       std::string letter = v ? *v : "";

@@ -194,15 +194,18 @@ TEST(LauncherTest, OptionsAndTheirErrors) {
   const struct {
     std::vector<std::string> args;
     int status;
-    const char* text;  // in stdout for status 0, else in stderr
+    std::string text;  // in stdout for status 0, else in stderr
   } cases[] = {
       {{"--help"}, 0, "--drive X=FOLDER"},
       {{"--version"}, 0, "plixa 2.2"},
       {{"--frobnicate"}, 2, "unknown argument"},
       {{"--drive", "C"}, 2, "--drive wants X=FOLDER"},
       {{"--drive", "C=" + tmp.at("C"), "--home", "D"}, 2, "the home drive D: is not mapped"},
-      {{"--drive", "C=" + tmp.at("missing")}, 1, "drive C: is not ready"},
+      {{"--drive", "C=" + tmp.at("missing")}, 1, "drive C: is not ready: the folder "},
+      {{"--drive", "C=" + tmp.at("file")}, 1, "drive C: is not ready: " + tmp.at("file") + " is not a folder"},
+      {{"--drive", "C=" + tmp.at("."), "--drive", "c=" + tmp.at("C")}, 2, "--drive names C: twice"},
   };
+  tmp.write("file", "not a folder");
   for (const auto& c : cases) {
     const Result r = run(tmp, PLIXA_LAUNCHER, c.args, tmp.at("."));
     EXPECT_EQ(r.status, c.status) << c.args[0];
