@@ -12,6 +12,7 @@
 #include "dos/dos.h"
 #include "dos/interpreter.h"
 #include "launcher/install.h"
+#include "launcher/lock.h"
 #include "launcher/options.h"
 
 namespace {
@@ -55,10 +56,26 @@ int runMenuSystem(const dos::DriveMap& drives) {
   const char home = drives.home();
   const std::string root = drives.hostRoot(home);
   dos::Machine machine(drives);
+  std::error_code ec;
+  const bool fresh = !std::filesystem::is_directory(machine.hostPath(std::string(1, home) + ":\\plixa"), ec);
+  // Taken before anything on the drive changes, held until the cycle ends.
+  const launcher::DriveLock lock(machine, home);
+  switch (lock.state()) {
+    case launcher::DriveLock::State::Held:
+      break;
+    case launcher::DriveLock::State::Taken:
+      std::cerr << "plixa: PLIXA is already running on drive " << home << ": (" << root << ")";
+      if (lock.holder()) std::cerr << " as process " << lock.holder();
+      std::cerr << "\n";
+      return 1;
+    case launcher::DriveLock::State::Failed:
+      std::cerr << "plixa: cannot lock drive " << home << ": (" << lock.error()
+                << "); a second PLIXA started on it would not be stopped\n";
+      break;
+  }
   try {
     const std::vector<std::string> created = launcher::installHomeDrive(machine, home);
-    if (!created.empty() && created.front() == std::string(1, home) + ":\\plixa")
-      std::cerr << "plixa: installed a new home drive " << home << ": in " << root << "\n";
+    if (fresh && !created.empty()) std::cerr << "plixa: installed a new home drive " << home << ": in " << root << "\n";
   } catch (const dos::DosError& e) {
     std::cerr << "plixa: cannot install the home drive " << home << ": in " << root << ": " << e.what() << "\n";
     return 1;

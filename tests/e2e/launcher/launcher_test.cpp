@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -50,25 +51,31 @@ struct Result {
   std::string out, err;
 };
 
-// Runs a program in `cwd` with stdin from a file (/dev/null by default); the process is killed if
-// it runs for more than 30 seconds, so a looping batch file fails the test instead of hanging it.
-Result run(const Folder& tmp, const std::string& program, const std::vector<std::string>& args, const std::string& cwd,
-           const std::string& input = "/dev/null") {
-  const std::string outPath = tmp.at(".stdout"), errPath = tmp.at(".stderr");
+struct Process {
+  pid_t pid = -1;
+  std::string outPath, errPath;
+};
+
+// Starts a program in `cwd` with stdin from a file (/dev/null by default); the process is killed
+// if it runs for more than 30 seconds, so a looping batch file fails the test instead of hanging it.
+// `tag` keeps the output files of processes that run side by side apart.
+Process start(const Folder& tmp, const std::string& program, const std::vector<std::string>& args,
+              const std::string& cwd, const std::string& input = "/dev/null", const std::string& tag = "") {
+  Process p{-1, tmp.at(".stdout" + tag), tmp.at(".stderr" + tag)};
   std::vector<std::string> argvStrings{program};
   argvStrings.insert(argvStrings.end(), args.begin(), args.end());
   std::vector<char*> argv;
   for (auto& a : argvStrings) argv.push_back(a.data());
   argv.push_back(nullptr);
   const std::string xdg = tmp.at("xdg");
-  const pid_t pid = fork();
-  if (pid == 0) {
+  p.pid = fork();
+  if (p.pid == 0) {
     ::unsetenv("PLIXA_DRIVES");
     ::unsetenv("PLIXA_HOME");
     ::setenv("XDG_DATA_HOME", xdg.c_str(), 1);
     const int in = ::open(input.c_str(), O_RDONLY);
-    const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int out = ::open(p.outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int err = ::open(p.errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     ::dup2(in, 0);
     ::dup2(out, 1);
     ::dup2(err, 2);
@@ -77,13 +84,46 @@ Result run(const Folder& tmp, const std::string& program, const std::vector<std:
     ::execv(program.c_str(), argv.data());
     ::_exit(127);
   }
+  return p;
+}
+
+Result finish(const Process& p) {
   int wstatus = 0;
-  ::waitpid(pid, &wstatus, 0);
+  ::waitpid(p.pid, &wstatus, 0);
   Result r;
   r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
-  r.out = tmp.read(".stdout");
-  r.err = tmp.read(".stderr");
+  auto read = [](const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+  };
+  r.out = read(p.outPath);
+  r.err = read(p.errPath);
   return r;
+}
+
+Result run(const Folder& tmp, const std::string& program, const std::vector<std::string>& args, const std::string& cwd,
+           const std::string& input = "/dev/null") {
+  return finish(start(tmp, program, args, cwd, input));
+}
+
+// Waits up to ten seconds for a file to appear.
+bool appears(const std::string& path) {
+  for (int i = 0; i < 500 && !fs::exists(path); ++i) ::usleep(20000);
+  return fs::exists(path);
+}
+
+// Every file below a folder with its bytes, to show that nothing changed.
+std::map<std::string, std::string> contents(const std::string& folder) {
+  std::map<std::string, std::string> files;
+  for (const auto& e : fs::recursive_directory_iterator(folder)) {
+    std::ifstream in(e.path(), std::ios::binary);
+    std::ostringstream bytes;
+    if (e.is_regular_file()) bytes << in.rdbuf();
+    files[e.path().string()] = bytes.str();
+  }
+  return files;
 }
 
 std::string crlf(const std::vector<std::string>& lines) {
@@ -187,6 +227,40 @@ TEST(LauncherTest, AFailingMenuStopsTheBatchInsteadOfRunningThePreviousChoiceAga
   EXPECT_EQ(tmp.read("C/runs"), "2\n");
   EXPECT_NE(r.err.find("the menu program failed: C:\\plixa\\plixaobj.exe ended with exit status 3"), std::string::npos)
       << r.err;
+}
+
+TEST(LauncherTest, ASecondLauncherOnTheSameDriveIsRefusedAndTheFirstGoesOn) {
+  Folder tmp;
+  // The first launcher's menu holds the cycle until the test lets it go, then chooses the exit.
+  tmp.write("farewell.bat", launchFile("REM", "echo THANK YOU FOR USING PLIXA ", "REM", "goto end"));
+  tmp.script("C/plixa/plixaobj", "touch menu-up; while [ ! -e go ]; do sleep 0.02; done\n"
+                                 "cp " + tmp.at("farewell.bat") + " new.bat && mv new.bat plixa.bat");
+  tmp.write("C/plixa.bat", launchFile("REM", "REM", "REM", "goto end"));
+  const std::vector<std::string> args{"--drive", "C=" + tmp.at("C")};
+  const Process first = start(tmp, PLIXA_LAUNCHER, args, tmp.at("."), "/dev/null", "1");
+  ASSERT_TRUE(appears(tmp.at("C/menu-up")));
+  const auto before = contents(tmp.at("C"));
+
+  const Result second = run(tmp, PLIXA_LAUNCHER, args, tmp.at("."));
+  EXPECT_EQ(second.status, 1);
+  EXPECT_EQ(second.err, "plixa: PLIXA is already running on drive C: (" + tmp.at("C") + ") as process " +
+                            std::to_string(first.pid) + "\n");
+  EXPECT_EQ(second.out, "");
+  EXPECT_EQ(contents(tmp.at("C")), before);
+
+  // A single command line takes no lock.
+  const Result line = run(tmp, PLIXA_LAUNCHER, {"--drive", "C=" + tmp.at("C"), "-c", "echo one line"}, tmp.at("."));
+  EXPECT_EQ(line.status, 0) << line.err;
+  EXPECT_EQ(line.out, "one line\n");
+
+  tmp.write("C/go", "");
+  const Result done = finish(first);
+  EXPECT_EQ(done.status, 0) << done.err;
+  EXPECT_NE(done.out.find("THANK YOU FOR USING PLIXA \n"), std::string::npos) << done.out;
+
+  // The drive is free again once the first has ended.
+  const Result again = run(tmp, PLIXA_LAUNCHER, args, tmp.at("."));
+  EXPECT_EQ(again.status, 0) << again.err;
 }
 
 TEST(LauncherTest, OptionsAndTheirErrors) {
