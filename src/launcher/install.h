@@ -24,6 +24,11 @@ std::vector<std::string> installHomeDrive(const dos::Machine& machine, char driv
 // points elsewhere; a regular file of that name is left alone. False when nothing changed.
 bool linkMenuProgram(const dos::Machine& machine, char drive, const std::string& hostMenuProgram);
 
+// Why the launch batch file on a drive cannot start the cycle ("the file is empty", "it is a
+// folder, not a file", "it cannot be read: Permission denied"); empty when it can. Opening it
+// never waits, not even on a FIFO.
+std::string launchBatchProblem(const dos::Machine& machine, char drive);
+
 // The menu program built beside the running executable: <folder of /proc/self/exe>/plixaobj.
 std::string menuProgramBesideLauncher();
 

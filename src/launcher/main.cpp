@@ -86,6 +86,14 @@ int runMenuSystem(const dos::DriveMap& drives) {
     std::cerr << "plixa: cannot link the menu program into " << root << "/plixa: " << e.what() << "\n";
   }
 
+  // A batch file that cannot give the interpreter a first line would end the cycle at once, in
+  // silence, with success.
+  if (const std::string problem = launcher::launchBatchProblem(machine, home); !problem.empty()) {
+    std::cerr << "plixa: cannot run " << machine.absolute(data::launchBatchPath(home)) << " ("
+              << machine.hostPath(data::launchBatchPath(home)) << "): " << problem << "\n";
+    return 1;
+  }
+
   machine.changeDrive(home);
   machine.changeDirectory("\\");
   dos::StandardConsole console(::isatty(STDOUT_FILENO));

@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
@@ -261,6 +262,40 @@ TEST(LauncherTest, ASecondLauncherOnTheSameDriveIsRefusedAndTheFirstGoesOn) {
   // The drive is free again once the first has ended.
   const Result again = run(tmp, PLIXA_LAUNCHER, args, tmp.at("."));
   EXPECT_EQ(again.status, 0) << again.err;
+}
+
+TEST(LauncherTest, APlixaBatThatGivesNoLineToRunIsNamedWithTheReason) {
+  const struct {
+    const char* name;
+    std::function<void(const Folder&)> make;
+    const char* reason;
+  } cases[] = {
+      {"empty", [](const Folder& t) { t.write("C/plixa.bat", ""); }, "the file is empty"},
+      {"end of file mark", [](const Folder& t) { t.write("C/plixa.bat", "\x1a" "echo off\r\n"); }, "the file is empty"},
+      {"missing", [](const Folder& t) { fs::create_symlink(t.at("C/gone.bat"), t.at("C/plixa.bat")); },
+       "it is a symbolic link to a file that does not exist"},
+      {"folder", [](const Folder& t) { fs::create_directories(t.at("C/PLIXA.BAT")); }, "it is a folder, not a file"},
+      {"fifo", [](const Folder& t) { ::mkfifo(t.at("C/plixa.bat").c_str(), 0644); },
+       "it is a FIFO (a named pipe), not a file"},
+      {"unreadable",
+       [](const Folder& t) {
+         t.write("C/plixa.bat", "echo off\r\n");
+         ::chmod(t.at("C/plixa.bat").c_str(), 0);
+       },
+       "it cannot be read: Permission denied"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (std::string(c.name) == "unreadable" && ::geteuid() == 0) continue;  // root reads every file
+    Folder tmp;
+    tmp.script("C/plixa/plixaobj", "touch menu-ran");
+    c.make(tmp);
+    const std::string name = std::string(c.name) == "folder" ? "PLIXA.BAT" : "plixa.bat";
+    const Result r = run(tmp, PLIXA_LAUNCHER, {"--drive", "C=" + tmp.at("C")}, tmp.at("."));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "plixa: cannot run C:\\" + name + " (" + tmp.at("C/" + name) + "): " + c.reason + "\n");
+    EXPECT_FALSE(fs::exists(tmp.at("C/menu-ran")));
+  }
 }
 
 TEST(LauncherTest, OptionsAndTheirErrors) {
