@@ -38,7 +38,8 @@ struct ChildStatus {
 // Runs a host program with the terminal (standard input, output and error) of this process, in
 // the given working folder with exactly the given environment ("NAME=value"), and waits for it.
 // No shell takes part: the arguments reach the program as they are. A script without a "#!"
-// line runs under /bin/sh, as execvp would.
+// line runs under /bin/sh, as execvp would. A SIGTERM or SIGHUP that arrives meanwhile is passed
+// on to the child and, once it has ended, delivered to this process as it would have been.
 ChildStatus runChild(const std::string& hostProgram, const std::vector<std::string>& arguments,
                      const std::string& hostWorkingFolder, const std::vector<std::string>& environment);
 

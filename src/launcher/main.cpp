@@ -1,5 +1,7 @@
 // plixa: the launcher. Maps drive letters to host folders, installs the home drive on first use
 // and runs plixa.bat from its root with DOS batch semantics; `plixa -c LINE` runs one command line.
+#include <signal.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -22,10 +24,41 @@ int usageError(const std::string& message) {
   return 2;
 }
 
+// Mouse reports off, the main screen back, the cursor shown, colours plain.
+constexpr char kTerminalReset[] = "\x1b[?1000l\x1b[?1002l\x1b[?1003l\x1b[?1006l\x1b[?1049l\x1b[?25h\x1b[0m";
+
 // Brings back a terminal that a killed full-screen program left in its own modes.
 void resetTerminal() {
-  if (::isatty(STDOUT_FILENO))
-    std::cout << "\x1b[?1000l\x1b[?1002l\x1b[?1003l\x1b[?1006l\x1b[?1049l\x1b[?25h\x1b[0m" << std::flush;
+  if (::isatty(STDOUT_FILENO)) std::cout << kTerminalReset << std::flush;
+}
+
+// The terminal's modes as the user's shell handed it over.
+termios g_startModes;
+bool g_haveStartModes = false;
+
+// SIGTERM or SIGHUP. A child that was running has had the signal and has ended by now (runChild
+// passes it on and waits); what is left is to give the terminal back as it came and to end by
+// the same signal, so the shell sees 128 + its number.
+extern "C" void onEndSignal(int sig) {
+  if (g_haveStartModes) ::tcsetattr(STDIN_FILENO, TCSANOW, &g_startModes);
+  if (::isatty(STDOUT_FILENO)) {
+    const ssize_t written = ::write(STDOUT_FILENO, kTerminalReset, sizeof kTerminalReset - 1);
+    (void)written;
+  }
+  ::signal(sig, SIG_DFL);
+  ::raise(sig);
+}
+
+void restoreTerminalOnEndSignals() {
+  g_haveStartModes = ::isatty(STDIN_FILENO) && ::tcgetattr(STDIN_FILENO, &g_startModes) == 0;
+  for (int sig : {SIGTERM, SIGHUP}) {
+    struct sigaction old {}, now {};
+    ::sigaction(sig, nullptr, &old);
+    if (old.sa_handler == SIG_IGN) continue;  // nohup and the like: keep ignoring
+    now.sa_handler = onEndSignal;
+    sigemptyset(&now.sa_mask);
+    ::sigaction(sig, &now, nullptr);
+  }
 }
 
 // plixa -c LINE: one command line in the current directory; its ERRORLEVEL is the exit status.
@@ -134,6 +167,7 @@ int main(int argc, char** argv) {
       launcher::chooseDrives(options, defaultDrives ? dos::DriveMap::fromEnvironment() : dos::DriveMap());
   if (!choice.error.empty()) return usageError(choice.error);
 
+  restoreTerminalOnEndSignals();
   if (options.line) return runCommandLine(choice.drives, *options.line);
   if (!homeDriveReady(choice.drives, defaultDrives)) return 1;
   return runMenuSystem(choice.drives);

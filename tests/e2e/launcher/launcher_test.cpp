@@ -1,11 +1,13 @@
 // The plixa launcher end to end: a real process on temporary drives, standard input not a terminal.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -295,6 +297,23 @@ TEST(LauncherTest, APlixaBatThatGivesNoLineToRunIsNamedWithTheReason) {
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "plixa: cannot run C:\\" + name + " (" + tmp.at("C/" + name) + "): " + c.reason + "\n");
     EXPECT_FALSE(fs::exists(tmp.at("C/menu-ran")));
+  }
+}
+
+TEST(LauncherTest, TermAndHangUpArePassedToTheChildAndEndTheLauncherWithTheirStatus) {
+  for (const int sig : {SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(strsignal(sig));
+    Folder tmp;
+    tmp.script("C/plixa/plixaobj", "echo $$ > menu.pid; exec sleep 300");
+    tmp.write("C/plixa.bat", launchFile("REM", "REM", "REM", "goto end"));
+    const Process launcher = start(tmp, PLIXA_LAUNCHER, {"--drive", "C=" + tmp.at("C")}, tmp.at("."));
+    ASSERT_TRUE(appears(tmp.at("C/menu.pid")));
+    ::usleep(100000);  // the menu has written its id; let it reach exec
+    const pid_t menu = std::stoi(tmp.read("C/menu.pid"));
+    ::kill(launcher.pid, sig);
+    const Result r = finish(launcher);
+    EXPECT_EQ(r.status, 128 + sig) << r.err;
+    EXPECT_NE(::kill(menu, 0), 0) << "the menu program outlived the launcher";
   }
 }
 
