@@ -58,7 +58,9 @@ static std::string splitDrive(const std::string& dosPath, char& drive) {
 
 static Resolved resolve(const Machine& machine, const std::string& dosPath) {
   char drive = 0;
-  const std::string rest = splitDrive(dosPath, drive);
+  // The host reads a path up to its first NUL byte, so it ends there here too: "..<NUL>" kept as
+  // a name would reach the host as "..", the folder above the drive's root.
+  const std::string rest = splitDrive(dosPath.substr(0, dosPath.find('\0')), drive);
   const DriveMap& drives = machine.drives();
   drive = readyDrive(drives, drive ? drive : machine.currentDrive());
 
