@@ -1,7 +1,9 @@
 #!/bin/sh
 # Installs the Debian packages PLIXA needs when they are missing. Quiet when all are there.
 set -e
-need="g++ cmake ninja-build pkg-config libncurses-dev libssl-dev libgtest-dev libgmock-dev libbenchmark-dev libpng-dev zlib1g-dev console-data tmux dpkg-dev groff-base man-db"
+# clang and its runtime libraries (libFuzzer, the sanitizers) build the fuzz targets.
+need="g++ cmake ninja-build pkg-config libncurses-dev libssl-dev libgtest-dev libgmock-dev libbenchmark-dev libpng-dev zlib1g-dev
+console-data tmux dpkg-dev groff-base man-db clang libclang-rt-dev"
 missing=""
 for p in $need; do
   dpkg -s "$p" >/dev/null 2>&1 || missing="$missing $p"

@@ -62,7 +62,9 @@ static Resolved resolve(const Machine& machine, const std::string& dosPathGiven)
   // A NUL byte ends a DOS name, as it does for DOS's own file functions.
   const std::string dosPath = dosPathGiven.substr(0, dosPathGiven.find('\0'));
   char drive = 0;
-  const std::string rest = splitDrive(dosPath, drive);
+  // The host reads a path up to its first NUL byte, so it ends there here too: "..<NUL>" kept as
+  // a name would reach the host as "..", the folder above the drive's root.
+  const std::string rest = splitDrive(dosPath.substr(0, dosPath.find('\0')), drive);
   const DriveMap& drives = machine.drives();
   drive = readyDrive(drives, drive ? drive : machine.currentDrive());
 

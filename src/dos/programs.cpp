@@ -51,6 +51,15 @@ std::optional<ProgramMatch> findIn(const std::string& folder, const std::vector<
   return std::nullopt;
 }
 
+// The child runChild waits for, and the first SIGTERM or SIGHUP passed on to it.
+volatile sig_atomic_t g_waitedChild = 0;
+volatile sig_atomic_t g_passedOn = 0;
+
+extern "C" void passOnToChild(int sig) {
+  if (g_waitedChild > 0) ::kill(static_cast<pid_t>(g_waitedChild), sig);
+  if (g_passedOn == 0) g_passedOn = sig;
+}
+
 }  // namespace
 
 std::optional<ProgramMatch> findProgram(const Machine& machine, const std::string& word, const std::string& dosSearchPath,
@@ -143,6 +152,22 @@ ChildStatus runChild(const std::string& hostProgram, const std::vector<std::stri
   ::sigaction(SIGINT, &ignore, &oldInt);
   ::sigaction(SIGQUIT, &ignore, &oldQuit);
   ::sigaction(SIGCHLD, &deflt, &oldChld);
+  // A SIGTERM or SIGHUP that would end this process goes on to the child first, so the child
+  // never outlives us in the terminal; once it has ended, the signal does what it would have done
+  // here (the caller's handler or the default). They wait, blocked, until the child's id is known.
+  struct sigaction passOn {}, oldTerm {}, oldHup {};
+  passOn.sa_handler = passOnToChild;
+  sigemptyset(&passOn.sa_mask);
+  sigset_t endSignals, oldMask;
+  sigemptyset(&endSignals);
+  sigaddset(&endSignals, SIGTERM);
+  sigaddset(&endSignals, SIGHUP);
+  ::sigprocmask(SIG_BLOCK, &endSignals, &oldMask);
+  ::sigaction(SIGTERM, nullptr, &oldTerm);
+  ::sigaction(SIGHUP, nullptr, &oldHup);
+  if (oldTerm.sa_handler != SIG_IGN) ::sigaction(SIGTERM, &passOn, nullptr);
+  if (oldHup.sa_handler != SIG_IGN) ::sigaction(SIGHUP, &passOn, nullptr);
+  g_passedOn = 0;
 
   const pid_t pid = ::fork();
   if (pid == 0) {
@@ -170,6 +195,8 @@ ChildStatus runChild(const std::string& hostProgram, const std::vector<std::stri
     ::_exit(127);
   }
   ::close(report[1]);
+  g_waitedChild = pid > 0 ? pid : 0;
+  ::sigprocmask(SIG_SETMASK, &oldMask, nullptr);
   if (pid < 0) {
     status.error = std::strerror(errno);
     ::close(report[0]);
@@ -190,9 +217,16 @@ ChildStatus runChild(const std::string& hostProgram, const std::vector<std::stri
       if (WIFSIGNALED(wstatus)) status.signal = WTERMSIG(wstatus);
     }
   }
+  ::sigprocmask(SIG_BLOCK, &endSignals, nullptr);
+  g_waitedChild = 0;
+  ::sigaction(SIGTERM, &oldTerm, nullptr);
+  ::sigaction(SIGHUP, &oldHup, nullptr);
+  const int passedOn = g_passedOn;
+  ::sigprocmask(SIG_SETMASK, &oldMask, nullptr);
   ::sigaction(SIGINT, &oldInt, nullptr);
   ::sigaction(SIGQUIT, &oldQuit, nullptr);
   ::sigaction(SIGCHLD, &oldChld, nullptr);
+  if (passedOn != 0) ::raise(passedOn);
   return status;
 }
 

@@ -40,6 +40,8 @@ struct ChildStatus {
 // A descriptor given as inputFd or outputFd takes the place of standard input or output (a
 // redirection or a pipe). No shell takes part: the arguments reach the program as they are. A
 // script without a "#!" line runs under /bin/sh, as execvp would.
+// A SIGTERM or SIGHUP that arrives meanwhile is passed on to the child and, once it has ended,
+// delivered to this process as it would have been.
 ChildStatus runChild(const std::string& hostProgram, const std::vector<std::string>& arguments,
                      const std::string& hostWorkingFolder, const std::vector<std::string>& environment,
                      int inputFd = -1, int outputFd = -1);

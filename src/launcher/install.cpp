@@ -1,10 +1,12 @@
 #include "launcher/install.h"
 
+#include <fcntl.h>
 #include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 
 namespace launcher {
@@ -148,6 +150,41 @@ bool linkMenuProgram(const dos::Machine& machine, char drive, const std::string&
     throw dos::DosError::fromHost(error);
   }
   return true;
+}
+
+std::string launchBatchProblem(const dos::Machine& machine, char drive) {
+  std::string host;
+  try {
+    host = machine.hostPath(data::launchBatchPath(upper(drive)));
+  } catch (const dos::DosError& e) {
+    return e.what();
+  }
+  const int fd = ::open(host.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    const int error = errno;
+    struct stat link;
+    if (error == ENOENT && ::lstat(host.c_str(), &link) == 0 && S_ISLNK(link.st_mode))
+      return "it is a symbolic link to a file that does not exist";
+    if (error == ENOENT) return "the file does not exist";
+    return std::string("it cannot be read: ") + std::strerror(error);
+  }
+  struct stat st;
+  std::string problem;
+  char first = 0;
+  if (::fstat(fd, &st) != 0)
+    problem = std::string("it cannot be read: ") + std::strerror(errno);
+  else if (S_ISDIR(st.st_mode))
+    problem = "it is a folder, not a file";
+  else if (S_ISFIFO(st.st_mode))
+    problem = "it is a FIFO (a named pipe), not a file";
+  else if (!S_ISREG(st.st_mode))
+    problem = "it is not a regular file";
+  else if (const ssize_t n = ::pread(fd, &first, 1, 0); n < 0)
+    problem = std::string("it cannot be read: ") + std::strerror(errno);
+  else if (n == 0 || first == '\x1a')  // Ctrl+Z ends a DOS text file
+    problem = "the file is empty";
+  ::close(fd);
+  return problem;
 }
 
 std::string menuProgramOf(const std::string& launcherPath) {

@@ -24,6 +24,11 @@ std::vector<std::string> installHomeDrive(const dos::Machine& machine, char driv
 // points elsewhere; a regular file of that name is left alone. False when nothing changed.
 bool linkMenuProgram(const dos::Machine& machine, char drive, const std::string& hostMenuProgram);
 
+// Why the launch batch file on a drive cannot start the cycle ("the file is empty", "it is a
+// folder, not a file", "it cannot be read: Permission denied"); empty when it can. Opening it
+// never waits, not even on a FIFO.
+std::string launchBatchProblem(const dos::Machine& machine, char drive);
+
 // The menu program that belongs to the launcher at `launcherPath`: the plixaobj beside it (the build
 // folder), else the one where an installed tree keeps it (bin/plixa finds libexec/plixa/plixaobj),
 // whichever is a program first; the installed place when neither is.

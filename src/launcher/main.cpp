@@ -1,5 +1,7 @@
 // plixa: the launcher. Maps drive letters to host folders, installs the home drive on first use
 // and runs plixa.bat from its root with DOS batch semantics; `plixa -c LINE` runs one command line.
+#include <signal.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -13,6 +15,7 @@
 #include "dos/interpreter.h"
 #include "dos/names.h"
 #include "launcher/install.h"
+#include "launcher/lock.h"
 #include "launcher/options.h"
 #include "launcher/version.h"
 #include "saver/font_file.h"
@@ -24,10 +27,41 @@ int usageError(const std::string& message) {
   return 2;
 }
 
+// Mouse reports off, the main screen back, the cursor shown, colours plain.
+constexpr char kTerminalReset[] = "\x1b[?1000l\x1b[?1002l\x1b[?1003l\x1b[?1006l\x1b[?1049l\x1b[?25h\x1b[0m";
+
 // Brings back a terminal that a killed full-screen program left in its own modes.
 void resetTerminal() {
-  if (::isatty(STDOUT_FILENO))
-    std::cout << "\x1b[?1000l\x1b[?1002l\x1b[?1003l\x1b[?1006l\x1b[?1049l\x1b[?25h\x1b[0m" << std::flush;
+  if (::isatty(STDOUT_FILENO)) std::cout << kTerminalReset << std::flush;
+}
+
+// The terminal's modes as the user's shell handed it over.
+termios g_startModes;
+bool g_haveStartModes = false;
+
+// SIGTERM or SIGHUP. A child that was running has had the signal and has ended by now (runChild
+// passes it on and waits); what is left is to give the terminal back as it came and to end by
+// the same signal, so the shell sees 128 + its number.
+extern "C" void onEndSignal(int sig) {
+  if (g_haveStartModes) ::tcsetattr(STDIN_FILENO, TCSANOW, &g_startModes);
+  if (::isatty(STDOUT_FILENO)) {
+    const ssize_t written = ::write(STDOUT_FILENO, kTerminalReset, sizeof kTerminalReset - 1);
+    (void)written;
+  }
+  ::signal(sig, SIG_DFL);
+  ::raise(sig);
+}
+
+void restoreTerminalOnEndSignals() {
+  g_haveStartModes = ::isatty(STDIN_FILENO) && ::tcgetattr(STDIN_FILENO, &g_startModes) == 0;
+  for (int sig : {SIGTERM, SIGHUP}) {
+    struct sigaction old {}, now {};
+    ::sigaction(sig, nullptr, &old);
+    if (old.sa_handler == SIG_IGN) continue;  // nohup and the like: keep ignoring
+    now.sa_handler = onEndSignal;
+    sigemptyset(&now.sa_mask);
+    ::sigaction(sig, &now, nullptr);
+  }
 }
 
 // plixa -c LINE: one command line in the current directory; its ERRORLEVEL is the exit status.
@@ -48,7 +82,9 @@ bool homeDriveReady(const dos::DriveMap& drives, bool defaultDrives) {
   // Only the default home folder is made on first use; a folder named by --drive must exist.
   if (defaultDrives && root == dos::DriveMap::defaultHomeFolder()) std::filesystem::create_directories(root, ec);
   if (drives.isReady(home)) return true;
-  std::cerr << "plixa: drive " << home << ": is not ready: the folder " << root << " does not exist\n";
+  std::cerr << "plixa: drive " << home << ": is not ready: "
+            << (std::filesystem::exists(root, ec) ? root + " is not a folder" : "the folder " + root + " does not exist")
+            << "\n";
   return false;
 }
 
@@ -57,10 +93,26 @@ int runMenuSystem(const dos::DriveMap& drives) {
   const char home = drives.home();
   const std::string root = drives.hostRoot(home);
   dos::Machine machine(drives);
+  std::error_code ec;
+  const bool fresh = !std::filesystem::is_directory(machine.hostPath(std::string(1, home) + ":\\plixa"), ec);
+  // Taken before anything on the drive changes, held until the cycle ends.
+  const launcher::DriveLock lock(machine, home);
+  switch (lock.state()) {
+    case launcher::DriveLock::State::Held:
+      break;
+    case launcher::DriveLock::State::Taken:
+      std::cerr << "plixa: PLIXA is already running on drive " << home << ": (" << root << ")";
+      if (lock.holder()) std::cerr << " as process " << lock.holder();
+      std::cerr << "\n";
+      return 1;
+    case launcher::DriveLock::State::Failed:
+      std::cerr << "plixa: cannot lock drive " << home << ": (" << lock.error()
+                << "); a second PLIXA started on it would not be stopped\n";
+      break;
+  }
   try {
     const std::vector<std::string> created = launcher::installHomeDrive(machine, home);
-    if (!created.empty() && created.front() == std::string(1, home) + ":\\plixa")
-      std::cerr << "plixa: installed a new home drive " << home << ": in " << root << "\n";
+    if (fresh && !created.empty()) std::cerr << "plixa: installed a new home drive " << home << ": in " << root << "\n";
   } catch (const dos::DosError& e) {
     std::cerr << "plixa: cannot install the home drive " << home << ": in " << root << ": " << e.what() << "\n";
     return 1;
@@ -69,6 +121,14 @@ int runMenuSystem(const dos::DriveMap& drives) {
     launcher::linkMenuProgram(machine, home, launcher::menuProgramOfLauncher());
   } catch (const dos::DosError& e) {
     std::cerr << "plixa: cannot link the menu program into " << root << "/plixa: " << e.what() << "\n";
+  }
+
+  // A batch file that cannot give the interpreter a first line would end the cycle at once, in
+  // silence, with success.
+  if (const std::string problem = launcher::launchBatchProblem(machine, home); !problem.empty()) {
+    std::cerr << "plixa: cannot run " << machine.absolute(data::launchBatchPath(home)) << " ("
+              << machine.hostPath(data::launchBatchPath(home)) << "): " << problem << "\n";
+    return 1;
   }
 
   machine.changeDrive(home);
@@ -111,6 +171,7 @@ int main(int argc, char** argv) {
       launcher::chooseDrives(options, defaultDrives ? dos::DriveMap::fromEnvironment() : dos::DriveMap());
   if (!choice.error.empty()) return usageError(choice.error);
 
+  restoreTerminalOnEndSignals();
   if (options.line) return runCommandLine(choice.drives, *options.line);
   if (!homeDriveReady(choice.drives, defaultDrives)) return 1;
   return runMenuSystem(choice.drives);

@@ -9,10 +9,10 @@ const char kUsage[] =
     "Starts the PLIXA menu system: runs PLIXA.BAT from the root of the home drive with DOS batch\n"
     "semantics, after installing the home drive if it holds no PLIXA folder yet.\n"
     "\n"
-    "  --drive X=FOLDER  map drive letter X to a host folder (repeatable); the first drive named\n"
-    "                    is the home drive. Without --drive, C: is the home drive, in\n"
-    "                    $XDG_DATA_HOME/plixa/C (else ~/.local/share/plixa/C), unless the\n"
-    "                    PLIXA_DRIVES variable of an enclosing plixa holds a map.\n"
+    "  --drive X=FOLDER  map drive letter X to a host folder (repeatable, once per letter); the\n"
+    "                    first drive named is the home drive. Without --drive, C: is the home\n"
+    "                    drive, in $XDG_DATA_HOME/plixa/C (else ~/.local/share/plixa/C),\n"
+    "                    unless the PLIXA_DRIVES variable of an enclosing plixa holds a map.\n"
     "  --home X          make X the home drive instead\n"
     "  -c LINE           run one DOS command line (like COMMAND /C) and exit with its ERRORLEVEL;\n"
     "                    the current directory is the host working folder when it lies on a\n"
@@ -66,7 +66,10 @@ Arguments parseArguments(const std::vector<std::string>& args, const std::string
       std::string folder = v->substr(2);
       if (!homeDirectory.empty() && (folder == "~" || folder.rfind("~/", 0) == 0))
         folder = homeDirectory + folder.substr(1);
-      options.drives.emplace_back(upper((*v)[0]), folder);
+      const char letter = upper((*v)[0]);
+      for (const auto& drive : options.drives)
+        if (drive.first == letter) return usageError(std::string("--drive names ") + letter + ": twice");
+      options.drives.emplace_back(letter, folder);
     } else if (arg == "--home" || arg.rfind("--home=", 0) == 0) {
       const auto v = value("--home");
       std::string letter = v ? *v : "";

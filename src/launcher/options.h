@@ -12,7 +12,7 @@ namespace launcher {
 extern const char kUsage[];  // what --help prints
 
 struct Options {
-  std::vector<std::pair<char, std::string>> drives;  // --drive X=FOLDER, letters upper case, in order
+  std::vector<std::pair<char, std::string>> drives;  // --drive X=FOLDER, letters upper case, each once, in order
   std::optional<char> home;                            // --home X
   std::optional<std::string> line;                     // -c LINE
 };

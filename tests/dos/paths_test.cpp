@@ -56,6 +56,9 @@ TEST_F(PathsTest, TranslatesDosPathsToHostPaths) {
       EXPECT_EQ(errorOf([&] { machine.hostPath(c.dosPath); }), c.error);
     }
   }
+  // A path ends at a NUL byte, where the host stops reading it: "..<NUL>" is not a name.
+  EXPECT_EQ(machine.hostPath(std::string("\\..\0\\x", 6)), scratch.at("C"));
+  EXPECT_EQ(machine.absolute(std::string("sub\0\\..", 6)), "C:\\Plixa\\Sub");
 }
 
 TEST_F(PathsTest, KeepsACurrentDirectoryPerDrive) {

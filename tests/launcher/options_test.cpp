@@ -33,6 +33,9 @@ TEST(OptionsTest, ReadsEachOptionInBothFormsAndStopsAtTheFirstErrorOrHelp) {
       {{"--drive", "C"}, Action::UsageError, {}, {}, {}, "--drive wants X=FOLDER, for example --drive D=/mnt/data"},
       {{"--drive", "C="}, Action::UsageError, {}, {}, {}, "--drive wants X=FOLDER, for example --drive D=/mnt/data"},
       {{"--drive", "1=/x"}, Action::UsageError, {}, {}, {}, "--drive wants X=FOLDER, for example --drive D=/mnt/data"},
+      {{"--drive", "C=/a", "--drive=c=/b"}, Action::UsageError, {}, {}, {}, "--drive names C: twice"},
+      {{"--drive", "D=/d", "--drive", "C=/c", "--drive", "D=/d"}, Action::UsageError, {}, {}, {},
+       "--drive names D: twice"},
       {{"--home", "DD"}, Action::UsageError, {}, {}, {}, "--home wants a drive letter"},
       {{"--home"}, Action::UsageError, {}, {}, {}, "--home wants a drive letter"},
       {{"-c"}, Action::UsageError, {}, {}, {}, "-c wants a command line"},
@@ -79,9 +82,6 @@ TEST(OptionsTest, TheFirstDriveNamedIsHomeUnlessHomeNamesAnother) {
     EXPECT_EQ(choice.drives.home(), c.homeDrive);
     EXPECT_EQ(choice.error, c.error);
   }
-  launcher::Options twice;
-  twice.drives = {{'C', "/first"}, {'C', "/second"}};
-  EXPECT_EQ(launcher::chooseDrives(twice, inherited).drives.hostRoot('C'), "/second");  // the last one counts
 }
 
 }  // namespace

@@ -1,13 +1,17 @@
 // The plixa launcher end to end: a real process on temporary drives, standard input not a terminal.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -50,25 +54,31 @@ struct Result {
   std::string out, err;
 };
 
-// Runs a program in `cwd` with stdin from a file (/dev/null by default); the process is killed if
-// it runs for more than 30 seconds, so a looping batch file fails the test instead of hanging it.
-Result run(const Folder& tmp, const std::string& program, const std::vector<std::string>& args, const std::string& cwd,
-           const std::string& input = "/dev/null") {
-  const std::string outPath = tmp.at(".stdout"), errPath = tmp.at(".stderr");
+struct Process {
+  pid_t pid = -1;
+  std::string outPath, errPath;
+};
+
+// Starts a program in `cwd` with stdin from a file (/dev/null by default); the process is killed
+// if it runs for more than 30 seconds, so a looping batch file fails the test instead of hanging it.
+// `tag` keeps the output files of processes that run side by side apart.
+Process start(const Folder& tmp, const std::string& program, const std::vector<std::string>& args,
+              const std::string& cwd, const std::string& input = "/dev/null", const std::string& tag = "") {
+  Process p{-1, tmp.at(".stdout" + tag), tmp.at(".stderr" + tag)};
   std::vector<std::string> argvStrings{program};
   argvStrings.insert(argvStrings.end(), args.begin(), args.end());
   std::vector<char*> argv;
   for (auto& a : argvStrings) argv.push_back(a.data());
   argv.push_back(nullptr);
   const std::string xdg = tmp.at("xdg");
-  const pid_t pid = fork();
-  if (pid == 0) {
+  p.pid = fork();
+  if (p.pid == 0) {
     ::unsetenv("PLIXA_DRIVES");
     ::unsetenv("PLIXA_HOME");
     ::setenv("XDG_DATA_HOME", xdg.c_str(), 1);
     const int in = ::open(input.c_str(), O_RDONLY);
-    const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int out = ::open(p.outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int err = ::open(p.errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     ::dup2(in, 0);
     ::dup2(out, 1);
     ::dup2(err, 2);
@@ -77,13 +87,46 @@ Result run(const Folder& tmp, const std::string& program, const std::vector<std:
     ::execv(program.c_str(), argv.data());
     ::_exit(127);
   }
+  return p;
+}
+
+Result finish(const Process& p) {
   int wstatus = 0;
-  ::waitpid(pid, &wstatus, 0);
+  ::waitpid(p.pid, &wstatus, 0);
   Result r;
   r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
-  r.out = tmp.read(".stdout");
-  r.err = tmp.read(".stderr");
+  auto read = [](const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+  };
+  r.out = read(p.outPath);
+  r.err = read(p.errPath);
   return r;
+}
+
+Result run(const Folder& tmp, const std::string& program, const std::vector<std::string>& args, const std::string& cwd,
+           const std::string& input = "/dev/null") {
+  return finish(start(tmp, program, args, cwd, input));
+}
+
+// Waits up to ten seconds for a file to appear.
+bool appears(const std::string& path) {
+  for (int i = 0; i < 500 && !fs::exists(path); ++i) ::usleep(20000);
+  return fs::exists(path);
+}
+
+// Every file below a folder with its bytes, to show that nothing changed.
+std::map<std::string, std::string> contents(const std::string& folder) {
+  std::map<std::string, std::string> files;
+  for (const auto& e : fs::recursive_directory_iterator(folder)) {
+    std::ifstream in(e.path(), std::ios::binary);
+    std::ostringstream bytes;
+    if (e.is_regular_file()) bytes << in.rdbuf();
+    files[e.path().string()] = bytes.str();
+  }
+  return files;
 }
 
 std::string crlf(const std::vector<std::string>& lines) {
@@ -203,20 +246,108 @@ TEST(LauncherTest, AFailingMenuStopsTheBatchInsteadOfRunningThePreviousChoiceAga
       << r.err;
 }
 
+TEST(LauncherTest, ASecondLauncherOnTheSameDriveIsRefusedAndTheFirstGoesOn) {
+  Folder tmp;
+  // The first launcher's menu holds the cycle until the test lets it go, then chooses the exit.
+  tmp.write("farewell.bat", launchFile("REM", "echo THANK YOU FOR USING PLIXA ", "REM", "goto end"));
+  tmp.script("C/plixa/plixaobj", "touch menu-up; while [ ! -e go ]; do sleep 0.02; done\n"
+                                 "cp " + tmp.at("farewell.bat") + " new.bat && mv new.bat plixa.bat");
+  tmp.write("C/plixa.bat", launchFile("REM", "REM", "REM", "goto end"));
+  const std::vector<std::string> args{"--drive", "C=" + tmp.at("C")};
+  const Process first = start(tmp, PLIXA_LAUNCHER, args, tmp.at("."), "/dev/null", "1");
+  ASSERT_TRUE(appears(tmp.at("C/menu-up")));
+  const auto before = contents(tmp.at("C"));
+
+  const Result second = run(tmp, PLIXA_LAUNCHER, args, tmp.at("."));
+  EXPECT_EQ(second.status, 1);
+  EXPECT_EQ(second.err, "plixa: PLIXA is already running on drive C: (" + tmp.at("C") + ") as process " +
+                            std::to_string(first.pid) + "\n");
+  EXPECT_EQ(second.out, "");
+  EXPECT_EQ(contents(tmp.at("C")), before);
+
+  // A single command line takes no lock.
+  const Result line = run(tmp, PLIXA_LAUNCHER, {"--drive", "C=" + tmp.at("C"), "-c", "echo one line"}, tmp.at("."));
+  EXPECT_EQ(line.status, 0) << line.err;
+  EXPECT_EQ(line.out, "one line\n");
+
+  tmp.write("C/go", "");
+  const Result done = finish(first);
+  EXPECT_EQ(done.status, 0) << done.err;
+  EXPECT_NE(done.out.find("THANK YOU FOR USING PLIXA \n"), std::string::npos) << done.out;
+
+  // The drive is free again once the first has ended.
+  const Result again = run(tmp, PLIXA_LAUNCHER, args, tmp.at("."));
+  EXPECT_EQ(again.status, 0) << again.err;
+}
+
+TEST(LauncherTest, APlixaBatThatGivesNoLineToRunIsNamedWithTheReason) {
+  const struct {
+    const char* name;
+    std::function<void(const Folder&)> make;
+    const char* reason;
+  } cases[] = {
+      {"empty", [](const Folder& t) { t.write("C/plixa.bat", ""); }, "the file is empty"},
+      {"end of file mark", [](const Folder& t) { t.write("C/plixa.bat", "\x1a" "echo off\r\n"); }, "the file is empty"},
+      {"missing", [](const Folder& t) { fs::create_symlink(t.at("C/gone.bat"), t.at("C/plixa.bat")); },
+       "it is a symbolic link to a file that does not exist"},
+      {"folder", [](const Folder& t) { fs::create_directories(t.at("C/PLIXA.BAT")); }, "it is a folder, not a file"},
+      {"fifo", [](const Folder& t) { ::mkfifo(t.at("C/plixa.bat").c_str(), 0644); },
+       "it is a FIFO (a named pipe), not a file"},
+      {"unreadable",
+       [](const Folder& t) {
+         t.write("C/plixa.bat", "echo off\r\n");
+         ::chmod(t.at("C/plixa.bat").c_str(), 0);
+       },
+       "it cannot be read: Permission denied"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (std::string(c.name) == "unreadable" && ::geteuid() == 0) continue;  // root reads every file
+    Folder tmp;
+    tmp.script("C/plixa/plixaobj", "touch menu-ran");
+    c.make(tmp);
+    const std::string name = std::string(c.name) == "folder" ? "PLIXA.BAT" : "plixa.bat";
+    const Result r = run(tmp, PLIXA_LAUNCHER, {"--drive", "C=" + tmp.at("C")}, tmp.at("."));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "plixa: cannot run C:\\" + name + " (" + tmp.at("C/" + name) + "): " + c.reason + "\n");
+    EXPECT_FALSE(fs::exists(tmp.at("C/menu-ran")));
+  }
+}
+
+TEST(LauncherTest, TermAndHangUpArePassedToTheChildAndEndTheLauncherWithTheirStatus) {
+  for (const int sig : {SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(strsignal(sig));
+    Folder tmp;
+    tmp.script("C/plixa/plixaobj", "echo $$ > menu.pid; exec sleep 300");
+    tmp.write("C/plixa.bat", launchFile("REM", "REM", "REM", "goto end"));
+    const Process launcher = start(tmp, PLIXA_LAUNCHER, {"--drive", "C=" + tmp.at("C")}, tmp.at("."));
+    ASSERT_TRUE(appears(tmp.at("C/menu.pid")));
+    ::usleep(100000);  // the menu has written its id; let it reach exec
+    const pid_t menu = std::stoi(tmp.read("C/menu.pid"));
+    ::kill(launcher.pid, sig);
+    const Result r = finish(launcher);
+    EXPECT_EQ(r.status, 128 + sig) << r.err;
+    EXPECT_NE(::kill(menu, 0), 0) << "the menu program outlived the launcher";
+  }
+}
+
 TEST(LauncherTest, OptionsAndTheirErrors) {
   Folder tmp;
   const struct {
     std::vector<std::string> args;
     int status;
-    const char* text;  // in stdout for status 0, else in stderr
+    std::string text;  // in stdout for status 0, else in stderr
   } cases[] = {
       {{"--help"}, 0, "--drive X=FOLDER"},
       {{"--version"}, 0, "plixa 2.2"},
       {{"--frobnicate"}, 2, "unknown argument"},
       {{"--drive", "C"}, 2, "--drive wants X=FOLDER"},
       {{"--drive", "C=" + tmp.at("C"), "--home", "D"}, 2, "the home drive D: is not mapped"},
-      {{"--drive", "C=" + tmp.at("missing")}, 1, "drive C: is not ready"},
+      {{"--drive", "C=" + tmp.at("missing")}, 1, "drive C: is not ready: the folder "},
+      {{"--drive", "C=" + tmp.at("file")}, 1, "drive C: is not ready: " + tmp.at("file") + " is not a folder"},
+      {{"--drive", "C=" + tmp.at("."), "--drive", "c=" + tmp.at("C")}, 2, "--drive names C: twice"},
   };
+  tmp.write("file", "not a folder");
   for (const auto& c : cases) {
     const Result r = run(tmp, PLIXA_LAUNCHER, c.args, tmp.at("."));
     EXPECT_EQ(r.status, c.status) << c.args[0];
