@@ -124,8 +124,10 @@ std::string writeTemporary(const std::string& hostPath, const std::string& bytes
 RecordFile::RecordFile(const Machine& machine, const std::string& dosPath, std::size_t recordLength, bool create)
     : host_(machine.hostPath(dosPath)), length_(recordLength) {
   if (length_ == 0) throw DosError(ErrorCode::BadRecordLength);
-  if (detail::isHostDirectory(host_)) throw DosError(ErrorCode::AccessDenied);
-  if (detail::isHostFile(host_)) return;
+  struct stat st;
+  const bool exists = ::stat(host_.c_str(), &st) == 0;
+  if (exists && S_ISDIR(st.st_mode)) throw DosError(ErrorCode::AccessDenied);
+  if (exists && S_ISREG(st.st_mode)) return;
   if (!create) fail(ENOENT, host_);
   Fd fd(::open(host_.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666));
   if (fd.get() < 0) fail(errno, host_);
