@@ -178,10 +178,10 @@ namespace {
 
 template <typename Record>
 std::vector<Record> readRecords(const dos::Machine& m, const std::string& path, long first, long count) {
-  const dos::RecordFile file(m, path, Record::kSize);
   std::vector<Record> out;
   out.reserve(static_cast<std::size_t>(count));
-  for (long n = first; n < first + count; ++n) out.push_back(Record::fromBytes(file.read(n)));
+  for (const std::string& bytes : dos::RecordFile(m, path, Record::kSize).read(first, count))
+    out.push_back(Record::fromBytes(bytes));
   return out;
 }
 
