@@ -7,6 +7,7 @@ inline constexpr const char* kMainmenu = "Mainmenu";
 inline constexpr const char* kPassword = "frmPassword";
 // Not built yet: the main menu's buttons for them do nothing while they are missing.
 inline constexpr const char* kEditor = "Editcom";
+inline constexpr const char* kBrowser = "Dirview";
 inline constexpr const char* kTitleEditor = "Titleedit";
 inline constexpr const char* kHelp = "Plixahlp";
 
