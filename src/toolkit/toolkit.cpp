@@ -158,7 +158,8 @@ void Toolkit::enterPixels() {
   hideDisplay();
   ts.devices.pixels->enterPixels();
   ts.mode = ScreenMode::Pixels;
-  ts.pixels.clear();
+  if (ts.pixels) ts.pixels->clear();
+  else ts.pixels = std::make_unique<PixelSurface>();
   ts.pixelsOwed = false;
   ts.pixelFrameShown = false;
   ts.heldKeys.clear();
@@ -180,7 +181,7 @@ void showOwedPixels(Toolkit::State& ts, bool now) {
   if (!ts.pixelsOwed || ts.mode != Toolkit::ScreenMode::Pixels) return;
   const std::int64_t t = ts.devices.clock.nowMs();
   if (!now && ts.pixelFrameShown && t - ts.lastPixelFrameMs < Toolkit::kPixelFrameMs) return;
-  ts.devices.pixels->presentPixels(ts.pixels);
+  ts.devices.pixels->presentPixels(*ts.pixels);
   ts.pixelsOwed = false;
   ts.pixelFrameShown = true;
   ts.lastPixelFrameMs = t;
@@ -197,7 +198,7 @@ bool endsPixelScreen(const InputEvent& e) {
 void Toolkit::presentPixels(const PixelSurface& surface) {
   auto& ts = *state_;
   if (ts.mode != ScreenMode::Pixels) return;
-  ts.pixels = surface;
+  *ts.pixels = surface;
   ts.pixelsOwed = true;
   showOwedPixels(ts, false);
 }

@@ -624,7 +624,7 @@ void TerminalBackend::enterPixels() {
   pixelMode_ = true;
   useMouse();
   havePixels_ = false;
-  lastPixels_.clear();
+  if (!lastPixels_) lastPixels_ = std::make_unique<PixelSurface>();
   redrawPixels();  // black, and curses' own modes back before the terminal is asked anything
   if (sixel_ < 0) {
     sixel_ = sixelWanted();
@@ -653,8 +653,8 @@ void TerminalBackend::leavePixels() {
 void TerminalBackend::presentPixels(const PixelSurface& surface) {
   select();
   if (!pixelMode_) return;
-  if (!havePixels_ || !(surface == lastPixels_)) {
-    lastPixels_ = surface;
+  if (!havePixels_ || !(surface == *lastPixels_)) {
+    *lastPixels_ = surface;
     havePixels_ = true;
     sixelShown_ = false;
   }
@@ -712,7 +712,7 @@ void TerminalBackend::showPixels() {
     if (!sixelShown_) writeSixel();
     return;
   }
-  CellGrid grid = halfBlocks(lastPixels_, LINES, COLS);
+  CellGrid grid = halfBlocks(*lastPixels_, LINES, COLS);
   const bool diff = haveGrid_ && grid.rows == lastGrid_.rows && grid.cols == lastGrid_.cols;
   bool changed = false;
   for (int r = 0; r < grid.rows; ++r)
@@ -741,7 +741,7 @@ void TerminalBackend::writeSixel() {
     top = std::max(0, (LINES - imageRows) / 2);
     left = std::max(0, (COLS - imageCols) / 2);
   }
-  std::string out = "\x1b[" + std::to_string(top + 1) + ";" + std::to_string(left + 1) + "H" + sixelImage(lastPixels_);
+  std::string out = "\x1b[" + std::to_string(top + 1) + ";" + std::to_string(left + 1) + "H" + sixelImage(*lastPixels_);
   std::fwrite(out.data(), 1, out.size(), out_);
   std::fflush(out_);
   sixelShown_ = true;

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <deque>
+#include <memory>
 #include <string>
 
 #include "toolkit/backend.h"
@@ -124,7 +125,8 @@ class TerminalBackend : public Backend, public PixelPresenter {
   // The pixel screen.
   bool pixelMode_ = false;
   int sixel_ = -1;                   // -1 not settled yet, 0 half blocks, 1 sixel
-  PixelSurface lastPixels_;          // the picture last presented, drawn again after a resize
+  std::unique_ptr<PixelSurface> lastPixels_;  // the picture last presented, drawn again after a resize;
+                                              // made when the pixel screen is first entered
   bool havePixels_ = false;
   CellGrid lastGrid_;                // its half blocks as the terminal shows them
   bool haveGrid_ = false;
