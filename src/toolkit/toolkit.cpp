@@ -162,7 +162,7 @@ void Toolkit::enterPixels() {
   else ts.pixels = std::make_unique<PixelSurface>();
   ts.pixelsOwed = false;
   ts.pixelFrameShown = false;
-  ts.heldKeys.clear();
+  ts.keyHeld = false;
 }
 
 void Toolkit::leavePixels() {
@@ -171,16 +171,16 @@ void Toolkit::leavePixels() {
   ts.devices.pixels->leavePixels();
   ts.mode = ScreenMode::Console;
   ts.pixelsOwed = false;
-  ts.heldKeys.clear();  // a key that ended a pause was meant for the pixel screen alone
+  ts.keyHeld = false;  // a key that ended a pause was meant for the pixel screen alone
 }
 
 namespace {
 
-// Shows the newest picture when it is owed and its frame is due (or at once when `now` is set).
-void showOwedPixels(Toolkit::State& ts, bool now) {
+// Shows the newest picture when it is owed and its frame is due.
+void showOwedPixels(Toolkit::State& ts) {
   if (!ts.pixelsOwed || ts.mode != Toolkit::ScreenMode::Pixels) return;
   const std::int64_t t = ts.devices.clock.nowMs();
-  if (!now && ts.pixelFrameShown && t - ts.lastPixelFrameMs < Toolkit::kPixelFrameMs) return;
+  if (ts.pixelFrameShown && t - ts.lastPixelFrameMs < Toolkit::kPixelFrameMs) return;
   ts.devices.pixels->presentPixels(*ts.pixels);
   ts.pixelsOwed = false;
   ts.pixelFrameShown = true;
@@ -200,13 +200,13 @@ void Toolkit::presentPixels(const PixelSurface& surface) {
   if (ts.mode != ScreenMode::Pixels) return;
   *ts.pixels = surface;
   ts.pixelsOwed = true;
-  showOwedPixels(ts, false);
+  showOwedPixels(ts);
 }
 
 bool Toolkit::takeKey() {
   auto& ts = *state_;
-  if (!ts.heldKeys.empty()) {
-    ts.heldKeys.erase(ts.heldKeys.begin());
+  if (ts.keyHeld) {
+    ts.keyHeld = false;
     return true;
   }
   for (;;) {
@@ -220,16 +220,16 @@ bool Toolkit::pauseUntilKey(double seconds) {
   auto& ts = *state_;
   Clock& clock = ts.devices.clock;
   const std::int64_t deadline = clock.nowMs() + std::max<std::int64_t>(0, static_cast<std::int64_t>(seconds * 1000.0 + 0.5));
-  if (!ts.heldKeys.empty()) return true;
+  if (ts.keyHeld) return true;
   for (;;) {
-    showOwedPixels(ts, false);
+    showOwedPixels(ts);
     const std::int64_t now = clock.nowMs();
     if (now >= deadline) return false;
     std::int64_t until = deadline;
     if (ts.pixelsOwed) until = std::min(until, ts.lastPixelFrameMs + kPixelFrameMs);
     InputEvent e = ts.devices.input.waitEvent(std::max<std::int64_t>(0, until - now));
     if (endsPixelScreen(e)) {
-      ts.heldKeys.push_back(e);
+      ts.keyHeld = true;
       return true;
     }
   }

@@ -98,7 +98,7 @@ struct Toolkit::State {
   bool pixelsOwed = false;
   bool pixelFrameShown = false;
   std::int64_t lastPixelFrameMs = 0;
-  std::vector<InputEvent> heldKeys;
+  bool keyHeld = false;
   int dialogCount = 0;
 };
 

@@ -684,14 +684,10 @@ bool TerminalBackend::askSixel() {
     reply += c;
   }
   const std::size_t start = reply.find("\x1b[?");
-  const std::string typed = reply.substr(0, start == std::string::npos ? reply.size() : start);
-  const bool sixel = start != std::string::npos && repliesSixel(reply.substr(start));
-  if (start == std::string::npos || reply.find('c', start) == std::string::npos) {
-    for (auto it = reply.rbegin(); it != reply.rend(); ++it) ungetch(static_cast<unsigned char>(*it));
-  } else {
-    for (auto it = typed.rbegin(); it != typed.rend(); ++it) ungetch(static_cast<unsigned char>(*it));
-  }
-  return sixel;
+  const bool answered = start != std::string::npos && reply.find('c', start) != std::string::npos;
+  const std::string typed = answered ? reply.substr(0, start) : reply;
+  for (auto it = typed.rbegin(); it != typed.rend(); ++it) ungetch(static_cast<unsigned char>(*it));  // last in, first out
+  return answered && repliesSixel(reply.substr(start));
 }
 
 // The whole pixel screen again: black, then the last picture at the terminal's present size.
