@@ -88,8 +88,9 @@ bool homeDriveReady(const dos::DriveMap& drives, bool defaultDrives) {
   return false;
 }
 
-// The launch cycle: installs what the home drive lacks, then runs plixa.bat from its root.
-int runMenuSystem(const dos::DriveMap& drives) {
+// The launch cycle: installs what the home drive lacks, then runs plixa.bat from its root; or,
+// with saverOnly, the menu program's screen saver alone.
+int runMenuSystem(const dos::DriveMap& drives, bool saverOnly) {
   const char home = drives.home();
   const std::string root = drives.hostRoot(home);
   dos::Machine machine(drives);
@@ -135,6 +136,7 @@ int runMenuSystem(const dos::DriveMap& drives) {
   machine.changeDirectory("\\");
   dos::StandardConsole console(::isatty(STDOUT_FILENO));
   dos::Interpreter interpreter(machine, console);
+  if (saverOnly) return interpreter.runLine(std::string(1, home) + ":\\plixa\\plixaobj.exe --saver") & 0xff;
   interpreter.guardProgram("PLIXAOBJ.EXE");
   interpreter.setPermanent(true);
   interpreter.runBatch(std::string(1, home) + ":\\plixa.bat");
@@ -174,5 +176,5 @@ int main(int argc, char** argv) {
   restoreTerminalOnEndSignals();
   if (options.line) return runCommandLine(choice.drives, *options.line);
   if (!homeDriveReady(choice.drives, defaultDrives)) return 1;
-  return runMenuSystem(choice.drives);
+  return runMenuSystem(choice.drives, options.saver);
 }

@@ -29,8 +29,14 @@ for lib in libcrypto libssl libstdc++; do
   echo "$needed" | grep -q "^$lib" && fail "plixaobj needs $lib at run time: $needed"
 done
 for lib in $needed $(objdump -p "$OUT/root/usr/bin/plixa" | awk '/NEEDED/ { print $2 }'); do
-  owner=$(dpkg -S "*/$lib" 2>/dev/null | sed -n '1s/[:,].*//p')
-  [ -n "$owner" ] || { fail "cannot tell which package holds $lib"; continue; }
-  echo "$depends" | grep -q "\(^\|, \)$owner\( \|,\|$\)" || fail "$lib is linked but its package $owner is not in Depends: $depends"
+  # A library may be held by several packages (libc6 and libc6-i386 both have a libm.so.6): one of
+  # them must be a dependency.
+  owners=$(dpkg -S "*/$lib" 2>/dev/null | sed 's/:.*//; s/, /\n/g' | sed 's/:.*//' | sort -u)
+  [ -n "$owners" ] || { fail "cannot tell which package holds $lib"; continue; }
+  found=""
+  for owner in $owners; do
+    echo "$depends" | grep -q "\(^\|, \)$owner\( \|,\|$\)" && found=$owner
+  done
+  [ -n "$found" ] || fail "$lib is linked but none of its packages ($(echo $owners)) is in Depends: $depends"
 done
 exit $status

@@ -91,7 +91,6 @@ const std::vector<tk::ControlSpec>& controlTable() {
 
 constexpr int kDesignBack = 8;  // the form's own background, kept when a stored choice is damaged
 constexpr int kDesignFore = 0;  // the run buttons' caption colour, likewise
-constexpr int kSaverTicks = 500;
 constexpr int kLastPageBase = 360;  // page 25
 
 const char* const kPasswordPrompt = "Input password to activate this button.";
@@ -356,7 +355,7 @@ void saverbuttnClick(Mainmenu& m) {
 void Timer1Timer(Mainmenu& m) {
   System& s = m.sys;
   s.idleTicks = static_cast<std::int16_t>(s.idleTicks + 1);
-  if (s.idleTicks == kSaverTicks) {
+  if (s.idleTicks == s.saverTicks) {
     s.idleTicks = 1;
     if (m.saverEnabled && s.runScreenSaver) s.runScreenSaver();
   }

@@ -374,10 +374,12 @@ TEST(TerminalBackend, TerminalRestoredOnEveryWayOut) {
   const struct {
     Way way;
     int sig;
+    bool pixels = false;  // killed while the pixel screen is up
   } cases[] = {{Way::Destructor, 0}, {Way::Exit, 0}, {Way::Terminate, 0},
-               {Way::Signal, SIGINT}, {Way::Signal, SIGTERM}, {Way::Signal, SIGHUP}};
+               {Way::Signal, SIGINT}, {Way::Signal, SIGTERM}, {Way::Signal, SIGHUP},
+               {Way::Signal, SIGINT, true}, {Way::Signal, SIGTERM, true}, {Way::Signal, SIGHUP, true}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(static_cast<int>(c.way) * 100 + c.sig);
+    SCOPED_TRACE(static_cast<int>(c.way) * 100 + c.sig + (c.pixels ? 1000 : 0));
     std::FILE* out = std::tmpfile();
     std::FILE* in = std::fopen("/dev/null", "r");
     ASSERT_TRUE(out && in);
@@ -391,6 +393,13 @@ TEST(TerminalBackend, TerminalRestoredOnEveryWayOut) {
       }
       static tk::TerminalBackend* b = new tk::TerminalBackend(out, in, "xterm-256color", 25, 80);
       b->present(formFrame());
+      if (c.pixels) {
+        b->suspend();
+        b->enterPixels();
+        tk::PixelSurface picture;
+        picture.box(0, 0, 320, 175, 4);
+        b->presentPixels(picture);
+      }
       if (c.way == Way::Exit) std::exit(3);
       if (c.way == Way::Terminate) std::terminate();
       std::raise(c.sig);
