@@ -41,6 +41,17 @@ std::string folderOf(const std::string& hostPath) {
   }
 }
 
+// Runs a file service, naming the file in the DosError it throws.
+template <typename Fn>
+auto aboutFile(const std::string& dosPath, Fn&& fn) -> decltype(fn()) {
+  try {
+    return fn();
+  } catch (DosError& e) {
+    if (e.path().empty()) e.setPath(dosPath);
+    throw;
+  }
+}
+
 class Fd {
  public:
   explicit Fd(int fd) : fd_(fd) {}
@@ -117,19 +128,54 @@ std::string writeTemporary(const std::string& hostPath, const std::string& bytes
   return temp;
 }
 
+// Creates the file whole from bytes unless its name is taken; false when it is.
+bool createExclusively(const Machine& machine, const std::string& dosPath, const std::string& bytes) {
+  const std::string host = machine.hostPath(dosPath);
+  struct stat st;
+  if (::lstat(host.c_str(), &st) == 0) return false;
+  const std::string temp = writeTemporary(host, bytes);
+  // link() never replaces an existing name, unlike rename().
+  int result = ::link(temp.c_str(), host.c_str());
+  int error = errno;
+  if (result != 0 && (error == EPERM || error == EOPNOTSUPP || error == ENOSYS)) {
+    // A file system without hard links: check again, then move the file into place.
+    if (::lstat(host.c_str(), &st) == 0) {
+      ::unlink(temp.c_str());
+      return false;
+    }
+    result = ::rename(temp.c_str(), host.c_str());
+    error = errno;
+    if (result == 0) return true;
+  }
+  ::unlink(temp.c_str());
+  if (result == 0) return true;
+  if (error == EEXIST) return false;
+  fail(error, host);
+}
+
 }  // namespace
 
 RecordFile::RecordFile(const Machine& machine, const std::string& dosPath, std::size_t recordLength, bool create)
-    : host_(machine.hostPath(dosPath)), length_(recordLength) {
-  if (length_ == 0) throw DosError(ErrorCode::BadRecordLength);
-  if (detail::isHostDirectory(host_)) throw DosError(ErrorCode::AccessDenied);
-  if (detail::isHostFile(host_)) return;
-  if (!create) fail(ENOENT, host_);
-  Fd fd(::open(host_.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666));
-  if (fd.get() < 0) fail(errno, host_);
+    : dos_(dosPath), host_(aboutFile(dosPath, [&] { return machine.hostPath(dosPath); })), length_(recordLength) {
+  aboutFile(dos_, [&] {
+    if (length_ == 0) throw DosError(ErrorCode::BadRecordLength);
+    if (detail::isHostDirectory(host_)) throw DosError(ErrorCode::AccessDenied);
+    if (detail::isHostFile(host_)) return;
+    if (!create) fail(ENOENT, host_);
+    Fd fd(::open(host_.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666));
+    if (fd.get() < 0) fail(errno, host_);
+  });
 }
 
 std::string RecordFile::read(long record) const {
+  return aboutFile(dos_, [&] { return readRecord(record); });
+}
+
+void RecordFile::write(long record, const std::string& bytes) const {
+  aboutFile(dos_, [&] { writeRecord(record, bytes); });
+}
+
+std::string RecordFile::readRecord(long record) const {
   if (record < 1) throw DosError(ErrorCode::BadRecordNumber);
   Fd fd(::open(host_.c_str(), O_RDONLY | O_CLOEXEC));
   if (fd.get() < 0) fail(errno, host_);
@@ -148,7 +194,7 @@ std::string RecordFile::read(long record) const {
   return bytes;
 }
 
-void RecordFile::write(long record, const std::string& bytes) const {
+void RecordFile::writeRecord(long record, const std::string& bytes) const {
   if (record < 1) throw DosError(ErrorCode::BadRecordNumber);
   std::string whole = bytes.substr(0, length_);
   whole.resize(length_, '\0');
@@ -174,16 +220,18 @@ void RecordFile::write(long record, const std::string& bytes) const {
   if (::close(fd.release()) != 0) fail(errno, host_);
 }
 
-long RecordFile::recordCount() const {
-  struct stat st;
-  if (::stat(host_.c_str(), &st) != 0) fail(errno, host_);
-  return static_cast<long>(static_cast<std::size_t>(st.st_size) / length_);
+long RecordFile::recordCount() const { return byteCount() / static_cast<long>(length_); }
+
+long RecordFile::byteCount() const {
+  return aboutFile(dos_, [&] {
+    struct stat st;
+    if (::stat(host_.c_str(), &st) != 0) fail(errno, host_);
+    return static_cast<long>(st.st_size);
+  });
 }
 
 std::vector<std::string> readTextLines(const Machine& machine, const std::string& dosPath) {
-  const std::string host = machine.hostPath(dosPath);
-  if (detail::isHostDirectory(host)) throw DosError(ErrorCode::AccessDenied);
-  const std::string bytes = readAll(host);
+  const std::string bytes = readFileBytes(machine, dosPath);
   std::vector<std::string> lines;
   std::size_t start = 0;
   while (start < bytes.size()) {
@@ -199,44 +247,28 @@ std::vector<std::string> readTextLines(const Machine& machine, const std::string
 }
 
 void writeFileAtomically(const Machine& machine, const std::string& dosPath, const std::string& bytes) {
-  const std::string host = machine.hostPath(dosPath);
-  if (detail::isHostDirectory(host)) throw DosError(ErrorCode::AccessDenied);
-  const std::string temp = writeTemporary(host, bytes);
-  if (::rename(temp.c_str(), host.c_str()) != 0) {
-    const int error = errno;
-    ::unlink(temp.c_str());
-    fail(error, host);
-  }
+  aboutFile(dosPath, [&] {
+    const std::string host = machine.hostPath(dosPath);
+    if (detail::isHostDirectory(host)) throw DosError(ErrorCode::AccessDenied);
+    const std::string temp = writeTemporary(host, bytes);
+    if (::rename(temp.c_str(), host.c_str()) != 0) {
+      const int error = errno;
+      ::unlink(temp.c_str());
+      fail(error, host);
+    }
+  });
 }
 
 bool createFileExclusively(const Machine& machine, const std::string& dosPath, const std::string& bytes) {
-  const std::string host = machine.hostPath(dosPath);
-  struct stat st;
-  if (::lstat(host.c_str(), &st) == 0) return false;
-  const std::string temp = writeTemporary(host, bytes);
-  // link() never replaces an existing name, unlike rename().
-  int result = ::link(temp.c_str(), host.c_str());
-  int error = errno;
-  if (result != 0 && (error == EPERM || error == EOPNOTSUPP || error == ENOSYS)) {
-    // A file system without hard links: check again, then move the file into place.
-    if (::lstat(host.c_str(), &st) == 0) {
-      ::unlink(temp.c_str());
-      return false;
-    }
-    result = ::rename(temp.c_str(), host.c_str());
-    error = errno;
-    if (result == 0) return true;
-  }
-  ::unlink(temp.c_str());
-  if (result == 0) return true;
-  if (error == EEXIST) return false;
-  fail(error, host);
+  return aboutFile(dosPath, [&] { return createExclusively(machine, dosPath, bytes); });
 }
 
 std::string readFileBytes(const Machine& machine, const std::string& dosPath) {
-  const std::string host = machine.hostPath(dosPath);
-  if (detail::isHostDirectory(host)) throw DosError(ErrorCode::AccessDenied);
-  return readAll(host);
+  return aboutFile(dosPath, [&] {
+    const std::string host = machine.hostPath(dosPath);
+    if (detail::isHostDirectory(host)) throw DosError(ErrorCode::AccessDenied);
+    return readAll(host);
+  });
 }
 
 }  // namespace dos
