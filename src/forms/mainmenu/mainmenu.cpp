@@ -198,10 +198,14 @@ void FormLoad(Mainmenu& m) {
   // real colour to paint with.
   if (s.backColour < 0) s.backColour = kDesignBack;
   const int foreChoice = data::numberFromText(s.configRecord.foreChoice);
-  if (mainmenu::foreSwatchColour(foreChoice) >= 0) {
-    foregroundSelection(m, foreChoice);
-  } else {
-    s.foreColour = kDesignFore;  // damaged: the design colours stay
+  const bool foreDamaged = mainmenu::foreSwatchColour(foreChoice) < 0;
+  if (!foreDamaged) foregroundSelection(m, foreChoice);  // beeps when it equals the background
+  if (s.foreColour < 0) {
+    // A damaged choice keeps the design colours while they differ; a refused or unreadable one
+    // gives way to a choice that can be read on this background, stored like any other, so that
+    // the colours in force are always a pair the swatches could have chosen.
+    if (foreDamaged && kDesignFore != s.backColour) s.foreColour = kDesignFore;
+    else foregroundSelection(m, mainmenu::fallbackForeChoice(s.backColour));
   }
 
   int page = s.configRecord.lastPage;

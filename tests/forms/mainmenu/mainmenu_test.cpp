@@ -444,6 +444,55 @@ TEST(MainMenuColours, DamagedChoicesKeepTheDesignColours) {
   m.show();
 }
 
+// A stored pair that cannot be read (equal, or a damaged foreground on black) leaves the load's
+// beep, if any, and a readable pair in force and in the file; the password form paints with it,
+// and the equal pair stays refused.
+TEST(MainMenuColours, UnusableStoredPairLeavesAReadablePairInForce) {
+  const struct {
+    const char* back;
+    const char* fore;
+    int beeps, backColour, foreColour;
+    const char* storedFore;
+    At equalSwatch;  // the foreground swatch that would equal the background
+  } cases[] = {
+      {" 7", " 5", 1, 15, 0, " 1", foreSwatch(7)},  // bright white on bright white
+      {" 8", " 1", 1, 0, 15, " 5", foreSwatch(0)},  // black on black
+      {" 6", " 4", 1, 4, 0, " 1", foreSwatch(1)},   // red on red
+      {" 1", " 7", 1, 1, 0, " 1", foreSwatch(3)},   // blue on blue
+      {" 8", " 9", 0, 0, 15, " 5", foreSwatch(0)},  // a damaged foreground on black
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(std::string(k.back) + "/" + k.fore);
+    DriveOptions o;
+    o.config.backChoice = k.back;
+    o.config.foreChoice = k.fore;
+    o.records[1] = testsupport::button("LOCKED", "C:\\VAULT", "open.exe", false, false, "Secret");
+    Menu m(o);
+    std::string stored;
+    m.check([&] {
+      EXPECT_EQ(m.script.beeps(), k.beeps);
+      EXPECT_EQ(m.sys.backColour, k.backColour);
+      EXPECT_EQ(m.sys.foreColour, k.foreColour);
+      EXPECT_EQ(m.ui.buttonCaptionColour, k.foreColour);
+      EXPECT_EQ(m.drive.config().foreChoice, k.storedFore);
+      EXPECT_EQ(m.drive.config().backChoice, k.back);
+      stored = m.configBytes();
+    });
+    m.click(k.equalSwatch).check([&] {
+      EXPECT_EQ(m.script.beeps(), k.beeps + 1);
+      EXPECT_EQ(m.sys.foreColour, k.foreColour);
+      EXPECT_EQ(m.configBytes(), stored);
+    });
+    m.click(runButton(1)).check([&] {
+      tk::Control& label = m.ui.form("frmPassword").control("Label1");
+      EXPECT_EQ(label.back(), k.backColour);
+      EXPECT_EQ(label.fore(), k.foreColour);
+    });
+    m.script.key(tk::KeyEscape);
+    m.show();
+  }
+}
+
 TEST(MainMenuColours, TabShowsTheFocusMarkAndEnterChooses) {
   Menu m;
   m.check([&] { m.c("Picture1").setFocus(); });
