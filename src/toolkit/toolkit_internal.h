@@ -92,6 +92,11 @@ struct Toolkit::State {
   Control* dropped = nullptr;     // the open drop-down list, if any
   std::uint64_t rngState = 0x853c49e6748fea9bULL;
   int dialogCount = 0;
+  // A double click's second press belongs with its first: the form the first went to, and the
+  // count of modal showings and console visits begun by then (sceneChanges).
+  std::uint64_t sceneChanges = 0;
+  Form* pressForm = nullptr;
+  std::uint64_t pressScene = 0;
 };
 
 // Helpers shared between the toolkit's files.

@@ -354,6 +354,9 @@ void swatchGotFocus(Mainmenu& m, const char* name, int index) {
 
 void swatchLostFocus(Mainmenu& m, const char* name, int index) { m.c(name, index).cls(); }
 
+// Enter and Space press a focused swatch, as they press a command button.
+bool swatchPressKey(int key) { return key == tk::KeyEnter || key == ' '; }
+
 void saverbuttnClick(Mainmenu& m) {
   m.sys.idleTicks = 0;
   m.saverEnabled = !m.saverEnabled;
@@ -405,7 +408,7 @@ void defineMainMenu(tk::Toolkit& ui, System& sys) {
   auto& back = form.on("colorbuttn");
   back.click = [m](int i) { backgroundSelection(*m, i); };
   back.keyPress = [m](int i, int& key) {
-    if (key == tk::KeyEnter) backgroundSelection(*m, i);
+    if (swatchPressKey(key)) backgroundSelection(*m, i);
   };
   back.gotFocus = [m](int i) { swatchGotFocus(*m, "colorbuttn", i); };
   back.lostFocus = [m](int i) { swatchLostFocus(*m, "colorbuttn", i); };
@@ -413,7 +416,7 @@ void defineMainMenu(tk::Toolkit& ui, System& sys) {
   auto& fore = form.on("fcolbuttn");
   fore.click = [m](int i) { foregroundSelection(*m, i); };
   fore.keyPress = [m](int i, int& key) {
-    if (key == tk::KeyEnter) foregroundSelection(*m, i);
+    if (swatchPressKey(key)) foregroundSelection(*m, i);
   };
   fore.gotFocus = [m](int i) { swatchGotFocus(*m, "fcolbuttn", i); };
   fore.lostFocus = [m](int i) { swatchLostFocus(*m, "fcolbuttn", i); };

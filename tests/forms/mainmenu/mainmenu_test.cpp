@@ -181,6 +181,22 @@ TEST(MainMenuPages, StepForwardAndBackStoresThePage) {
   m.show();
 }
 
+TEST(MainMenuPages, TwoQuickClicksOnAPageArrowStepTwoPages) {
+  Menu m(titledRecords(31, 31));
+  m.script.doubleClick(kNext.row, kNext.col);
+  m.check([&] {
+    EXPECT_EQ(m.sys.currentPage, 3);
+    EXPECT_EQ(m.c("runbutton", 1).caption(), "REC 31");
+    EXPECT_EQ(m.drive.config().lastPage, 3);
+  });
+  m.script.doubleClick(kPrev.row, kPrev.col).doubleClick(kPrev.row, kPrev.col);  // the last two presses beep
+  m.check([&] {
+    EXPECT_EQ(m.sys.currentPage, 1);
+    EXPECT_EQ(m.script.beeps(), 2);
+  });
+  m.show();
+}
+
 TEST(MainMenuPages, ListSelectionGoesStraightToThePage) {
   Menu m(titledRecords(286, 286, onPage(3)));
   std::string before;
@@ -510,6 +526,16 @@ TEST(MainMenuColours, TabShowsTheFocusMarkAndEnterChooses) {
   m.check([&] {
     EXPECT_EQ(m.drive.config().foreChoice, " 4");
     EXPECT_EQ(m.sys.foreColour, 4);
+  });
+  // Space presses a swatch as Enter does, in either row.
+  m.script.key(tk::KeyTab).key(' ');  // fcolbuttn(2), light red
+  m.check([&] { EXPECT_EQ(m.sys.foreColour, 12); });
+  m.check([&] { m.c("colorbuttn", 2).setFocus(); });
+  m.script.key(' ');
+  m.check([&] {
+    EXPECT_EQ(m.sys.backColour, 3);
+    EXPECT_EQ(m.drive.config().backChoice, " 2");
+    EXPECT_EQ(m.script.beeps(), 0);
   });
   m.show();
 }
