@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <deque>
 #include <string>
+#include <vector>
 
 #include "toolkit/backend.h"
 #include "toolkit/screen.h"
@@ -30,6 +31,13 @@ class DoubleClickDetector {
   std::int64_t at_ = 0;
 };
 
+// The notice a terminal too small for the screen shows instead, as lines at most cols wide (a
+// size is never split): "PLIXA needs a terminal of at least 80 x 25; this one is 60 x 20." Down
+// to 20 x 5 it fits whole.
+std::vector<std::string> smallTerminalNotice(int cols, int lines);
+
+// The terminal type must be known and able to place the cursor; the constructors throw
+// std::runtime_error, naming the type, for one that is not (an unknown name, "dumb").
 class TerminalBackend : public Backend {
  public:
   // The controlling terminal: standard output and input, the terminal type from $TERM.
