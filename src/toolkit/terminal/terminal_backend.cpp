@@ -106,6 +106,20 @@ bool hasCursorAddressing() {
   return cup != nullptr && cup != reinterpret_cast<const char*>(-1) && *cup != '\0';
 }
 
+// Words onto lines at most width wide; a word longer than the width gets a line of its own.
+void wrapWords(const std::vector<std::string>& words, int width, std::vector<std::string>& out) {
+  std::string line;
+  for (const std::string& word : words) {
+    if (!line.empty() && static_cast<int>(line.size() + 1 + word.size()) > width) {
+      out.push_back(line);
+      line.clear();
+    }
+    if (!line.empty()) line += ' ';
+    line += word;
+  }
+  if (!line.empty()) out.push_back(line);
+}
+
 }  // namespace
 
 bool DoubleClickDetector::press(int row, int col, std::int64_t nowMs) {
@@ -220,21 +234,20 @@ void TerminalBackend::drawCell(int row, int col, const Cell& cell) {
 }
 
 std::vector<std::string> smallTerminalNotice(int cols, int lines) {
-  // The sizes are single words, so no line ends inside one.
-  const std::vector<std::string> words = {"PLIXA", "needs", "a",    "terminal", "of", "at",
-                                          "least", "80 x 25;", "this", "one",     "is",
-                                          std::to_string(cols) + " x " + std::to_string(lines) + "."};
+  // The sizes are single words, so no line ends inside one; a notice that needs more than one line
+  // starts the second half, the terminal's own size, on a line of its own.
+  const std::vector<std::string> wanted = {"PLIXA", "needs", "a", "terminal", "of", "at", "least", "80 x 25;"};
+  const std::vector<std::string> actual = {"this", "one", "is",
+                                           std::to_string(cols) + " x " + std::to_string(lines) + "."};
   std::vector<std::string> out;
-  std::string line;
-  for (const std::string& word : words) {
-    if (!line.empty() && static_cast<int>(line.size() + 1 + word.size()) > cols) {
-      out.push_back(line);
-      line.clear();
-    }
-    if (!line.empty()) line += ' ';
-    line += word;
+  std::vector<std::string> all = wanted;
+  all.insert(all.end(), actual.begin(), actual.end());
+  wrapWords(all, cols, out);
+  if (out.size() > 1) {
+    out.clear();
+    wrapWords(wanted, cols, out);
+    wrapWords(actual, cols, out);
   }
-  out.push_back(line);
   return out;
 }
 

@@ -31,9 +31,9 @@ class DoubleClickDetector {
   std::int64_t at_ = 0;
 };
 
-// The notice a terminal too small for the screen shows instead, as lines at most cols wide (a
-// size is never split): "PLIXA needs a terminal of at least 80 x 25; this one is 60 x 20." Down
-// to 20 x 5 it fits whole.
+// The notice a terminal too small for the screen shows instead, as lines at most cols wide:
+// "PLIXA needs a terminal of at least 80 x 25; this one is 60 x 20.", wrapped with "this one is"
+// on a new line and never inside a size. Down to 20 x 5 it fits whole.
 std::vector<std::string> smallTerminalNotice(int cols, int lines);
 
 // The terminal type must be known and able to place the cursor; the constructors throw

@@ -230,8 +230,12 @@ TEST(TerminalBackend, SmallTerminalNoticeReadsWholeAtEverySize) {
       EXPECT_TRUE(wantedWhole);
     }
   const std::vector<std::string> smallest = tk::smallTerminalNotice(20, 5);
-  EXPECT_EQ(smallest, (std::vector<std::string>{"PLIXA needs a", "terminal of at least", "80 x 25; this one is",
-                                                "20 x 5."}));
+  EXPECT_EQ(smallest,
+            (std::vector<std::string>{"PLIXA needs a", "terminal of at least", "80 x 25;", "this one is 20 x 5."}));
+  EXPECT_EQ(tk::smallTerminalNotice(60, 20),
+            (std::vector<std::string>{"PLIXA needs a terminal of at least 80 x 25;", "this one is 60 x 20."}));
+  EXPECT_EQ(tk::smallTerminalNotice(79, 24),
+            (std::vector<std::string>{"PLIXA needs a terminal of at least 80 x 25; this one is 79 x 24."}));
   Term t(5, 20);
   t.backend->present(formFrame());
   const std::string out = t.take();
