@@ -128,31 +128,6 @@ std::string writeTemporary(const std::string& hostPath, const std::string& bytes
   return temp;
 }
 
-// Creates the file whole from bytes unless its name is taken; false when it is.
-bool createExclusively(const Machine& machine, const std::string& dosPath, const std::string& bytes) {
-  const std::string host = machine.hostPath(dosPath);
-  struct stat st;
-  if (::lstat(host.c_str(), &st) == 0) return false;
-  const std::string temp = writeTemporary(host, bytes);
-  // link() never replaces an existing name, unlike rename().
-  int result = ::link(temp.c_str(), host.c_str());
-  int error = errno;
-  if (result != 0 && (error == EPERM || error == EOPNOTSUPP || error == ENOSYS)) {
-    // A file system without hard links: check again, then move the file into place.
-    if (::lstat(host.c_str(), &st) == 0) {
-      ::unlink(temp.c_str());
-      return false;
-    }
-    result = ::rename(temp.c_str(), host.c_str());
-    error = errno;
-    if (result == 0) return true;
-  }
-  ::unlink(temp.c_str());
-  if (result == 0) return true;
-  if (error == EEXIST) return false;
-  fail(error, host);
-}
-
 }  // namespace
 
 RecordFile::RecordFile(const Machine& machine, const std::string& dosPath, std::size_t recordLength, bool create)
@@ -258,6 +233,35 @@ void writeFileAtomically(const Machine& machine, const std::string& dosPath, con
     }
   });
 }
+
+namespace {
+
+// Creates the file whole from bytes unless its name is taken; false when it is.
+bool createExclusively(const Machine& machine, const std::string& dosPath, const std::string& bytes) {
+  const std::string host = machine.hostPath(dosPath);
+  struct stat st;
+  if (::lstat(host.c_str(), &st) == 0) return false;
+  const std::string temp = writeTemporary(host, bytes);
+  // link() never replaces an existing name, unlike rename().
+  int result = ::link(temp.c_str(), host.c_str());
+  int error = errno;
+  if (result != 0 && (error == EPERM || error == EOPNOTSUPP || error == ENOSYS)) {
+    // A file system without hard links: check again, then move the file into place.
+    if (::lstat(host.c_str(), &st) == 0) {
+      ::unlink(temp.c_str());
+      return false;
+    }
+    result = ::rename(temp.c_str(), host.c_str());
+    error = errno;
+    if (result == 0) return true;
+  }
+  ::unlink(temp.c_str());
+  if (result == 0) return true;
+  if (error == EEXIST) return false;
+  fail(error, host);
+}
+
+}  // namespace
 
 bool createFileExclusively(const Machine& machine, const std::string& dosPath, const std::string& bytes) {
   return aboutFile(dosPath, [&] { return createExclusively(machine, dosPath, bytes); });
