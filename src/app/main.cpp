@@ -88,14 +88,8 @@ int main(int argc, char** argv) {
     const int status = run(saverOnly);
     dropPendingInput();
     return status;
-  } catch (const tk::RuntimeError& e) {
-    failure = e.text();
-  } catch (const dos::DosError& e) {
-    failure = e.what();
-  } catch (const std::exception& e) {
-    failure = e.what();
   } catch (...) {
-    failure = "unknown error";
+    failure = app::runTimeErrorText(std::current_exception());
   }
   dropPendingInput();
   // A non-zero status tells the launcher not to run the previous choice again.

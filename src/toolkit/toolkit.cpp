@@ -58,6 +58,7 @@ std::int64_t timeoutUntilNextTimer(Toolkit& tk) {
 void runModal(Toolkit& tk, Form& f, std::uint64_t token) {
   auto& ts = tk.state();
   auto open = [&] { return f.state().closeCount == token; };
+  ++ts.sceneChanges;
   while (open()) {
     fireDueTimers(tk);
     if (!open()) break;  // a timer handler closed this showing (the saver unloading the menu)
@@ -72,8 +73,19 @@ void runModal(Toolkit& tk, Form& f, std::uint64_t token) {
     }
     if (ts.zorder.empty()) continue;
     Form& top = *ts.zorder.back();
-    if (e.type == InputEvent::Type::Key) dispatchKey(top, e);
-    else dispatchMouse(top, e);
+    if (e.type == InputEvent::Type::Key) {
+      dispatchKey(top, e);
+      continue;
+    }
+    // When the first press opened or closed a form (or stepped aside for the console), the second
+    // would land on something the user never aimed at.
+    if (e.type == InputEvent::Type::DoubleClick && (ts.pressForm != &top || ts.pressScene != ts.sceneChanges))
+      continue;
+    if (e.type == InputEvent::Type::Click) {
+      ts.pressForm = &top;
+      ts.pressScene = ts.sceneChanges;
+    }
+    dispatchMouse(top, e);
   }
 }
 
@@ -137,6 +149,7 @@ Toolkit::ScreenMode Toolkit::screenMode() const { return state_->mode; }
 void Toolkit::hideDisplay() {
   if (state_->mode == ScreenMode::Console) return;
   closeDropDown(*this, false);
+  ++state_->sceneChanges;
   state_->devices.console.suspend();
   state_->mode = ScreenMode::Console;
 }

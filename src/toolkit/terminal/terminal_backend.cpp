@@ -97,26 +97,31 @@ void ensureUtf8Locale() {
 constexpr short kAnsi[8] = {COLOR_BLACK, COLOR_BLUE, COLOR_GREEN, COLOR_CYAN,
                             COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
 
-std::vector<std::string> wrap(const std::string& text, int width) {
-  std::vector<std::string> lines;
-  std::string line, word;
-  auto flushWord = [&] {
-    if (word.empty()) return;
+// The one message for a terminal type that cannot show the forms, whether unknown or unable to
+// place the cursor ("dumb"): without cursor addressing only the first line would ever show.
+std::runtime_error unusableTerminal(const char* term) {
+  const char* name = term != nullptr ? term : std::getenv("TERM");
+  return std::runtime_error(std::string("Cannot use the terminal type \"") + (name ? name : "") +
+                            "\"; set TERM to a terminal that can place the cursor, such as xterm-256color.");
+}
+
+bool hasCursorAddressing() {
+  const char* cup = tigetstr("cup");
+  return cup != nullptr && cup != reinterpret_cast<const char*>(-1) && *cup != '\0';
+}
+
+// Words onto lines at most width wide; a word longer than the width gets a line of its own.
+void wrapWords(const std::vector<std::string>& words, int width, std::vector<std::string>& out) {
+  std::string line;
+  for (const std::string& word : words) {
     if (!line.empty() && static_cast<int>(line.size() + 1 + word.size()) > width) {
-      lines.push_back(line);
+      out.push_back(line);
       line.clear();
     }
     if (!line.empty()) line += ' ';
     line += word;
-    word.clear();
-  };
-  for (char c : text) {
-    if (c == ' ') flushWord();
-    else word += c;
   }
-  flushWord();
-  if (!line.empty()) lines.push_back(line);
-  return lines;
+  if (!line.empty()) out.push_back(line);
 }
 
 // The mouse the forms use: left presses and releases, and the wheel. The pixel screen also hears
@@ -174,12 +179,14 @@ void TerminalBackend::start(std::FILE* out, std::FILE* in, const char* term, int
   ensureUtf8Locale();
   std::fflush(out_);
   screen_ = newterm(term, out_, in_);
-  if (screen_ == nullptr) {
-    const char* name = term != nullptr ? term : std::getenv("TERM");
-    throw std::runtime_error(std::string("Cannot use the terminal type \"") + (name ? name : "") +
-                             "\"; set TERM to a known terminal such as xterm-256color.");
-  }
+  if (screen_ == nullptr) throw unusableTerminal(term);
   set_term(screen_);
+  if (!hasCursorAddressing()) {
+    endwin();
+    delscreen(screen_);
+    screen_ = nullptr;
+    throw unusableTerminal(term);
+  }
   g_active = screen_;
   installGuards();
   if (rows > 0 && cols > 0) resize_term(rows, cols);
@@ -264,11 +271,27 @@ void TerminalBackend::putCell(int y, int x, const Cell& cell) {
   mvwadd_wch(stdscr, y, x, &cc);
 }
 
+std::vector<std::string> smallTerminalNotice(int cols, int lines) {
+  // The sizes are single words, so no line ends inside one; a notice that needs more than one line
+  // starts the second half, the terminal's own size, on a line of its own.
+  const std::vector<std::string> wanted = {"PLIXA", "needs", "a", "terminal", "of", "at", "least", "80 x 25;"};
+  const std::vector<std::string> actual = {"this", "one", "is",
+                                           std::to_string(cols) + " x " + std::to_string(lines) + "."};
+  std::vector<std::string> out;
+  std::vector<std::string> all = wanted;
+  all.insert(all.end(), actual.begin(), actual.end());
+  wrapWords(all, cols, out);
+  if (out.size() > 1) {
+    out.clear();
+    wrapWords(wanted, cols, out);
+    wrapWords(actual, cols, out);
+  }
+  return out;
+}
+
 void TerminalBackend::drawNotice() {
   werase(stdscr);
-  std::string text = "PLIXA needs a terminal of at least 80 x 25; this one is " + std::to_string(COLS) + " x " +
-                     std::to_string(LINES) + ".";
-  std::vector<std::string> lines = wrap(text, COLS > 0 ? COLS : 1);
+  std::vector<std::string> lines = smallTerminalNotice(COLS, LINES);
   int top = LINES > static_cast<int>(lines.size()) ? (LINES - static_cast<int>(lines.size())) / 2 : 0;
   for (std::size_t i = 0; i < lines.size() && top + static_cast<int>(i) < LINES; ++i) {
     int width = static_cast<int>(lines[i].size());

@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "toolkit/backend.h"
 #include "toolkit/halfblock.h"
@@ -38,6 +39,11 @@ class DoubleClickDetector {
   std::int64_t at_ = 0;
 };
 
+// The notice a terminal too small for the screen shows instead, as lines at most cols wide:
+// "PLIXA needs a terminal of at least 80 x 25; this one is 60 x 20.", wrapped with "this one is"
+// on a new line and never inside a size. Down to 20 x 5 it fits whole.
+std::vector<std::string> smallTerminalNotice(int cols, int lines);
+
 // "1", "on" or "yes" shows the pixel screen as sixel images, "0", "off" or "no" in half blocks;
 // anything else (or nothing) asks the terminal.
 inline constexpr const char* kSixelVariable = "PLIXA_SIXEL";
@@ -47,6 +53,8 @@ inline constexpr int kDeviceAttributesTimeoutMs = 300;
 // Whether a primary device-attributes reply (ESC [ ? 62 ; 4 ; 22 c) lists sixel graphics (4).
 bool repliesSixel(const std::string& reply);
 
+// The terminal type must be known and able to place the cursor; the constructors throw
+// std::runtime_error, naming the type, for one that is not (an unknown name, "dumb").
 class TerminalBackend : public Backend, public PixelPresenter {
  public:
   // The controlling terminal: standard output and input, the terminal type from $TERM.

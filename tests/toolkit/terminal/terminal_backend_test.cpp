@@ -208,6 +208,63 @@ TEST(TerminalBackend, SmallTerminalShowsANoticeAndIgnoresInput) {
   EXPECT_EQ(t.backend->waitEvent(100).type, Type::None);
 }
 
+// Down to 20 x 5 the notice reads whole: every line fits, no size is split, and it fits the height.
+TEST(TerminalBackend, SmallTerminalNoticeReadsWholeAtEverySize) {
+  for (int cols = 20; cols <= 200; ++cols)
+    for (int lines = 5; lines <= 24; ++lines) {
+      if (cols >= 80 && lines >= 25) continue;
+      const std::string size = std::to_string(cols) + " x " + std::to_string(lines) + ".";
+      const std::vector<std::string> notice = tk::smallTerminalNotice(cols, lines);
+      SCOPED_TRACE(size);
+      ASSERT_LE(static_cast<int>(notice.size()), lines);
+      std::string joined;
+      bool sizeWhole = false, wantedWhole = false;
+      for (const std::string& line : notice) {
+        EXPECT_LE(static_cast<int>(line.size()), cols) << line;
+        sizeWhole |= line.find(size) != std::string::npos;
+        wantedWhole |= line.find("80 x 25;") != std::string::npos;
+        joined += (joined.empty() ? "" : " ") + line;
+      }
+      EXPECT_EQ(joined, "PLIXA needs a terminal of at least 80 x 25; this one is " + size);
+      EXPECT_TRUE(sizeWhole);
+      EXPECT_TRUE(wantedWhole);
+    }
+  const std::vector<std::string> smallest = tk::smallTerminalNotice(20, 5);
+  EXPECT_EQ(smallest,
+            (std::vector<std::string>{"PLIXA needs a", "terminal of at least", "80 x 25;", "this one is 20 x 5."}));
+  EXPECT_EQ(tk::smallTerminalNotice(60, 20),
+            (std::vector<std::string>{"PLIXA needs a terminal of at least 80 x 25;", "this one is 60 x 20."}));
+  EXPECT_EQ(tk::smallTerminalNotice(79, 24),
+            (std::vector<std::string>{"PLIXA needs a terminal of at least 80 x 25; this one is 79 x 24."}));
+  Term t(5, 20);
+  t.backend->present(formFrame());
+  const std::string out = t.take();
+  for (const std::string& line : smallest) EXPECT_NE(out.find(line), std::string::npos) << line;
+}
+
+// A terminal type that is unknown or cannot place the cursor is refused with one message naming it.
+TEST(TerminalBackend, TerminalTypeWithoutCursorAddressingIsRefused) {
+  for (const char* term : {"dumb", "no-such-terminal"}) {
+    SCOPED_TRACE(term);
+    std::FILE* out = std::tmpfile();
+    std::FILE* in = std::fopen("/dev/null", "r");
+    ASSERT_TRUE(out && in);
+    try {
+      tk::TerminalBackend refused(out, in, term, 25, 80);
+      ADD_FAILURE() << "accepted";
+    } catch (const std::runtime_error& e) {
+      EXPECT_EQ(std::string(e.what()), std::string("Cannot use the terminal type \"") + term +
+                                           "\"; set TERM to a terminal that can place the cursor, such as "
+                                           "xterm-256color.");
+    }
+    std::fclose(out);
+    std::fclose(in);
+  }
+  Term usable;  // a refusal leaves nothing behind that spoils the next terminal
+  usable.backend->present(formFrame());
+  EXPECT_NE(usable.take().find("Main menu"), std::string::npos);
+}
+
 TEST(TerminalBackend, KeysBecomeKeyCodes) {
   struct Case {
     std::string bytes;
