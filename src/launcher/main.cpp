@@ -27,8 +27,10 @@ int usageError(const std::string& message) {
   return 2;
 }
 
-// Mouse reports off, the main screen back, the cursor shown, colours plain.
-constexpr char kTerminalReset[] = "\x1b[?1000l\x1b[?1002l\x1b[?1003l\x1b[?1006l\x1b[?1049l\x1b[?25h\x1b[0m";
+// Mouse reports off, the main screen back, the cursor shown, colours plain. The main screen comes
+// back through 1047, not 1049: leaving 1049 also moves the cursor to where it was saved when the
+// menu started, and the message that follows would then be written over the menu program's own.
+constexpr char kTerminalReset[] = "\x1b[?1000l\x1b[?1002l\x1b[?1003l\x1b[?1006l\x1b[?1047l\x1b[?25h\x1b[0m";
 
 // Brings back a terminal that a killed full-screen program left in its own modes.
 void resetTerminal() {
