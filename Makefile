@@ -24,7 +24,7 @@ $(BUILD)/.deps-ok: scripts/install-deps.sh
 	@touch $@
 
 configure: deps
-	@test -f $(BUILD)/CMakeCache.txt || cmake -S . -B $(BUILD) -G "$(GENERATOR)"
+	@test -f $(BUILD)/build.ninja -o -f $(BUILD)/Makefile || cmake -S . -B $(BUILD) -G "$(GENERATOR)"
 
 run: all
 	@if [ -x $(BUILD)/plixa ] && [ -x $(BUILD)/plixaobj ]; then ./$(BUILD)/plixa; else ./$(BUILD)/toolkit-demo; fi
@@ -33,9 +33,9 @@ test: all
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 test-asan: deps
-	@test -f $(ASAN_BUILD)/CMakeCache.txt || cmake -S . -B $(ASAN_BUILD) -G "$(GENERATOR)" -DPLIXA_SANITIZE=ON -DPLIXA_BENCH=OFF
+	@test -f $(ASAN_BUILD)/build.ninja -o -f $(ASAN_BUILD)/Makefile || cmake -S . -B $(ASAN_BUILD) -G "$(GENERATOR)" -DPLIXA_SANITIZE=ON -DPLIXA_BENCH=OFF
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
-	cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS)
+	cd $(ASAN_BUILD) && LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp ctest --output-on-failure -j $(JOBS)
 
 # Each fuzz target runs for FUZZ_SECONDS; see scripts/fuzz.sh.
 fuzz: deps

@@ -10,7 +10,8 @@ BUILD=${FUZZ_BUILD:-build-fuzz}
 JOBS=${JOBS:-$(nproc 2>/dev/null || echo 2)}
 cd "$(dirname "$0")/.." || exit 1
 
-if [ ! -f "$BUILD/CMakeCache.txt" ]; then
+# A folder whose configuration never finished (no build file) is configured again.
+if [ ! -f "$BUILD/build.ninja" ] && [ ! -f "$BUILD/Makefile" ]; then
   generator="Unix Makefiles"
   command -v ninja >/dev/null 2>&1 && generator=Ninja
   cmake -S . -B "$BUILD" -G "$generator" -DCMAKE_BUILD_TYPE=RelWithDebInfo \

@@ -1,22 +1,29 @@
 // What the screen saver costs: computing one lap of scene 2 (576 octagons drawn and filled), and
-// presenting a frame of each scene, as half blocks through the real terminal backend at 80 x 25
-// (time and bytes written) and as a sixel image (time and bytes).
+// presenting the frames of each scene through the real terminal backend at 80 x 25, in half blocks
+// (time and bytes written) and as sixel images (time and bytes).
+//
+// The frames are those the toolkit's pixel screen hands the terminal while the saver runs: the
+// saver over the real toolkit on a virtual clock, at most one frame every 33 ms of it.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <iterator>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "saver/clock.h"
 #include "saver/saver.h"
-#include "saver/virtual_screen.h"
+#include "saver/toolkit_screen.h"
 #include "toolkit/halfblock.h"
 #include "toolkit/sixel.h"
 #include "toolkit/terminal/terminal_backend.h"
+#include "toolkit/testing/headless.h"
+#include "toolkit/toolkit.h"
 
 namespace {
 
@@ -28,42 +35,74 @@ struct NoForms : saver::Forms {
   void showDisplay() override {}
 };
 
-tk::ScreenBuffer cellsOf(const tk::PixelSurface& s) {
-  tk::CellGrid grid = tk::halfBlocks(s, tk::kRows, tk::kCols);
-  tk::ScreenBuffer buffer;
-  for (int r = 0; r < tk::kRows; ++r)
-    for (int c = 0; c < tk::kCols; ++c) buffer.at(r, c) = grid.at(r, c);
-  return buffer;
-}
+// Time that passes only when the toolkit waits, and a key once `keyNow` is set.
+struct VirtualInput : tk::InputSource, tk::Clock {
+  std::int64_t ms = 0;
+  bool keyNow = false;
+  tk::InputEvent key() {
+    tk::InputEvent e;
+    if (keyNow) {
+      e.type = tk::InputEvent::Type::Key;
+      e.key = ' ';
+    }
+    return e;
+  }
+  tk::InputEvent waitEvent(std::int64_t timeoutMs) override {
+    if (!keyNow) ms += timeoutMs < 0 ? 1000 : timeoutMs;
+    return key();
+  }
+  tk::InputEvent pollEvent() override { return key(); }
+  std::int64_t nowMs() override { return ms; }
+  std::tm localTime() override { return {}; }
+  std::int64_t msSinceMidnight() override { return 12 * 3600 * 1000 + ms; }
+  void sleepMs(std::int64_t m) override { ms += m; }
+};
 
-// Each scene as the saver presents it at a fixed seed: its last picture (scene 3 at its 60th bar),
-// and every frame it presented that differs from the one before, as 80 x 25 half blocks.
+// Each scene's frames as the terminal gets them, the first kFramesKept of them, and how many
+// frames a second the scene sends.
+constexpr std::size_t kFramesKept = 200;
 struct Scene {
-  tk::PixelSurface last;
-  std::vector<tk::ScreenBuffer> frames;
+  std::vector<tk::PixelSurface> frames;
+  int presented = 0;
+  double seconds = 0;
+};
+
+struct Recorder : tk::PixelPresenter {
+  std::array<Scene, 3>* scenes = nullptr;
+  std::size_t current = 0;
+  void enterPixels() override {}
+  void leavePixels() override {}
+  void presentPixels(const tk::PixelSurface& s) override {
+    if (current == 0) return;
+    Scene& scene = (*scenes)[current - 1];
+    ++scene.presented;
+    if (scene.frames.size() < kFramesKept) scene.frames.push_back(s);
+  }
 };
 
 const std::array<Scene, 3>& scenes() {
   static const std::array<Scene, 3> all = [] {
     std::array<Scene, 3> out;
-    saver::VirtualScreen screen(12 * 3600.0, 1995);
+    tk::HeadlessBackend cells;
+    VirtualInput input;
+    Recorder recorder;
+    recorder.scenes = &out;
+    tk::Toolkit ui(tk::Devices{cells, cells, input, input, &recorder});
+    saver::ToolkitScreen screen(ui);
     NoForms forms;
-    std::size_t current = 0;
     int bars = 0;
+    std::int64_t sceneStart = 0;
     saver::Watch watch;
-    watch.sceneStarted = [&](int scene, const tk::PixelSurface& s) {
-      if (current > 0) out[current - 1].last = s;
-      current = static_cast<std::size_t>(scene);
+    watch.sceneStarted = [&](int scene, const tk::PixelSurface&) {
+      if (recorder.current > 0) out[recorder.current - 1].seconds = static_cast<double>(input.ms - sceneStart) / 1000.0;
+      recorder.current = static_cast<std::size_t>(scene);
+      sceneStart = input.ms;
     };
     watch.barDrawn = [&](const tk::PixelSurface&) {
-      if (++bars == 60) screen.keyAfter(screen.elapsed());
-    };
-    screen.onPresent = [&](const tk::PixelSurface& s) {
-      if (current == 0) return;
-      auto& frames = out[current - 1].frames;
-      tk::ScreenBuffer cells = cellsOf(s);
-      if (frames.empty() || !(frames.back() == cells)) frames.push_back(cells);
-      out[current - 1].last = s;
+      if (++bars == 60) {
+        out[2].seconds = static_cast<double>(input.ms - sceneStart) / 1000.0;
+        input.keyNow = true;
+      }
     };
     saver::runScreenSaver(forms, screen, nullptr, watch);
     return out;
@@ -99,7 +138,14 @@ struct Terminal {
   std::FILE* out = std::tmpfile();
   std::FILE* in = std::fopen("/dev/null", "r");
   std::unique_ptr<tk::TerminalBackend> backend;
-  Terminal() { backend = std::make_unique<tk::TerminalBackend>(out, in, "xterm-256color", 25, 80); }
+  // sixel: the pixel screen as sixel images rather than half blocks.
+  explicit Terminal(bool sixel = false) {
+    setenv(tk::kSixelVariable, sixel ? "1" : "0", 1);
+    backend = std::make_unique<tk::TerminalBackend>(out, in, "xterm-256color", 25, 80);
+    backend->suspend();
+    backend->enterPixels();
+    take();
+  }
   ~Terminal() {
     backend.reset();
     std::fclose(out);
@@ -114,7 +160,7 @@ struct Terminal {
 
 // Only working out the cells of a frame, at 80 x 25 and on a 240 x 75 terminal.
 void BM_HalfBlockCells(benchmark::State& state) {
-  const tk::PixelSurface& picture = scenes()[1].last;
+  const tk::PixelSurface& picture = scenes()[1].frames.back();
   const int rows = static_cast<int>(state.range(0)), cols = rows * 80 / 25;
   for (auto _ : state) {
     tk::CellGrid grid = tk::halfBlocks(picture, rows, cols);
@@ -123,16 +169,15 @@ void BM_HalfBlockCells(benchmark::State& state) {
 }
 BENCHMARK(BM_HalfBlockCells)->Arg(25)->Arg(75)->Unit(benchmark::kMicrosecond);
 
-// A whole frame on a terminal showing nothing yet: the half blocks worked out and written.
+// A whole frame on a pixel screen showing nothing yet: the half blocks worked out and written.
 void BM_HalfBlockFirstFrame(benchmark::State& state) {
-  const tk::PixelSurface& picture = scenes()[static_cast<std::size_t>(state.range(0) - 1)].last;
+  const tk::PixelSurface& picture = scenes()[static_cast<std::size_t>(state.range(0) - 1)].frames.back();
   long bytes = 0;
   for (auto _ : state) {
     state.PauseTiming();
     auto t = std::make_unique<Terminal>();
-    t->take();
     state.ResumeTiming();
-    t->backend->present(cellsOf(picture));
+    t->backend->presentPixels(picture);
     state.PauseTiming();
     bytes += t->take();
     t.reset();
@@ -142,38 +187,47 @@ void BM_HalfBlockFirstFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_HalfBlockFirstFrame)->DenseRange(1, 3)->Unit(benchmark::kMicrosecond);
 
-// Every frame of a scene in turn, each written as the cells that changed since the one before:
-// time a frame, and the bytes of the median, mean and largest frame.
-void BM_HalfBlockSceneFrames(benchmark::State& state) {
-  const auto& frames = scenes()[static_cast<std::size_t>(state.range(0) - 1)].frames;
+// The frames of a scene in turn, as the terminal gets them while the saver draws: time a frame, the
+// bytes of the median and largest frame that wrote anything, and bytes a second at the scene's
+// frame rate.
+void sceneFrames(benchmark::State& state, bool sixel) {
+  const Scene& scene = scenes()[static_cast<std::size_t>(state.range(0) - 1)];
   std::vector<long> bytes;
   for (auto _ : state) {
     state.PauseTiming();
-    Terminal t;
+    Terminal t(sixel);
     bytes.clear();
     state.ResumeTiming();
-    for (const tk::ScreenBuffer& f : frames) {
-      t.backend->present(f);
+    for (const tk::PixelSurface& f : scene.frames) {
+      t.backend->presentPixels(f);
       state.PauseTiming();
       bytes.push_back(t.take());
       state.ResumeTiming();
     }
   }
   bytes.erase(bytes.begin());  // the first frame is a whole screen
-  std::vector<long> sorted = bytes;
-  std::sort(sorted.begin(), sorted.end());
   long total = 0;
   for (long b : bytes) total += b;
-  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(frames.size()));
-  state.counters["frames"] = static_cast<double>(frames.size());
+  // Frames of a picture that did not change (a key check between two bars) write nothing.
+  std::vector<long> sorted;
+  std::copy_if(bytes.begin(), bytes.end(), std::back_inserter(sorted), [](long b) { return b > 0; });
+  std::sort(sorted.begin(), sorted.end());
+  const double mean = static_cast<double>(total) / static_cast<double>(bytes.size());
+  const double perSecond = scene.presented / scene.seconds;
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(scene.frames.size()));
+  state.counters["frames/s"] = perSecond;
   state.counters["median bytes"] = static_cast<double>(sorted[sorted.size() / 2]);
-  state.counters["mean bytes"] = static_cast<double>(total) / static_cast<double>(bytes.size());
   state.counters["max bytes"] = static_cast<double>(sorted.back());
+  state.counters["bytes/s"] = mean * perSecond;
 }
+void BM_HalfBlockSceneFrames(benchmark::State& state) { sceneFrames(state, false); }
 BENCHMARK(BM_HalfBlockSceneFrames)->DenseRange(1, 3)->Unit(benchmark::kMillisecond);
+void BM_SixelSceneFrames(benchmark::State& state) { sceneFrames(state, true); }
+BENCHMARK(BM_SixelSceneFrames)->DenseRange(1, 3)->Unit(benchmark::kMillisecond);
 
-void BM_SixelFrame(benchmark::State& state) {
-  const tk::PixelSurface& picture = scenes()[static_cast<std::size_t>(state.range(0) - 1)].last;
+// Encoding one picture as a sixel image, apart from writing it.
+void BM_SixelImage(benchmark::State& state) {
+  const tk::PixelSurface& picture = scenes()[static_cast<std::size_t>(state.range(0) - 1)].frames.back();
   std::size_t bytes = 0;
   for (auto _ : state) {
     std::string image = tk::sixelImage(picture);
@@ -182,7 +236,7 @@ void BM_SixelFrame(benchmark::State& state) {
   }
   state.counters["bytes/frame"] = benchmark::Counter(static_cast<double>(bytes), benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_SixelFrame)->DenseRange(1, 3)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SixelImage)->DenseRange(1, 3)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -1,26 +1,47 @@
 // plixaobj: the menu program. Started by line 3 of plixa.bat; it shows the menu, writes the next
 // plixa.bat for the user's choice and ends, so the chosen program runs with the menu out of memory.
+// `plixaobj --saver` (what `plixa --saver` runs) shows the screen saver until a key, and ends.
 #include <termios.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <exception>
+#include <iostream>
 #include <string>
 
 #include "app/commands.h"
 #include "app/fsview.h"
+#include "app/screen_saver.h"
 #include "app/startup.h"
 #include "dos/dos.h"
 #include "cp437/cp437.h"
 #include "forms/all/forms.h"
+#include "saver/font_file.h"
+#include "saver/saver.h"
+#include "saver/toolkit_screen.h"
 #include "toolkit/terminal/terminal_backend.h"
 #include "toolkit/toolkit.h"
 
 namespace {
 
+// The saver on its own: no form is open, and it ends on the plain console rather than bringing
+// back a forms display that has nothing to show.
+struct PreviewForms : app::SaverForms {
+  using app::SaverForms::SaverForms;
+  void showDisplay() override {}
+};
+
 // Everything that uses the terminal lives in here, so that the terminal is restored by the time
 // an error is reported.
-int run() {
+int run(bool saverOnly) {
+  // Notes go out before the terminal is taken over, where the user can still read them.
+  std::string problem;
+  const int idleSeconds = app::saverIdleSeconds(std::getenv(app::kIdleVariable), problem);
+  if (!problem.empty()) std::cerr << "plixaobj: " << problem << "\n";
+  auto font = saver::saverFont(std::cerr);
+
   dos::Machine machine = dos::Machine::fromEnvironment();
   app::DosFileSystemView disks(machine);
   tk::TerminalBackend terminal;
@@ -32,6 +53,14 @@ int run() {
   System sys;
   sys.ui = &ui;
   sys.machine = &machine;
+  sys.saverTicks = static_cast<std::int16_t>(idleSeconds);
+  sys.runScreenSaver = [&sys, font] { app::runScreenSaver(sys, font); };
+  if (saverOnly) {
+    PreviewForms forms(sys);
+    saver::ToolkitScreen screen(ui);
+    saver::runScreenSaver(forms, screen, font);
+    return 0;
+  }
   defineMenuForms(ui, sys);
   return app::runMenuProgram(sys);
 }
@@ -44,20 +73,23 @@ void dropPendingInput() {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  bool saverOnly = false;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--saver") == 0) {
+      saverOnly = true;
+    } else {
+      std::fprintf(stderr, "plixaobj: unknown argument '%s'; the menu program takes none but --saver\n", argv[i]);
+      return 2;
+    }
+  }
   std::string failure;
   try {
-    const int status = run();
+    const int status = run(saverOnly);
     dropPendingInput();
     return status;
-  } catch (const tk::RuntimeError& e) {
-    failure = e.text();
-  } catch (const dos::DosError& e) {
-    failure = e.what();
-  } catch (const std::exception& e) {
-    failure = e.what();
   } catch (...) {
-    failure = "unknown error";
+    failure = app::runTimeErrorText(std::current_exception());
   }
   dropPendingInput();
   // A non-zero status tells the launcher not to run the previous choice again.

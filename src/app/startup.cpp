@@ -1,5 +1,6 @@
 #include "app/startup.h"
 
+#include <stdexcept>
 #include <system_error>
 
 #include "app/launch_batch.h"
@@ -8,7 +9,6 @@
 namespace app {
 
 namespace {
-
 
 // The start-up error trap: a failing file operation shows the configuration message.
 template <typename Fn>
@@ -70,8 +70,18 @@ StartResult startUp(System& sys) {
     sys.adminPassword = data::trimSpaces(sys.menuRecord.password);
   }
 
-  const bool configured = trapped(sys, [&] { sys.configRecord = data::readConfigRecord(*sys.machine, drive); });
-  return configured ? StartResult::Ready : StartResult::ConfigurationError;
+  long configBytes = 0;
+  const bool configured = trapped(sys, [&] {
+    const dos::RecordFile config(*sys.machine, data::menuConfigPath(drive), data::ConfigRecord::kSize);
+    configBytes = config.byteCount();
+    sys.configRecord = data::ConfigRecord::fromBytes(config.read(1));
+  });
+  if (!configured) return StartResult::ConfigurationError;
+  // A record that installation cannot have written is found, not missing: a run-time error that
+  // says what is wrong, rather than a drive letter of NUL failing later as "Access denied".
+  if (const std::string fault = data::configRecordFault(sys.configRecord, configBytes); !fault.empty())
+    throw std::runtime_error(fault + " (" + data::menuConfigPath(drive) + ")");
+  return StartResult::Ready;
 }
 
 void menuCycle(System& sys) {
@@ -79,6 +89,18 @@ void menuCycle(System& sys) {
     sys.exitFlag = 0;
     sys.ui->form(formname::kMainmenu).show();
   } while (!commandChosen(sys));
+}
+
+std::string runTimeErrorText(std::exception_ptr error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const dos::DosError& e) {
+    return e.report();
+  } catch (const std::exception& e) {
+    return e.what();
+  } catch (...) {
+    return "unknown error";
+  }
 }
 
 int runMenuProgram(System& sys) {

@@ -1,5 +1,6 @@
 #pragma once
 // Start-up, the first run and the menu cycle of the menu program.
+#include <exception>
 #include <string>
 
 #include "forms/system.h"
@@ -29,6 +30,10 @@ StartResult startUp(System& sys);
 
 // Shows the main menu until it closes with a chosen command or the exit request.
 void menuCycle(System& sys);
+
+// The text of the run-time error report for an error that ended the run: its message, and for a
+// file error the file's DOS name, "Access denied (C:\plixa\menucnfg.dat)".
+std::string runTimeErrorText(std::exception_ptr error);
 
 // The whole run: start-up, the menu cycle and the launch batch file. Returns the exit status:
 // 0 after writing plixa.bat or a cancelled first run, 1 after the configuration error.

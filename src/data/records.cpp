@@ -1,5 +1,7 @@
 #include "data/records.h"
 
+#include <algorithm>
+#include <stdexcept>
 
 namespace data {
 
@@ -83,6 +85,31 @@ std::string ConfigRecord::toBytes() const {
   out.push_back(driveLetter);
   putInt16(out, lastPage);
   return out;
+}
+
+std::string configRecordFault(const ConfigRecord& r, long fileBytes) {
+  constexpr struct {
+    long end;  // one past the field's last byte
+    const char* name;
+  } kFields[] = {{2, "the background colour choice"}, {4, "the foreground colour choice"},
+                 {5, "the screen saver switch"},      {6, "the drive letter"},
+                 {8, "the last page"}};
+  if (fileBytes < static_cast<long>(ConfigRecord::kSize)) {
+    std::vector<const char*> cut;
+    for (const auto& f : kFields)
+      if (f.end > fileBytes) cut.push_back(f.name);
+    std::string names;
+    for (std::size_t i = 0; i < cut.size(); ++i) {
+      if (i > 0) names += i + 1 == cut.size() ? " and " : ", ";
+      names += cut[i];
+    }
+    return "Short record: " + std::to_string(std::max(fileBytes, 0L)) + " of " + std::to_string(ConfigRecord::kSize) +
+           " bytes; " + names + (cut.size() == 1 ? " is" : " are") + " cut off";
+  }
+  const unsigned char letter = static_cast<unsigned char>(r.driveLetter);
+  if (!((letter >= 'A' && letter <= 'Z') || (letter >= 'a' && letter <= 'z')))
+    return "Bad drive letter: byte 6 holds code " + std::to_string(letter) + ", not a letter A to Z";
+  return "";
 }
 
 PageTitleRecord PageTitleRecord::fromBytes(const std::string& bytes) {

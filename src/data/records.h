@@ -52,6 +52,11 @@ struct ConfigRecord {
   std::string toBytes() const;
 };
 
+// What is wrong with menucnfg.dat when its record cannot be the one installation wrote: a file
+// shorter than the record ("Short record: 5 of 8 bytes; the drive letter and the last page are cut
+// off"), or a driveLetter that is not a letter. Empty when neither.
+std::string configRecordFault(const ConfigRecord& r, long fileBytes);
+
 // One 19-byte record of pgecnfg.dat.
 struct PageTitleRecord {
   static constexpr std::size_t kSize = 19;

@@ -27,17 +27,24 @@ enum class ErrorCode {
 // The message of a code ("Path not found"); for HostFailure a generic one.
 const char* errorText(ErrorCode code);
 
-// A DOS-style failure; what() is the message a DOS user would see.
+// A DOS-style failure; what() is the message a DOS user would see ("Access denied"). The file
+// services name the file a failure is about in path(), as the caller named it.
 class DosError : public std::runtime_error {
  public:
   explicit DosError(ErrorCode code);
   // A host error (errno) that has no DOS name: HostFailure with the host's message.
   static DosError fromHost(int error);
   ErrorCode code() const { return code_; }
+  // The DOS name of the file ("C:\plixa\menucnfg.dat"); empty when the failure names none.
+  const std::string& path() const { return path_; }
+  void setPath(const std::string& dosPath) { path_ = dosPath; }
+  // The message with its file: "Access denied (C:\plixa\menucnfg.dat)".
+  std::string report() const;
 
  private:
   DosError(ErrorCode code, const std::string& text);
   ErrorCode code_;
+  std::string path_;
 };
 
 // The environment variable that carries the drive map to child programs:
@@ -105,7 +112,7 @@ class Machine {
 };
 
 // A random-access file of fixed records, numbered from 1. Each operation opens and closes the
-// host file, so no file stays open between user actions.
+// host file, so no file stays open between user actions. Every DosError it throws names the file.
 class RecordFile {
  public:
   // Throws DosError when the file (or its folder) does not exist, unless create is true.
@@ -118,12 +125,18 @@ class RecordFile {
   // Writes recordLength bytes (bytes is cut or zero-padded); past the end the file grows.
   void write(long record, const std::string& bytes) const;
   long recordCount() const;  // whole records in the file
+  long byteCount() const;    // the file's length in bytes
 
  private:
+  std::vector<std::string> readRecords(long first, long count) const;
+  void writeRecord(long record, const std::string& bytes) const;
+
+  std::string dos_;
   std::string host_;
   std::size_t length_;
 };
 
+// The text and whole-file services below name dosPath in every DosError they throw.
 // A text file's lines, ended by CR LF or LF (ends removed). Throws DosError FileNotFound.
 std::vector<std::string> readTextLines(const Machine& machine, const std::string& dosPath);
 // Creates or replaces a file whole and atomically: a new file beside it, then a rename over it.

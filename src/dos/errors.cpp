@@ -36,4 +36,6 @@ DosError::DosError(ErrorCode code, const std::string& text) : std::runtime_error
 
 DosError DosError::fromHost(int error) { return DosError(ErrorCode::HostFailure, std::strerror(error)); }
 
+std::string DosError::report() const { return path_.empty() ? std::string(what()) : what() + (" (" + path_ + ")"); }
+
 }  // namespace dos

@@ -41,6 +41,17 @@ std::string folderOf(const std::string& hostPath) {
   }
 }
 
+// Runs a file service, naming the file in the DosError it throws.
+template <typename Fn>
+auto aboutFile(const std::string& dosPath, Fn&& fn) -> decltype(fn()) {
+  try {
+    return fn();
+  } catch (DosError& e) {
+    if (e.path().empty()) e.setPath(dosPath);
+    throw;
+  }
+}
+
 class Fd {
  public:
   explicit Fd(int fd) : fd_(fd) {}
@@ -122,20 +133,30 @@ std::string writeTemporary(const std::string& hostPath, const std::string& bytes
 }  // namespace
 
 RecordFile::RecordFile(const Machine& machine, const std::string& dosPath, std::size_t recordLength, bool create)
-    : host_(machine.hostPath(dosPath)), length_(recordLength) {
-  if (length_ == 0) throw DosError(ErrorCode::BadRecordLength);
-  struct stat st;
-  const bool exists = ::stat(host_.c_str(), &st) == 0;
-  if (exists && S_ISDIR(st.st_mode)) throw DosError(ErrorCode::AccessDenied);
-  if (exists && S_ISREG(st.st_mode)) return;
-  if (!create) fail(ENOENT, host_);
-  Fd fd(::open(host_.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666));
-  if (fd.get() < 0) fail(errno, host_);
+    : dos_(dosPath), host_(aboutFile(dosPath, [&] { return machine.hostPath(dosPath); })), length_(recordLength) {
+  aboutFile(dos_, [&] {
+    if (length_ == 0) throw DosError(ErrorCode::BadRecordLength);
+    struct stat st;
+    const bool exists = ::stat(host_.c_str(), &st) == 0;
+    if (exists && S_ISDIR(st.st_mode)) throw DosError(ErrorCode::AccessDenied);
+    if (exists && S_ISREG(st.st_mode)) return;
+    if (!create) fail(ENOENT, host_);
+    Fd fd(::open(host_.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666));
+    if (fd.get() < 0) fail(errno, host_);
+  });
 }
 
 std::string RecordFile::read(long record) const { return std::move(read(record, 1).front()); }
 
 std::vector<std::string> RecordFile::read(long first, long count) const {
+  return aboutFile(dos_, [&] { return readRecords(first, count); });
+}
+
+void RecordFile::write(long record, const std::string& bytes) const {
+  aboutFile(dos_, [&] { writeRecord(record, bytes); });
+}
+
+std::vector<std::string> RecordFile::readRecords(long first, long count) const {
   if (first < 1 || count < 1) throw DosError(ErrorCode::BadRecordNumber);
   Fd fd(::open(host_.c_str(), O_RDONLY | O_CLOEXEC));
   if (fd.get() < 0) fail(errno, host_);
@@ -159,7 +180,7 @@ std::vector<std::string> RecordFile::read(long first, long count) const {
   return records;
 }
 
-void RecordFile::write(long record, const std::string& bytes) const {
+void RecordFile::writeRecord(long record, const std::string& bytes) const {
   if (record < 1) throw DosError(ErrorCode::BadRecordNumber);
   std::string whole = bytes.substr(0, length_);
   whole.resize(length_, '\0');
@@ -191,16 +212,18 @@ void RecordFile::write(long record, const std::string& bytes) const {
   if (::close(fd.release()) != 0) fail(errno, host_);
 }
 
-long RecordFile::recordCount() const {
-  struct stat st;
-  if (::stat(host_.c_str(), &st) != 0) fail(errno, host_);
-  return static_cast<long>(static_cast<std::size_t>(st.st_size) / length_);
+long RecordFile::recordCount() const { return byteCount() / static_cast<long>(length_); }
+
+long RecordFile::byteCount() const {
+  return aboutFile(dos_, [&] {
+    struct stat st;
+    if (::stat(host_.c_str(), &st) != 0) fail(errno, host_);
+    return static_cast<long>(st.st_size);
+  });
 }
 
 std::vector<std::string> readTextLines(const Machine& machine, const std::string& dosPath) {
-  const std::string host = machine.hostPath(dosPath);
-  if (detail::isHostDirectory(host)) throw DosError(ErrorCode::AccessDenied);
-  const std::string bytes = readAll(host);
+  const std::string bytes = readFileBytes(machine, dosPath);
   std::vector<std::string> lines;
   std::size_t start = 0;
   while (start < bytes.size()) {
@@ -216,7 +239,7 @@ std::vector<std::string> readTextLines(const Machine& machine, const std::string
 }
 
 void writeFileAtomically(const Machine& machine, const std::string& dosPath, const std::string& bytes) {
-  detail::writeHostFileAtomically(machine.hostPath(dosPath), bytes);
+  aboutFile(dosPath, [&] { detail::writeHostFileAtomically(machine.hostPath(dosPath), bytes); });
 }
 
 namespace detail {
@@ -238,7 +261,10 @@ void writeHostFileAtomically(const std::string& host, const std::string& bytes, 
 
 }  // namespace detail
 
-bool createFileExclusively(const Machine& machine, const std::string& dosPath, const std::string& bytes) {
+namespace {
+
+// Creates the file whole from bytes unless its name is taken; false when it is.
+bool createExclusively(const Machine& machine, const std::string& dosPath, const std::string& bytes) {
   const std::string host = machine.hostPath(dosPath);
   struct stat st;
   if (::lstat(host.c_str(), &st) == 0) return false;
@@ -262,8 +288,14 @@ bool createFileExclusively(const Machine& machine, const std::string& dosPath, c
   fail(error, host);
 }
 
+}  // namespace
+
+bool createFileExclusively(const Machine& machine, const std::string& dosPath, const std::string& bytes) {
+  return aboutFile(dosPath, [&] { return createExclusively(machine, dosPath, bytes); });
+}
+
 std::string readFileBytes(const Machine& machine, const std::string& dosPath) {
-  return detail::readHostFile(machine.hostPath(dosPath));
+  return aboutFile(dosPath, [&] { return detail::readHostFile(machine.hostPath(dosPath)); });
 }
 
 }  // namespace dos

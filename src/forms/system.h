@@ -39,8 +39,10 @@ struct System {
   std::int16_t backColour = -1;
   std::int16_t foreColour = -1;
 
-  // Filled in by the program; the idle timer calls it after 500 idle seconds.
+  // Filled in by the program; the idle timer calls it after saverTicks idle seconds (500 unless
+  // the user's environment shortens them).
   std::function<void()> runScreenSaver;
+  std::int16_t saverTicks = 500;
 
   char drive() const { return homeDrive.empty() ? 'C' : homeDrive[0]; }
 };

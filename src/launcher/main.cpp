@@ -27,8 +27,10 @@ int usageError(const std::string& message) {
   return 2;
 }
 
-// Mouse reports off, the main screen back, the cursor shown, colours plain.
-constexpr char kTerminalReset[] = "\x1b[?1000l\x1b[?1002l\x1b[?1003l\x1b[?1006l\x1b[?1049l\x1b[?25h\x1b[0m";
+// Mouse reports off, the main screen back, the cursor shown, colours plain. The main screen comes
+// back through 1047, not 1049: leaving 1049 also moves the cursor to where it was saved when the
+// menu started, and the message that follows would then be written over the menu program's own.
+constexpr char kTerminalReset[] = "\x1b[?1000l\x1b[?1002l\x1b[?1003l\x1b[?1006l\x1b[?1047l\x1b[?25h\x1b[0m";
 
 // Brings back a terminal that a killed full-screen program left in its own modes.
 void resetTerminal() {
@@ -88,8 +90,9 @@ bool homeDriveReady(const dos::DriveMap& drives, bool defaultDrives) {
   return false;
 }
 
-// The launch cycle: installs what the home drive lacks, then runs plixa.bat from its root.
-int runMenuSystem(const dos::DriveMap& drives) {
+// The launch cycle: installs what the home drive lacks, then runs plixa.bat from its root; or,
+// with saverOnly, the menu program's screen saver alone.
+int runMenuSystem(const dos::DriveMap& drives, bool saverOnly) {
   const char home = drives.home();
   const std::string root = drives.hostRoot(home);
   dos::Machine machine(drives);
@@ -135,6 +138,7 @@ int runMenuSystem(const dos::DriveMap& drives) {
   machine.changeDirectory("\\");
   dos::StandardConsole console(::isatty(STDOUT_FILENO));
   dos::Interpreter interpreter(machine, console);
+  if (saverOnly) return interpreter.runLine(std::string(1, home) + ":\\plixa\\plixaobj.exe --saver") & 0xff;
   interpreter.guardProgram("PLIXAOBJ.EXE");
   interpreter.setPermanent(true);
   interpreter.runBatch(std::string(1, home) + ":\\plixa.bat");
@@ -174,5 +178,5 @@ int main(int argc, char** argv) {
   restoreTerminalOnEndSignals();
   if (options.line) return runCommandLine(choice.drives, *options.line);
   if (!homeDriveReady(choice.drives, defaultDrives)) return 1;
-  return runMenuSystem(choice.drives);
+  return runMenuSystem(choice.drives, options.saver);
 }

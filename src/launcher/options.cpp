@@ -3,7 +3,7 @@
 namespace launcher {
 
 const char kUsage[] =
-    "Usage: plixa [--drive X=FOLDER]... [--home X] [-c LINE]\n"
+    "Usage: plixa [--drive X=FOLDER]... [--home X] [-c LINE | --saver]\n"
     "       plixa --help | --version\n"
     "\n"
     "Starts the PLIXA menu system: runs PLIXA.BAT from the root of the home drive with DOS batch\n"
@@ -17,6 +17,7 @@ const char kUsage[] =
     "  -c LINE           run one DOS command line (like COMMAND /C) and exit with its ERRORLEVEL;\n"
     "                    the current directory is the host working folder when it lies on a\n"
     "                    mapped drive, else the root of the home drive\n"
+    "  --saver           show the screen saver now, until a key, on the home drive\n"
     "  --help            show this help\n"
     "  --version         show the version\n"
     "\n"
@@ -79,10 +80,13 @@ Arguments parseArguments(const std::vector<std::string>& args, const std::string
     } else if (arg == "-c") {
       if (i + 1 >= args.size()) return usageError("-c wants a command line");
       options.line = args[++i];
+    } else if (arg == "--saver") {
+      options.saver = true;
     } else {
       return usageError("unknown argument '" + arg + "'");
     }
   }
+  if (options.saver && options.line) return usageError("--saver and -c cannot be used together");
   return result;
 }
 

@@ -15,6 +15,7 @@ struct Options {
   std::vector<std::pair<char, std::string>> drives;  // --drive X=FOLDER, letters upper case, each once, in order
   std::optional<char> home;                            // --home X
   std::optional<std::string> line;                     // -c LINE
+  bool saver = false;                                  // --saver: the screen saver until a key
 };
 
 struct Arguments {

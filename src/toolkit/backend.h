@@ -1,6 +1,6 @@
 #pragma once
 // What the toolkit knows of the outside, in sides that can be replaced one by one: what presents
-// (cells now, the saver's pixels next), the plain console, what reads input, and what tells time.
+// (the forms' cells, the saver's pixels), the plain console, what reads input, and what tells time.
 // Only the toolkit talks to them: it keeps the frame last presented and the screen's mode, so
 // nobody else may present or step aside behind its back.
 #include <cstdint>
@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 
+#include "pixels.h"
 #include "screen.h"
 
 namespace tk {
@@ -42,6 +43,9 @@ enum Key : int {
   KeyF10,
   KeyF11,
   KeyF12,
+  // A key with no code of its own (F13 and up, Ctrl+arrows, a character outside code page 437).
+  // Only the pixel screen hears of it: there every key counts, to end the screen saver.
+  KeyOther,
 };
 
 struct InputEvent {
@@ -61,15 +65,27 @@ struct InputEvent {
   int col = 0;
 };
 
-// The presenting side, text mode: shows the forms' 80 x 25 cells. The saver's pixel screen (a
-// 640 x 350 surface of colours 0..15, pixels.h) gets a presenter of its own beside this one,
-// reached through Devices like the others.
+// The presenting side, text mode: shows the forms' 80 x 25 cells.
 class CellPresenter {
  public:
   virtual ~CellPresenter() = default;
   // Shows the buffer; writes only what differs from the last presented frame.
   virtual void present(const ScreenBuffer& screen) = 0;
   virtual void beep() = 0;
+};
+
+// The presenting side, pixel mode: shows the saver's 640 x 350 surface of colours 0..15
+// (pixels.h). It is entered from the plain console and left back to it.
+class PixelPresenter {
+ public:
+  virtual ~PixelPresenter() = default;
+  // Takes the screen from the plain console into the pixel screen, black until the first picture.
+  virtual void enterPixels() = 0;
+  // Back to the plain console, the picture cleared away.
+  virtual void leavePixels() = 0;
+  // Shows the picture; writes only what differs from the last one shown. While the pixel screen
+  // is up, a resize shows the last picture again whole, at the new size.
+  virtual void presentPixels(const PixelSurface& surface) = 0;
 };
 
 // The plain console: the screen given up for line output and input, or for a child program that
@@ -128,19 +144,21 @@ class Clock {
   virtual void sleepMs(std::int64_t ms) = 0;
 };
 
-// The sides a toolkit runs on. Each may come from a different object; the pixel presenter of the
-// saver's screen joins here as one more member.
+// The sides a toolkit runs on. Each may come from a different object. Without a pixel presenter
+// the toolkit has no pixel screen: entering it is a run-time error.
 struct Devices {
   CellPresenter& cells;
   Console& console;
   InputSource& input;
   Clock& clock;
+  PixelPresenter* pixels = nullptr;
 };
 
 // A backend that is every side at once: the terminal (ncursesw) and the headless one for tests.
+// One that can show the pixel screen is a PixelPresenter too.
 class Backend : public CellPresenter, public Console, public InputSource, public Clock {
  public:
-  Devices devices() { return {*this, *this, *this, *this}; }
+  Devices devices() { return {*this, *this, *this, *this, dynamic_cast<PixelPresenter*>(this)}; }
 };
 
 }  // namespace tk

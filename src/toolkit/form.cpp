@@ -583,8 +583,9 @@ void dispatchMouse(Form& f, const InputEvent& e) {
   }
   switch (c->kind()) {
     case Kind::CommandButton:
-      // The second press of a double click would press again: opening a form twice, say.
-      if (!dbl) raiseClick(*c);
+      // Every press is a click: two quick clicks on a page arrow step two pages. Double clicks
+      // belong to lists.
+      raiseClick(*c);
       return;
     case Kind::Label:
     case Kind::Frame:

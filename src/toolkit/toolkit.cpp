@@ -58,6 +58,7 @@ std::int64_t timeoutUntilNextTimer(Toolkit& tk) {
 void runModal(Toolkit& tk, Form& f, std::uint64_t token) {
   auto& ts = tk.state();
   auto open = [&] { return f.state().closeCount == token; };
+  ++ts.sceneChanges;
   while (open()) {
     fireDueTimers(tk);
     if (!open()) break;  // a timer handler closed this showing (the saver unloading the menu)
@@ -72,8 +73,19 @@ void runModal(Toolkit& tk, Form& f, std::uint64_t token) {
     }
     if (ts.zorder.empty()) continue;
     Form& top = *ts.zorder.back();
-    if (e.type == InputEvent::Type::Key) dispatchKey(top, e);
-    else dispatchMouse(top, e);
+    if (e.type == InputEvent::Type::Key) {
+      dispatchKey(top, e);
+      continue;
+    }
+    // When the first press opened or closed a form (or stepped aside for the console), the second
+    // would land on something the user never aimed at.
+    if (e.type == InputEvent::Type::DoubleClick && (ts.pressForm != &top || ts.pressScene != ts.sceneChanges))
+      continue;
+    if (e.type == InputEvent::Type::Click) {
+      ts.pressForm = &top;
+      ts.pressScene = ts.sceneChanges;
+    }
+    dispatchMouse(top, e);
   }
 }
 
@@ -137,16 +149,103 @@ Toolkit::ScreenMode Toolkit::screenMode() const { return state_->mode; }
 void Toolkit::hideDisplay() {
   if (state_->mode == ScreenMode::Console) return;
   closeDropDown(*this, false);
+  ++state_->sceneChanges;
   state_->devices.console.suspend();
   state_->mode = ScreenMode::Console;
 }
 
 void Toolkit::showDisplay() {
   if (state_->mode == ScreenMode::Forms) return;
+  if (state_->mode == ScreenMode::Pixels) leavePixels();
   state_->devices.console.resume();
   state_->mode = ScreenMode::Forms;
   state_->forcePresent = true;
   refresh();
+}
+
+void Toolkit::enterPixels() {
+  auto& ts = *state_;
+  if (ts.mode == ScreenMode::Pixels) return;
+  if (ts.devices.pixels == nullptr)
+    throw RuntimeError(Error::Unknown, "This display cannot show the graphics screen");
+  hideDisplay();
+  ts.devices.pixels->enterPixels();
+  ts.mode = ScreenMode::Pixels;
+  if (ts.pixels) ts.pixels->clear();
+  else ts.pixels = std::make_unique<PixelSurface>();
+  ts.pixelsOwed = false;
+  ts.pixelFrameShown = false;
+  ts.keyHeld = false;
+}
+
+void Toolkit::leavePixels() {
+  auto& ts = *state_;
+  if (ts.mode != ScreenMode::Pixels) return;
+  ts.devices.pixels->leavePixels();
+  ts.mode = ScreenMode::Console;
+  ts.pixelsOwed = false;
+  ts.keyHeld = false;  // a key that ended a pause was meant for the pixel screen alone
+}
+
+namespace {
+
+// Shows the newest picture when it is owed and its frame is due.
+void showOwedPixels(Toolkit::State& ts) {
+  if (!ts.pixelsOwed || ts.mode != Toolkit::ScreenMode::Pixels) return;
+  const std::int64_t t = ts.devices.clock.nowMs();
+  if (ts.pixelFrameShown && t - ts.lastPixelFrameMs < Toolkit::kPixelFrameMs) return;
+  ts.devices.pixels->presentPixels(*ts.pixels);
+  ts.pixelsOwed = false;
+  ts.pixelFrameShown = true;
+  ts.lastPixelFrameMs = t;
+}
+
+bool endsPixelScreen(const InputEvent& e) {
+  using T = InputEvent::Type;
+  return e.type == T::Key || e.type == T::Click || e.type == T::DoubleClick || e.type == T::WheelUp ||
+         e.type == T::WheelDown;
+}
+
+}  // namespace
+
+void Toolkit::presentPixels(const PixelSurface& surface) {
+  auto& ts = *state_;
+  if (ts.mode != ScreenMode::Pixels) return;
+  *ts.pixels = surface;
+  ts.pixelsOwed = true;
+  showOwedPixels(ts);
+}
+
+bool Toolkit::takeKey() {
+  auto& ts = *state_;
+  if (ts.keyHeld) {
+    ts.keyHeld = false;
+    return true;
+  }
+  for (;;) {
+    InputEvent e = ts.devices.input.pollEvent();
+    if (e.type == InputEvent::Type::None) return false;
+    if (endsPixelScreen(e)) return true;
+  }
+}
+
+bool Toolkit::pauseUntilKey(double seconds) {
+  auto& ts = *state_;
+  Clock& clock = ts.devices.clock;
+  const std::int64_t deadline = clock.nowMs() + std::max<std::int64_t>(0, static_cast<std::int64_t>(seconds * 1000.0 + 0.5));
+  if (ts.keyHeld) return true;
+  for (;;) {
+    showOwedPixels(ts);
+    const std::int64_t now = clock.nowMs();
+    if (now >= deadline) return false;
+    std::int64_t until = deadline;
+    if (ts.pixelsOwed) until = std::min(until, ts.lastPixelFrameMs + kPixelFrameMs);
+    InputEvent e = ts.devices.input.waitEvent(std::max<std::int64_t>(0, until - now));
+    if (endsPixelScreen(e)) {
+      ts.keyHeld = true;
+      return true;
+    }
+  }
 }
 
 void Toolkit::refresh() {

@@ -263,12 +263,12 @@ class Toolkit {
   // mode change and the next frame agree.
   //   Forms    the forms display, drawn from the shown forms (the start);
   //   Console  the display hidden: line output and input, and child programs, on the plain console.
-  // The saver's pixel screen comes as a third mode with its own presenter (Devices).
-  enum class ScreenMode { Forms, Console };
+  //   Pixels   the display hidden: the screen saver's 640 x 350 pixel screen (Devices::pixels).
+  enum class ScreenMode { Forms, Console, Pixels };
   ScreenMode screenMode() const;
   void hideDisplay();  // Forms -> Console
-  void showDisplay();  // Console -> Forms; every cell is presented again
-  bool displayHidden() const { return screenMode() == ScreenMode::Console; }
+  void showDisplay();  // Console or Pixels -> Forms; every cell is presented again
+  bool displayHidden() const { return screenMode() != ScreenMode::Forms; }
   // The plain console, while the display is hidden: a DOS screen where bytes are CP437 glyphs and
   // only CR, LF (a new line), TAB, backspace and BEL act; it scrolls at the bottom.
   void consoleWrite(const std::string& cp437);
@@ -282,6 +282,21 @@ class Toolkit {
   // with "^C". At most kConsoleLineMax characters; a key past that beeps.
   std::string consoleReadLine(const std::string& prompt);
   static constexpr int kConsoleLineMax = 127;
+
+  // The pixel screen. No events reach the forms while it is up: the program reads keys itself.
+  void enterPixels();  // Console (or Forms, hidden first) -> Pixels, black; RuntimeError without a presenter
+  void leavePixels();  // Pixels -> Console: text mode, the display still hidden
+  // Shows the picture, at most one frame every kPixelFrameMs: a picture that comes sooner is kept
+  // and shown when its frame is due, by the next presentPixels or by a pauseUntilKey that lasts
+  // until then.
+  static constexpr std::int64_t kPixelFrameMs = 33;
+  void presentPixels(const PixelSurface& surface);
+  // The next key, or mouse click or wheel, taken from the input and dropped: true when there was
+  // one. Other input meanwhile (mouse movement, a resize) is no key.
+  bool takeKey();
+  // Lets `seconds` pass, showing a picture still owed on time. A key ends it early and is kept for
+  // the next takeKey: then true.
+  bool pauseUntilKey(double seconds);
 
   // Drawing: compose and present now (before a pause, say). The event loop does it by itself.
   void refresh();

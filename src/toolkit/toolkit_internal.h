@@ -91,9 +91,22 @@ struct Toolkit::State {
   bool forcePresent = true;
   Control* dropped = nullptr;     // the open drop-down list, if any
   std::uint64_t rngState = 0x853c49e6748fea9bULL;
+  // The pixel screen: the newest picture (made when the screen is first entered: a program that
+  // never shows it does not pay for it at start-up), whether it is still to be shown, when the
+  // last frame went out, and a key that ended a pause, kept for the next takeKey.
+  std::unique_ptr<PixelSurface> pixels;
+  bool pixelsOwed = false;
+  bool pixelFrameShown = false;
+  std::int64_t lastPixelFrameMs = 0;
+  bool keyHeld = false;
   int dialogCount = 0;
   std::vector<std::string> consoleHistory;  // lines read by consoleReadLine, oldest first
   std::string consoleTemplate;              // the line read last, for F1 and F3
+  // A double click's second press belongs with its first: the form the first went to, and the
+  // count of modal showings and console visits begun by then (sceneChanges).
+  std::uint64_t sceneChanges = 0;
+  Form* pressForm = nullptr;
+  std::uint64_t pressScene = 0;
 };
 
 // Helpers shared between the toolkit's files.

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
+
 #include "app/launch_batch.h"
 #include "forms/mainmenu/mainmenu.h"
 #include "forms/password/password.h"
@@ -151,6 +154,55 @@ TEST(StartUp, DataFilesMissingShowTheConfigurationMessage) {
     EXPECT_FALSE(p.drive.exists("plixa.bat"));
     EXPECT_EQ(p.menuLoads, 0);
   }
+}
+
+// A menucnfg.dat that installation cannot have written is found, so it is no configuration
+// message: start-up ends with a run-time error that says what is wrong with which file and field.
+TEST(StartUp, ShortOrDamagedMenucnfgIsARunTimeErrorNamingFileAndField) {
+  const struct {
+    std::string bytes;
+    const char* report;
+  } cases[] = {
+      {" 3 1y"s, "Short record: 5 of 8 bytes; the drive letter and the last page are cut off (C:\\plixa\\menucnfg.dat)"},
+      {""s, "the drive letter and the last page are cut off (C:\\plixa\\menucnfg.dat)"},
+      {" 3 1y\0\x01\x00"s, "Bad drive letter: byte 6 holds code 0, not a letter A to Z (C:\\plixa\\menucnfg.dat)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.bytes.size());
+    Program p(withAdmin("pw"));
+    p.drive.writeFile("plixa/menucnfg.dat", c.bytes);
+    std::string report;
+    try {
+      app::runMenuProgram(p.sys);
+      ADD_FAILURE() << "started";
+    } catch (...) {
+      report = app::runTimeErrorText(std::current_exception());
+    }
+    EXPECT_NE(report.find(c.report), std::string::npos) << report;
+    EXPECT_EQ(p.script.frames(), 0);  // no message box, no menu
+    EXPECT_EQ(p.drive.readFile("plixa/menucnfg.dat"), c.bytes);
+    EXPECT_FALSE(p.drive.exists("plixa.bat"));
+  }
+}
+
+// A file that fails while the menu runs ends the program with a report naming it as DOS does.
+TEST(MenuCycle, AFileErrorNamesItsFile) {
+  Program p(withAdmin("pw"));
+  const std::string config = p.drive.readFile("plixa/menucnfg.dat");
+  p.script.checkpoint([&] {
+    std::remove(p.drive.hostPath("plixa/menucnfg.dat").c_str());
+    std::filesystem::create_directory(p.drive.hostPath("plixa/menucnfg.dat"));
+  });
+  p.script.click(4, 45);  // the next page is stored at once
+  std::string report;
+  try {
+    app::runMenuProgram(p.sys);
+    ADD_FAILURE() << "no error";
+  } catch (...) {
+    report = app::runTimeErrorText(std::current_exception());
+  }
+  EXPECT_EQ(report, "Access denied (C:\\plixa\\menucnfg.dat)");
+  EXPECT_FALSE(p.drive.exists("plixa.bat"));
 }
 
 TEST(StartUp, OpensTheDataFilesThroughTheCurrentDrive) {

@@ -85,6 +85,29 @@ TEST(ConfigRecordBytes, RoundTripsWithExactBytes) {
   }
 }
 
+TEST(ConfigRecordBytes, FaultNamesTheFieldsAShortOrDamagedRecordLacks) {
+  const struct {
+    std::string bytes;
+    const char* fault;
+  } cases[] = {
+      {" 3 1yC\x01\x00"s, ""},
+      {" 3 1yz\x01\x00"s, ""},  // any letter, in either case
+      {" 3 1yC\x01\x00 and more"s, ""},
+      {""s, "Short record: 0 of 8 bytes; the background colour choice, the foreground colour choice, the screen "
+            "saver switch, the drive letter and the last page are cut off"},
+      {" 3 1y"s, "Short record: 5 of 8 bytes; the drive letter and the last page are cut off"},
+      {" 3 1yC\x01"s, "Short record: 7 of 8 bytes; the last page is cut off"},
+      {" 3 1y\x00\x01\x00"s, "Bad drive letter: byte 6 holds code 0, not a letter A to Z"},
+      {" 3 1y:\x01\x00"s, "Bad drive letter: byte 6 holds code 58, not a letter A to Z"},
+      {" 3 1y\xC7\x01\x00"s, "Bad drive letter: byte 6 holds code 199, not a letter A to Z"},  // a CP437 letter
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.bytes.size());
+    const long size = static_cast<long>(c.bytes.size());
+    EXPECT_EQ(data::configRecordFault(data::ConfigRecord::fromBytes(c.bytes), size), c.fault);
+  }
+}
+
 TEST(PageTitleRecordBytes, NineteenBytesPaddedOrCut) {
   data::PageTitleRecord r;
   r.title = "  PAGE ONE";

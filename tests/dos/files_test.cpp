@@ -9,6 +9,7 @@
 #include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 
 #include "dos/dos.h"
 #include "scratch.h"
@@ -43,6 +44,47 @@ TEST(DosErrorTest, EachCodeCarriesTheTextADosUserSees) {
   EXPECT_STREQ(host.what(), std::strerror(ENOMEM));
 }
 
+// Every file service names the file it failed on, as the caller named it; what() stays the bare
+// DOS message, which the interpreter prints as DOS does.
+TEST(DosErrorTest, FileServicesNameTheirFile) {
+  Scratch scratch;
+  const dos::Machine machine = dostest::machineOver(scratch);
+  scratch.mkdir("C/FOLDER.DAT");
+  const struct {
+    const char* path;
+    std::function<void(const std::string&)> service;
+    const char* report;
+  } cases[] = {
+      {"C:\\plixa\\menucnfg.dat", [&](const std::string& p) { dos::RecordFile(machine, p, 8); },
+       "Path not found (C:\\plixa\\menucnfg.dat)"},
+      {"C:\\folder.dat", [&](const std::string& p) { dos::RecordFile(machine, p, 8).read(1); },
+       "Access denied (C:\\folder.dat)"},
+      {"N:\\plixa\\menustor.dat", [&](const std::string& p) { dos::RecordFile(machine, p, 255); },
+       "Drive not ready (N:\\plixa\\menustor.dat)"},
+      {"Q:\\plixa\\pgecnfg.dat", [&](const std::string& p) { dos::RecordFile(machine, p, 19, true); },
+       "Invalid drive specification (Q:\\plixa\\pgecnfg.dat)"},
+      {"C:\\missing.txt", [&](const std::string& p) { dos::readTextLines(machine, p); },
+       "File not found (C:\\missing.txt)"},
+      {"folder.dat", [&](const std::string& p) { dos::readFileBytes(machine, p); }, "Access denied (folder.dat)"},
+      {"C:\\no\\plixa.bat", [&](const std::string& p) { dos::writeFileAtomically(machine, p, "x"); },
+       "Path not found (C:\\no\\plixa.bat)"},
+      {"C:\\no\\new.dat", [&](const std::string& p) { dos::createFileExclusively(machine, p, "x"); },
+       "Path not found (C:\\no\\new.dat)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    try {
+      c.service(c.path);
+      ADD_FAILURE() << "no error";
+    } catch (const dos::DosError& e) {
+      EXPECT_EQ(e.path(), c.path);
+      EXPECT_EQ(e.report(), c.report);
+      EXPECT_EQ(std::string(e.what()) + " (" + c.path + ")", c.report);
+    }
+  }
+  EXPECT_EQ(dos::DosError(dos::ErrorCode::DiskFull).report(), "Disk full");  // about no file
+}
+
 TEST(RecordFileTest, ReadsZerosPastTheEndAndGrowsOnWrite) {
   Scratch scratch;
   const dos::Machine machine = dostest::machineOver(scratch);
@@ -62,6 +104,7 @@ TEST(RecordFileTest, ReadsZerosPastTheEndAndGrowsOnWrite) {
   scratch.write("C/DATA.DAT", std::string(25, 'z'));  // a short last record
   EXPECT_EQ(file.read(3), std::string(5, 'z') + std::string(5, '\0'));
   EXPECT_EQ(file.recordCount(), 2);
+  EXPECT_EQ(file.byteCount(), 25);
   // A run of records in one read, past the end as well.
   EXPECT_EQ(file.read(2, 3), (std::vector<std::string>{std::string(10, 'z'), std::string(5, 'z') + std::string(5, '\0'),
                                                         std::string(10, '\0')}));

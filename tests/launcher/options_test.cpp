@@ -54,6 +54,16 @@ TEST(OptionsTest, ReadsEachOptionInBothFormsAndStopsAtTheFirstErrorOrHelp) {
   EXPECT_EQ(launcher::parseArguments({"--drive", "C=~/dos"}, "").options.drives, (Drives{{'C', "~/dos"}}));
 }
 
+TEST(OptionsTest, SaverAsksForTheScreenSaverAloneAndGoesWithNoCommandLine) {
+  const launcher::Arguments a = launcher::parseArguments({"--drive", "C=/dos", "--saver"}, "");
+  EXPECT_EQ(a.action, Action::Run);
+  EXPECT_TRUE(a.options.saver);
+  EXPECT_FALSE(launcher::parseArguments({}, "").options.saver);
+  const launcher::Arguments both = launcher::parseArguments({"--saver", "-c", "dir"}, "");
+  EXPECT_EQ(both.action, Action::UsageError);
+  EXPECT_EQ(both.error, "--saver and -c cannot be used together");
+}
+
 TEST(OptionsTest, TheFirstDriveNamedIsHomeUnlessHomeNamesAnother) {
   dos::DriveMap inherited;
   inherited.map('C', "/inherited/C");

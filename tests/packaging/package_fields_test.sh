@@ -30,7 +30,7 @@ for lib in libcrypto libssl libstdc++; do
   echo "$needed" | grep -q "^$lib" && fail "plixaobj needs $lib at start: $needed"
 done
 # The library it loads for the password digest, and that library's package among the dependencies.
-strings "$OUT/root/usr/libexec/plixa/plixaobj" | grep -qx "$LIBCRYPTO" || fail "plixaobj does not name $LIBCRYPTO"
+grep -qaF "$LIBCRYPTO" "$OUT/root/usr/libexec/plixa/plixaobj" || fail "plixaobj does not name $LIBCRYPTO"
 owner=$(dpkg -S "*/$LIBCRYPTO" 2>/dev/null | sed -n '1s/[:,].*//p')
 if [ -z "$owner" ]; then
   fail "cannot tell which package holds $LIBCRYPTO"
@@ -38,8 +38,14 @@ else
   echo "$depends" | grep -q "\(^\|, \)$owner\( \|,\|$\)" || fail "$LIBCRYPTO is loaded but its package $owner is not in Depends: $depends"
 fi
 for lib in $needed $(objdump -p "$OUT/root/usr/bin/plixa" | awk '/NEEDED/ { print $2 }'); do
-  owner=$(dpkg -S "*/$lib" 2>/dev/null | sed -n '1s/[:,].*//p')
-  [ -n "$owner" ] || { fail "cannot tell which package holds $lib"; continue; }
-  echo "$depends" | grep -q "\(^\|, \)$owner\( \|,\|$\)" || fail "$lib is linked but its package $owner is not in Depends: $depends"
+  # A library may be held by several packages (libc6 and libc6-i386 both have a libm.so.6): one of
+  # them must be a dependency.
+  owners=$(dpkg -S "*/$lib" 2>/dev/null | sed 's/:.*//; s/, /\n/g' | sed 's/:.*//' | sort -u)
+  [ -n "$owners" ] || { fail "cannot tell which package holds $lib"; continue; }
+  found=""
+  for owner in $owners; do
+    echo "$depends" | grep -q "\(^\|, \)$owner\( \|,\|$\)" && found=$owner
+  done
+  [ -n "$found" ] || fail "$lib is linked but none of its packages ($(echo $owners)) is in Depends: $depends"
 done
 exit $status

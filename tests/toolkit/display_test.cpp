@@ -185,7 +185,7 @@ TEST_F(Display, EachSideOfTheBackendMayComeFromItsOwnObject) {
     void consoleMoveCursor(int, int) override {}
     void consoleMoveTo(int, int) override {}
   } console;
-  tk::Toolkit split(tk::Devices{be, console, be, be});
+  tk::Toolkit split(tk::Devices{be, console, be, be});  // and no pixel screen
   tk::Form& f = split.addForm(FormSpec{"F", 0, 0, 5, 20, 1, 15});
   f.add({"Label1", Kind::Label, 0, 0, 1, 10, 0, {.caption = "forms"}});
   f.load();

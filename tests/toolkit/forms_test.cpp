@@ -68,6 +68,33 @@ TEST_F(Fixture, ClickGivesFocusBeforeClickAndEnterPressesFocusedButton) {
                                "Command2 GotFocus", "Command2 Click", "Command2 Click", "Command2 Click"));
 }
 
+// Two quick presses on a command button are two clicks. When the first opens a form, the second
+// press lands on that form's button unaimed and is dropped.
+TEST_F(Fixture, EveryPressOfACommandButtonIsAClickUnlessTheFirstOpenedAForm) {
+  tk::Form& f = sample(ui);
+  trace(f, "Command1");
+  trace(f, "Command2");
+  tk::Form& other = ui.addForm(FormSpec{"Other", 4, 18, 6, 20, 7, 0});
+  other.add({"Command1", Kind::CommandButton, 1, 1, 3, 12, 0, {.caption = "&Yes"}});
+  other.on("Command1").click = [this](int) { log.push_back("Other Click"); };
+  f.on("Command2").click = [this, &other](int) {
+    log.push_back("Command2 Click");
+    other.show();
+  };
+  be.doubleClick(6, 10);  // Command1
+  be.doubleClick(6, 22);  // Command2, under Other's button once Other is up
+  be.checkpoint([&] {
+    EXPECT_TRUE(other.isVisible());
+    other.unload();
+  });
+  be.click(6, 10);
+  endWith(f);
+  f.show();
+  EXPECT_THAT(log, ElementsAre("Command1 GotFocus", "Command1 Click", "Command1 Click", "Command1 LostFocus",
+                               "Command2 GotFocus", "Command2 Click", "Command2 LostFocus", "Command1 GotFocus",
+                               "Command1 Click"));
+}
+
 TEST_F(Fixture, AccessKeyFocusesAndClicksAndIsDrawnInItsColour) {
   tk::Form& f = sample(ui);
   trace(f, "Command2");

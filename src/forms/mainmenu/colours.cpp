@@ -13,6 +13,8 @@ int backSwatchColour(int choice) { return choice >= 1 && choice <= 8 ? kBack[cho
 
 int foreSwatchColour(int choice) { return choice >= 1 && choice <= 8 ? kFore[choice - 1] : -1; }
 
+int fallbackForeChoice(int backColour) { return backColour == foreSwatchColour(1) ? 5 : 1; }
+
 int accessKeyColour(int backColour, int foreColour) {
   int colour = backColour == 15 ? 2 : 15;
   if (foreColour == colour) colour = 9;

@@ -91,7 +91,6 @@ const std::vector<tk::ControlSpec>& controlTable() {
 
 constexpr int kDesignBack = 8;  // the form's own background, kept when a stored choice is damaged
 constexpr int kDesignFore = 0;  // the run buttons' caption colour, likewise
-constexpr int kSaverTicks = 500;
 constexpr int kLastPageBase = 360;  // page 25
 
 const char* const kPasswordPrompt = "Input password to activate this button.";
@@ -199,10 +198,14 @@ void FormLoad(Mainmenu& m) {
   // real colour to paint with.
   if (s.backColour < 0) s.backColour = kDesignBack;
   const int foreChoice = data::numberFromText(s.configRecord.foreChoice);
-  if (mainmenu::foreSwatchColour(foreChoice) >= 0) {
-    foregroundSelection(m, foreChoice);
-  } else {
-    s.foreColour = kDesignFore;  // damaged: the design colours stay
+  const bool foreDamaged = mainmenu::foreSwatchColour(foreChoice) < 0;
+  if (!foreDamaged) foregroundSelection(m, foreChoice);  // beeps when it equals the background
+  if (s.foreColour < 0) {
+    // A damaged choice keeps the design colours while they differ; a refused or unreadable one
+    // gives way to a choice that can be read on this background, stored like any other, so that
+    // the colours in force are always a pair the swatches could have chosen.
+    if (foreDamaged && kDesignFore != s.backColour) s.foreColour = kDesignFore;
+    else foregroundSelection(m, mainmenu::fallbackForeChoice(s.backColour));
   }
 
   int page = s.configRecord.lastPage;
@@ -345,6 +348,9 @@ void swatchGotFocus(Mainmenu& m, const char* name, int index) {
 
 void swatchLostFocus(Mainmenu& m, const char* name, int index) { m.c(name, index).cls(); }
 
+// Enter and Space press a focused swatch, as they press a command button.
+bool swatchPressKey(int key) { return key == tk::KeyEnter || key == ' '; }
+
 void saverbuttnClick(Mainmenu& m) {
   m.sys.idleTicks = 0;
   m.saverEnabled = !m.saverEnabled;
@@ -356,7 +362,7 @@ void saverbuttnClick(Mainmenu& m) {
 void Timer1Timer(Mainmenu& m) {
   System& s = m.sys;
   s.idleTicks = static_cast<std::int16_t>(s.idleTicks + 1);
-  if (s.idleTicks == kSaverTicks) {
+  if (s.idleTicks == s.saverTicks) {
     s.idleTicks = 1;
     if (m.saverEnabled && s.runScreenSaver) s.runScreenSaver();
   }
@@ -396,7 +402,7 @@ void defineMainMenu(tk::Toolkit& ui, System& sys) {
   auto& back = form.on("colorbuttn");
   back.click = [m](int i) { backgroundSelection(*m, i); };
   back.keyPress = [m](int i, int& key) {
-    if (key == tk::KeyEnter) backgroundSelection(*m, i);
+    if (swatchPressKey(key)) backgroundSelection(*m, i);
   };
   back.gotFocus = [m](int i) { swatchGotFocus(*m, "colorbuttn", i); };
   back.lostFocus = [m](int i) { swatchLostFocus(*m, "colorbuttn", i); };
@@ -404,7 +410,7 @@ void defineMainMenu(tk::Toolkit& ui, System& sys) {
   auto& fore = form.on("fcolbuttn");
   fore.click = [m](int i) { foregroundSelection(*m, i); };
   fore.keyPress = [m](int i, int& key) {
-    if (key == tk::KeyEnter) foregroundSelection(*m, i);
+    if (swatchPressKey(key)) foregroundSelection(*m, i);
   };
   fore.gotFocus = [m](int i) { swatchGotFocus(*m, "fcolbuttn", i); };
   fore.lostFocus = [m](int i) { swatchLostFocus(*m, "fcolbuttn", i); };

@@ -7,6 +7,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <clocale>
@@ -20,6 +21,7 @@
 #include <vector>
 
 #include "cp437/cp437.h"
+#include "toolkit/sixel.h"
 
 namespace tk {
 
@@ -95,29 +97,64 @@ void ensureUtf8Locale() {
 constexpr short kAnsi[8] = {COLOR_BLACK, COLOR_BLUE, COLOR_GREEN, COLOR_CYAN,
                             COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
 
-std::vector<std::string> wrap(const std::string& text, int width) {
-  std::vector<std::string> lines;
-  std::string line, word;
-  auto flushWord = [&] {
-    if (word.empty()) return;
+// The one message for a terminal type that cannot show the forms, whether unknown or unable to
+// place the cursor ("dumb"): without cursor addressing only the first line would ever show.
+std::runtime_error unusableTerminal(const char* term) {
+  const char* name = term != nullptr ? term : std::getenv("TERM");
+  return std::runtime_error(std::string("Cannot use the terminal type \"") + (name ? name : "") +
+                            "\"; set TERM to a terminal that can place the cursor, such as xterm-256color.");
+}
+
+bool hasCursorAddressing() {
+  const char* cup = tigetstr("cup");
+  return cup != nullptr && cup != reinterpret_cast<const char*>(-1) && *cup != '\0';
+}
+
+// Words onto lines at most width wide; a word longer than the width gets a line of its own.
+void wrapWords(const std::vector<std::string>& words, int width, std::vector<std::string>& out) {
+  std::string line;
+  for (const std::string& word : words) {
     if (!line.empty() && static_cast<int>(line.size() + 1 + word.size()) > width) {
-      lines.push_back(line);
+      out.push_back(line);
       line.clear();
     }
     if (!line.empty()) line += ' ';
     line += word;
-    word.clear();
-  };
-  for (char c : text) {
-    if (c == ' ') flushWord();
-    else word += c;
   }
-  flushWord();
-  if (!line.empty()) lines.push_back(line);
-  return lines;
+  if (!line.empty()) out.push_back(line);
+}
+
+// The mouse the forms use: left presses and releases, and the wheel. The pixel screen also hears
+// the other buttons, since any click ends it; movement is never asked for.
+constexpr mmask_t kFormsMouse = BUTTON1_PRESSED | BUTTON1_RELEASED | BUTTON4_PRESSED | BUTTON5_PRESSED;
+constexpr mmask_t kPixelsMouse = kFormsMouse | BUTTON2_PRESSED | BUTTON3_PRESSED;
+
+// What the user asked for in kSixelVariable: 1 sixel, 0 half blocks, -1 ask the terminal.
+int sixelWanted() {
+  const char* v = std::getenv(kSixelVariable);
+  if (v == nullptr) return -1;
+  const std::string s = v;
+  if (s == "1" || s == "on" || s == "yes") return 1;
+  if (s == "0" || s == "off" || s == "no") return 0;
+  return -1;
 }
 
 }  // namespace
+
+bool repliesSixel(const std::string& reply) {
+  const std::size_t start = reply.find("\x1b[?");
+  if (start == std::string::npos) return false;
+  const std::size_t end = reply.find('c', start);
+  if (end == std::string::npos) return false;
+  const std::string params = reply.substr(start + 3, end - start - 3);
+  std::size_t from = 0;
+  for (;;) {
+    const std::size_t semi = params.find(';', from);
+    if (params.substr(from, semi == std::string::npos ? std::string::npos : semi - from) == "4") return true;
+    if (semi == std::string::npos) return false;
+    from = semi + 1;
+  }
+}
 
 bool DoubleClickDetector::press(int row, int col, std::int64_t nowMs) {
   bool dbl = armed_ && row == row_ && col == col_ && nowMs - at_ <= kDoubleClickMs && nowMs >= at_;
@@ -142,12 +179,14 @@ void TerminalBackend::start(std::FILE* out, std::FILE* in, const char* term, int
   ensureUtf8Locale();
   std::fflush(out_);
   screen_ = newterm(term, out_, in_);
-  if (screen_ == nullptr) {
-    const char* name = term != nullptr ? term : std::getenv("TERM");
-    throw std::runtime_error(std::string("Cannot use the terminal type \"") + (name ? name : "") +
-                             "\"; set TERM to a known terminal such as xterm-256color.");
-  }
+  if (screen_ == nullptr) throw unusableTerminal(term);
   set_term(screen_);
+  if (!hasCursorAddressing()) {
+    endwin();
+    delscreen(screen_);
+    screen_ = nullptr;
+    throw unusableTerminal(term);
+  }
   g_active = screen_;
   installGuards();
   if (rows > 0 && cols > 0) resize_term(rows, cols);
@@ -172,7 +211,7 @@ void TerminalBackend::start(std::FILE* out, std::FILE* in, const char* term, int
     assume_default_colors(colours_ == 16 ? 15 : COLOR_WHITE, COLOR_BLACK);
   }
   mouseinterval(0);
-  mousemask(BUTTON1_PRESSED | BUTTON1_RELEASED | BUTTON4_PRESSED | BUTTON5_PRESSED, nullptr);
+  useMouse();
   layout();
 }
 
@@ -221,7 +260,11 @@ void TerminalBackend::colourOf(int fore, int back, unsigned& attrs, short& pair)
   pair = slot;
 }
 
-void TerminalBackend::drawCell(int row, int col, const Cell& cell) {
+void TerminalBackend::useMouse() { mousemask(pixelMode_ ? kPixelsMouse : kFormsMouse, nullptr); }
+
+void TerminalBackend::drawCell(int row, int col, const Cell& cell) { putCell(row + rowOff_, col + colOff_, cell); }
+
+void TerminalBackend::putCell(int y, int x, const Cell& cell) {
   unsigned attrs;
   short pair;
   colourOf(cell.fore & 15, cell.back & 15, attrs, pair);
@@ -229,14 +272,30 @@ void TerminalBackend::drawCell(int row, int col, const Cell& cell) {
   cchar_t cc;
   setcchar(&cc, text, attrs, pair, nullptr);
   // The bottom right cell of the terminal reports an error (the cursor cannot advance) but is drawn.
-  mvwadd_wch(stdscr, row + rowOff_, col + colOff_, &cc);
+  mvwadd_wch(stdscr, y, x, &cc);
+}
+
+std::vector<std::string> smallTerminalNotice(int cols, int lines) {
+  // The sizes are single words, so no line ends inside one; a notice that needs more than one line
+  // starts the second half, the terminal's own size, on a line of its own.
+  const std::vector<std::string> wanted = {"PLIXA", "needs", "a", "terminal", "of", "at", "least", "80 x 25;"};
+  const std::vector<std::string> actual = {"this", "one", "is",
+                                           std::to_string(cols) + " x " + std::to_string(lines) + "."};
+  std::vector<std::string> out;
+  std::vector<std::string> all = wanted;
+  all.insert(all.end(), actual.begin(), actual.end());
+  wrapWords(all, cols, out);
+  if (out.size() > 1) {
+    out.clear();
+    wrapWords(wanted, cols, out);
+    wrapWords(actual, cols, out);
+  }
+  return out;
 }
 
 void TerminalBackend::drawNotice() {
   werase(stdscr);
-  std::string text = "PLIXA needs a terminal of at least 80 x 25; this one is " + std::to_string(COLS) + " x " +
-                     std::to_string(LINES) + ".";
-  std::vector<std::string> lines = wrap(text, COLS > 0 ? COLS : 1);
+  std::vector<std::string> lines = smallTerminalNotice(COLS, LINES);
   int top = LINES > static_cast<int>(lines.size()) ? (LINES - static_cast<int>(lines.size())) / 2 : 0;
   unsigned attrs;
   short pair;
@@ -252,6 +311,10 @@ void TerminalBackend::drawNotice() {
 
 void TerminalBackend::redraw() {
   layout();
+  if (pixelMode_) {
+    redrawPixels();
+    return;
+  }
   if (tooSmall_) {
     drawNotice();
   } else {
@@ -330,6 +393,10 @@ bool TerminalBackend::keyCode(int code, InputEvent& event) {
     mouse();
     return true;
   }
+  if (pixelMode_) {
+    event.key = KeyOther;  // every key ends the saver, the ones without a code too
+    return true;
+  }
   event = InputEvent{};  // a key the program has no use for
   return true;
 }
@@ -342,11 +409,14 @@ void TerminalBackend::mouse() {
   for (auto it = reports.rbegin(); it != reports.rend(); ++it) {
     if (it->bstate & BUTTON1_PRESSED) buttonDown_ = true;
     if (it->bstate & BUTTON1_RELEASED) buttonDown_ = false;
-    if (tooSmall_) continue;
-    int row = it->y - rowOff_, col = it->x - colOff_;
-    if (row < 0 || row >= kRows || col < 0 || col >= kCols) continue;
+    // On the pixel screen a click anywhere counts, at its terminal cell.
+    if (tooSmall_ && !pixelMode_) continue;
+    int row = it->y - (pixelMode_ ? 0 : rowOff_), col = it->x - (pixelMode_ ? 0 : colOff_);
+    if (!pixelMode_ && (row < 0 || row >= kRows || col < 0 || col >= kCols)) continue;
     InputEvent event;
-    if (it->bstate & BUTTON1_PRESSED)
+    if (pixelMode_ && (it->bstate & (BUTTON2_PRESSED | BUTTON3_PRESSED)))
+      event.type = InputEvent::Type::Click;
+    else if (it->bstate & BUTTON1_PRESSED)
       event.type = clicks_.press(row, col, nowMs()) ? InputEvent::Type::DoubleClick : InputEvent::Type::Click;
     else if (it->bstate & BUTTON4_PRESSED)
       event.type = InputEvent::Type::WheelUp;
@@ -369,7 +439,8 @@ bool TerminalBackend::character(std::uint32_t wc, InputEvent& event) {
   }
   int b = cp437::fromUnicode(static_cast<char32_t>(wc));
   if (b < 0) {
-    event = InputEvent{};
+    if (pixelMode_) event.key = KeyOther;
+    else event = InputEvent{};
     return true;
   }
   event.key = b;
@@ -420,8 +491,8 @@ bool TerminalBackend::readInput(int timeoutMs, InputEvent& event) {
     event = pending_.front();
     pending_.pop_front();
   }
-  // While the notice is up there is nothing to type into.
-  if (tooSmall_ && event.type != InputEvent::Type::Resize) event = InputEvent{};
+  // While the notice is up there is nothing to type into; a key still ends the pixel screen.
+  if (tooSmall_ && !pixelMode_ && event.type != InputEvent::Type::Resize) event = InputEvent{};
   return true;
 }
 
@@ -538,13 +609,18 @@ void TerminalBackend::suspend() {
 void TerminalBackend::resume() {
   select();
   if (!suspended_) return;
-  suspended_ = false;
+  takeTerminalBack();
   fullRedraw_ = true;
+  redraw();
+}
+
+// From the plain console back to curses' own modes, on a screen to be repainted whole.
+void TerminalBackend::takeTerminalBack() {
+  suspended_ = false;
   clicks_.reset();
   // Whatever ran meanwhile may have scribbled anywhere: repaint everything.
   clearok(curscr, TRUE);
-  mousemask(BUTTON1_PRESSED | BUTTON1_RELEASED | BUTTON4_PRESSED | BUTTON5_PRESSED, nullptr);
-  redraw();
+  useMouse();
 }
 
 namespace {
@@ -791,6 +867,136 @@ void TerminalBackend::consoleReadKeys(const std::function<bool(int key)>& take) 
     const int key = consoleKey();
     if (key >= 0 && !take(key)) return;
   }
+}
+
+
+// ---------------------------------------------------------------------------------------------
+// The pixel screen.
+
+void TerminalBackend::enterPixels() {
+  select();
+  if (pixelMode_) return;
+  if (suspended_) takeTerminalBack();
+  pixelMode_ = true;
+  useMouse();
+  havePixels_ = false;
+  if (!lastPixels_) lastPixels_ = std::make_unique<PixelSurface>();
+  redrawPixels();  // black, and curses' own modes back before the terminal is asked anything
+  if (sixel_ < 0) {
+    sixel_ = sixelWanted();
+    if (sixel_ < 0) sixel_ = askSixel() ? 1 : 0;
+  }
+}
+
+void TerminalBackend::leavePixels() {
+  select();
+  if (!pixelMode_) return;
+  pixelMode_ = false;
+  havePixels_ = haveGrid_ = sixelShown_ = false;
+  useMouse();
+  // Nothing of the picture stays behind on the console (a sixel image is not curses' to erase).
+  clearok(curscr, TRUE);
+  werase(stdscr);
+  wnoutrefresh(stdscr);
+  doupdate();
+  fullRedraw_ = true;
+  awaitRelease();
+  suspended_ = true;
+  if (!isendwin()) endwin();
+  std::fflush(out_);
+}
+
+void TerminalBackend::presentPixels(const PixelSurface& surface) {
+  select();
+  if (!pixelMode_) return;
+  if (!havePixels_ || !(surface == *lastPixels_)) {
+    *lastPixels_ = surface;
+    havePixels_ = true;
+    sixelShown_ = false;
+  }
+  showPixels();
+}
+
+// Asks the terminal for its primary device attributes. Only a terminal on both sides can answer;
+// input that arrives before the answer is the user's and goes back to curses.
+bool TerminalBackend::askSixel() {
+  const int in = fileno(in_), out = fileno(out_);
+  if (!isatty(in) || !isatty(out)) return false;
+  std::fputs("\x1b[c", out_);
+  std::fflush(out_);
+  std::string reply;
+  const std::int64_t deadline = nowMs() + kDeviceAttributesTimeoutMs;
+  for (;;) {
+    const std::size_t start = reply.find("\x1b[?");
+    if (start != std::string::npos && reply.find('c', start) != std::string::npos) break;
+    const std::int64_t left = deadline - nowMs();
+    if (left <= 0) break;
+    pollfd p{in, POLLIN, 0};
+    if (poll(&p, 1, static_cast<int>(left)) <= 0) continue;
+    char c;
+    const ssize_t n = ::read(in, &c, 1);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    reply += c;
+  }
+  const std::size_t start = reply.find("\x1b[?");
+  const bool answered = start != std::string::npos && reply.find('c', start) != std::string::npos;
+  const std::string typed = answered ? reply.substr(0, start) : reply;
+  for (auto it = typed.rbegin(); it != typed.rend(); ++it) ungetch(static_cast<unsigned char>(*it));  // last in, first out
+  return answered && repliesSixel(reply.substr(start));
+}
+
+// The whole pixel screen again: black, then the last picture at the terminal's present size.
+void TerminalBackend::redrawPixels() {
+  if (sixel_ == 1) clearok(curscr, TRUE);  // a sixel image is outside what curses knows of
+  werase(stdscr);
+  if (tooSmall_) drawNotice();
+  haveGrid_ = false;
+  sixelShown_ = false;
+  wnoutrefresh(stdscr);
+  doupdate();
+  if (!tooSmall_ && havePixels_) showPixels();
+}
+
+void TerminalBackend::showPixels() {
+  if (suspended_ || tooSmall_ || !havePixels_) return;
+  if (sixel_ == 1) {
+    if (!sixelShown_) writeSixel();
+    return;
+  }
+  CellGrid grid = halfBlocks(*lastPixels_, LINES, COLS);
+  const bool diff = haveGrid_ && grid.rows == lastGrid_.rows && grid.cols == lastGrid_.cols;
+  bool changed = false;
+  for (int r = 0; r < grid.rows; ++r)
+    for (int c = 0; c < grid.cols; ++c) {
+      const Cell& cell = grid.at(r, c);
+      if (diff && cell == lastGrid_.at(r, c)) continue;
+      putCell(r, c, cell);
+      changed = true;
+    }
+  lastGrid_ = std::move(grid);
+  haveGrid_ = true;
+  if (!changed) return;
+  wnoutrefresh(stdscr);
+  doupdate();
+}
+
+// The image goes where the cursor is put: centred when the terminal tells its size in pixels,
+// else at the top left.
+void TerminalBackend::writeSixel() {
+  int top = 0, left = 0;
+  winsize ws{};
+  if (ioctl(fileno(out_), TIOCGWINSZ, &ws) == 0 && ws.ws_xpixel > 0 && ws.ws_ypixel > 0 && ws.ws_col > 0 &&
+      ws.ws_row > 0) {
+    const int cellW = std::max(1, ws.ws_xpixel / ws.ws_col), cellH = std::max(1, ws.ws_ypixel / ws.ws_row);
+    const int imageCols = (kPixelWidth + cellW - 1) / cellW, imageRows = (kPixelHeight + cellH - 1) / cellH;
+    top = std::max(0, (LINES - imageRows) / 2);
+    left = std::max(0, (COLS - imageCols) / 2);
+  }
+  std::string out = "\x1b[" + std::to_string(top + 1) + ";" + std::to_string(left + 1) + "H" + sixelImage(*lastPixels_);
+  std::fwrite(out.data(), 1, out.size(), out_);
+  std::fflush(out_);
+  sixelShown_ = true;
 }
 
 }  // namespace tk

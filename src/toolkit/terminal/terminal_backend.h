@@ -2,14 +2,22 @@
 // The terminal backend: presents the 80 x 25 screen over ncursesw, centred in the terminal, and
 // turns keys, mouse reports and resizes into input events. The terminal is put back as it was on
 // every way out: destruction, exception unwinding, exit, std::terminate, SIGINT, SIGTERM, SIGHUP.
+//
+// The pixel screen is shown in half blocks over the whole terminal (halfblock.h), diffed cell by
+// cell like the forms; or, on a terminal that answers the device-attributes query with sixel
+// graphics, as the exact picture in one sixel image. kSixelVariable overrides the query.
 #include <array>
 #include <cstdint>
 #include <cstdio>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "toolkit/backend.h"
+#include "toolkit/halfblock.h"
+#include "toolkit/pixels.h"
 #include "toolkit/screen.h"
 
 struct screen;  // ncurses' SCREEN
@@ -31,7 +39,23 @@ class DoubleClickDetector {
   std::int64_t at_ = 0;
 };
 
-class TerminalBackend : public Backend {
+// The notice a terminal too small for the screen shows instead, as lines at most cols wide:
+// "PLIXA needs a terminal of at least 80 x 25; this one is 60 x 20.", wrapped with "this one is"
+// on a new line and never inside a size. Down to 20 x 5 it fits whole.
+std::vector<std::string> smallTerminalNotice(int cols, int lines);
+
+// "1", "on" or "yes" shows the pixel screen as sixel images, "0", "off" or "no" in half blocks;
+// anything else (or nothing) asks the terminal.
+inline constexpr const char* kSixelVariable = "PLIXA_SIXEL";
+// How long the terminal has to answer the device-attributes query.
+inline constexpr int kDeviceAttributesTimeoutMs = 300;
+
+// Whether a primary device-attributes reply (ESC [ ? 62 ; 4 ; 22 c) lists sixel graphics (4).
+bool repliesSixel(const std::string& reply);
+
+// The terminal type must be known and able to place the cursor; the constructors throw
+// std::runtime_error, naming the type, for one that is not (an unknown name, "dumb").
+class TerminalBackend : public Backend, public PixelPresenter {
  public:
   // The controlling terminal: standard output and input, the terminal type from $TERM.
   TerminalBackend();
@@ -51,6 +75,9 @@ class TerminalBackend : public Backend {
   std::int64_t msSinceMidnight() override;
   void sleepMs(std::int64_t ms) override;
   void beep() override;
+  void enterPixels() override;
+  void leavePixels() override;
+  void presentPixels(const PixelSurface& surface) override;
   void suspend() override;
   void resume() override;
   void consoleWrite(const std::string& cp437) override;
@@ -66,6 +93,8 @@ class TerminalBackend : public Backend {
   int rowOffset() const { return rowOff_; }
   int colOffset() const { return colOff_; }
   bool tooSmall() const { return tooSmall_; }
+  // Whether the pixel screen goes out as sixel images; settled when it is first entered.
+  bool sixel() const { return sixel_ == 1; }
 
  private:
   void start(std::FILE* out, std::FILE* in, const char* term, int rows, int cols);
@@ -74,6 +103,13 @@ class TerminalBackend : public Backend {
   void layout();
   void redraw();
   void drawCell(int row, int col, const Cell& cell);
+  void putCell(int y, int x, const Cell& cell);  // at a terminal cell
+  void takeTerminalBack();
+  void useMouse();
+  bool askSixel();
+  void redrawPixels();
+  void showPixels();
+  void writeSixel();
   void drawNotice();
   void colourOf(int fore, int back, unsigned& attrs, short& pair);
   // One read from the terminal. Returns false on timeout; true with event.type None when the
@@ -107,6 +143,16 @@ class TerminalBackend : public Backend {
   bool buttonDown_ = false;          // a press was reported and its release not yet
   std::deque<unsigned char> consoleInput_;  // bytes read while waiting for a cursor report
   int consoleCol_ = 0;                       // the cursor's column as our own writes left it
+
+  // The pixel screen.
+  bool pixelMode_ = false;
+  int sixel_ = -1;                   // -1 not settled yet, 0 half blocks, 1 sixel
+  std::unique_ptr<PixelSurface> lastPixels_;  // the picture last presented, drawn again after a resize;
+                                              // made when the pixel screen is first entered
+  bool havePixels_ = false;
+  CellGrid lastGrid_;                // its half blocks as the terminal shows them
+  bool haveGrid_ = false;
+  bool sixelShown_ = false;          // lastPixels_ is on the screen as a sixel image
 };
 
 }  // namespace tk

@@ -204,6 +204,22 @@ void HeadlessBackend::sleepMs(std::int64_t ms) {
 
 void HeadlessBackend::suspend() { suspended_ = true; }
 
+void HeadlessBackend::enterPixels() {
+  suspended_ = false;
+  inPixels_ = true;
+  pixels_.clear();
+}
+
+void HeadlessBackend::leavePixels() {
+  inPixels_ = false;
+  suspended_ = true;
+}
+
+void HeadlessBackend::presentPixels(const PixelSurface& surface) {
+  pixels_ = surface;
+  ++pixelFrames_;
+}
+
 void HeadlessBackend::resume() { suspended_ = false; }
 
 namespace {

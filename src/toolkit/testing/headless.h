@@ -1,6 +1,6 @@
 #pragma once
 // The headless backend for tests: a script of input and waits on a virtual clock, and the screen
-// kept as a buffer to read back. A wait of 500 seconds fires 500 one-second timer ticks and costs
+// kept as a buffer to read back; on the pixel screen, the last picture presented. A wait of 500 seconds fires 500 one-second timer ticks and costs
 // no real time. A script that runs dry while the program waits for input throws ScriptExhausted.
 #include <deque>
 #include <functional>
@@ -17,7 +17,7 @@ class ScriptExhausted : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-class HeadlessBackend : public Backend {
+class HeadlessBackend : public Backend, public PixelPresenter {
  public:
   HeadlessBackend();
 
@@ -58,6 +58,11 @@ class HeadlessBackend : public Backend {
   int consoleCursorRow() const { return conRow_; }
   int consoleCursorCol() const { return conCol_; }
   bool suspended() const { return suspended_; }
+  // The pixel screen: whether it is up, the last picture presented on it (kept after it is left)
+  // and how many were. saver::writePng writes the picture as a PNG file.
+  bool inPixels() const { return inPixels_; }
+  const PixelSurface& pixels() const { return pixels_; }
+  int pixelFrames() const { return pixelFrames_; }
   std::int64_t elapsedMs() const { return now_; }
   const std::string& waitingForm() const { return waitingForm_; }  // the form on top at the last wait
 
@@ -71,6 +76,9 @@ class HeadlessBackend : public Backend {
   std::int64_t msSinceMidnight() override;
   void sleepMs(std::int64_t ms) override;
   void beep() override { ++beeps_; }
+  void enterPixels() override;
+  void leavePixels() override;
+  void presentPixels(const PixelSurface& surface) override;
   void suspend() override;
   void resume() override;
   void consoleWrite(const std::string& cp437) override;
@@ -102,6 +110,9 @@ class HeadlessBackend : public Backend {
   int beeps_ = 0;
   int frames_ = 0;
   bool suspended_ = false;
+  bool inPixels_ = false;
+  PixelSurface pixels_;
+  int pixelFrames_ = 0;
   std::string waitingForm_;
 };
 

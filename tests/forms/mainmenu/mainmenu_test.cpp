@@ -181,6 +181,22 @@ TEST(MainMenuPages, StepForwardAndBackStoresThePage) {
   m.show();
 }
 
+TEST(MainMenuPages, TwoQuickClicksOnAPageArrowStepTwoPages) {
+  Menu m(titledRecords(31, 31));
+  m.script.doubleClick(kNext.row, kNext.col);
+  m.check([&] {
+    EXPECT_EQ(m.sys.currentPage, 3);
+    EXPECT_EQ(m.c("runbutton", 1).caption(), "REC 31");
+    EXPECT_EQ(m.drive.config().lastPage, 3);
+  });
+  m.script.doubleClick(kPrev.row, kPrev.col).doubleClick(kPrev.row, kPrev.col);  // the last two presses beep
+  m.check([&] {
+    EXPECT_EQ(m.sys.currentPage, 1);
+    EXPECT_EQ(m.script.beeps(), 2);
+  });
+  m.show();
+}
+
 TEST(MainMenuPages, ListSelectionGoesStraightToThePage) {
   Menu m(titledRecords(286, 286, onPage(3)));
   std::string before;
@@ -444,6 +460,55 @@ TEST(MainMenuColours, DamagedChoicesKeepTheDesignColours) {
   m.show();
 }
 
+// A stored pair that cannot be read (equal, or a damaged foreground on black) leaves the load's
+// beep, if any, and a readable pair in force and in the file; the password form paints with it,
+// and the equal pair stays refused.
+TEST(MainMenuColours, UnusableStoredPairLeavesAReadablePairInForce) {
+  const struct {
+    const char* back;
+    const char* fore;
+    int beeps, backColour, foreColour;
+    const char* storedFore;
+    At equalSwatch;  // the foreground swatch that would equal the background
+  } cases[] = {
+      {" 7", " 5", 1, 15, 0, " 1", foreSwatch(7)},  // bright white on bright white
+      {" 8", " 1", 1, 0, 15, " 5", foreSwatch(0)},  // black on black
+      {" 6", " 4", 1, 4, 0, " 1", foreSwatch(1)},   // red on red
+      {" 1", " 7", 1, 1, 0, " 1", foreSwatch(3)},   // blue on blue
+      {" 8", " 9", 0, 0, 15, " 5", foreSwatch(0)},  // a damaged foreground on black
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(std::string(k.back) + "/" + k.fore);
+    DriveOptions o;
+    o.config.backChoice = k.back;
+    o.config.foreChoice = k.fore;
+    o.records[1] = testsupport::button("LOCKED", "C:\\VAULT", "open.exe", false, false, "Secret");
+    Menu m(o);
+    std::string stored;
+    m.check([&] {
+      EXPECT_EQ(m.script.beeps(), k.beeps);
+      EXPECT_EQ(m.sys.backColour, k.backColour);
+      EXPECT_EQ(m.sys.foreColour, k.foreColour);
+      EXPECT_EQ(m.ui.buttonCaptionColour, k.foreColour);
+      EXPECT_EQ(m.drive.config().foreChoice, k.storedFore);
+      EXPECT_EQ(m.drive.config().backChoice, k.back);
+      stored = m.configBytes();
+    });
+    m.click(k.equalSwatch).check([&] {
+      EXPECT_EQ(m.script.beeps(), k.beeps + 1);
+      EXPECT_EQ(m.sys.foreColour, k.foreColour);
+      EXPECT_EQ(m.configBytes(), stored);
+    });
+    m.click(runButton(1)).check([&] {
+      tk::Control& label = m.ui.form("frmPassword").control("Label1");
+      EXPECT_EQ(label.back(), k.backColour);
+      EXPECT_EQ(label.fore(), k.foreColour);
+    });
+    m.script.key(tk::KeyEscape);
+    m.show();
+  }
+}
+
 TEST(MainMenuColours, TabShowsTheFocusMarkAndEnterChooses) {
   Menu m;
   m.check([&] { m.c("Picture1").setFocus(); });
@@ -461,6 +526,16 @@ TEST(MainMenuColours, TabShowsTheFocusMarkAndEnterChooses) {
   m.check([&] {
     EXPECT_EQ(m.drive.config().foreChoice, " 4");
     EXPECT_EQ(m.sys.foreColour, 4);
+  });
+  // Space presses a swatch as Enter does, in either row.
+  m.script.key(tk::KeyTab).key(' ');  // fcolbuttn(2), light red
+  m.check([&] { EXPECT_EQ(m.sys.foreColour, 12); });
+  m.check([&] { m.c("colorbuttn", 2).setFocus(); });
+  m.script.key(' ');
+  m.check([&] {
+    EXPECT_EQ(m.sys.backColour, 3);
+    EXPECT_EQ(m.drive.config().backChoice, " 2");
+    EXPECT_EQ(m.script.beeps(), 0);
   });
   m.show();
 }

@@ -221,6 +221,63 @@ TEST(TerminalBackend, SmallTerminalShowsANoticeAndIgnoresInput) {
   EXPECT_EQ(t.backend->waitEvent(100).type, Type::None);
 }
 
+// Down to 20 x 5 the notice reads whole: every line fits, no size is split, and it fits the height.
+TEST(TerminalBackend, SmallTerminalNoticeReadsWholeAtEverySize) {
+  for (int cols = 20; cols <= 200; ++cols)
+    for (int lines = 5; lines <= 24; ++lines) {
+      if (cols >= 80 && lines >= 25) continue;
+      const std::string size = std::to_string(cols) + " x " + std::to_string(lines) + ".";
+      const std::vector<std::string> notice = tk::smallTerminalNotice(cols, lines);
+      SCOPED_TRACE(size);
+      ASSERT_LE(static_cast<int>(notice.size()), lines);
+      std::string joined;
+      bool sizeWhole = false, wantedWhole = false;
+      for (const std::string& line : notice) {
+        EXPECT_LE(static_cast<int>(line.size()), cols) << line;
+        sizeWhole |= line.find(size) != std::string::npos;
+        wantedWhole |= line.find("80 x 25;") != std::string::npos;
+        joined += (joined.empty() ? "" : " ") + line;
+      }
+      EXPECT_EQ(joined, "PLIXA needs a terminal of at least 80 x 25; this one is " + size);
+      EXPECT_TRUE(sizeWhole);
+      EXPECT_TRUE(wantedWhole);
+    }
+  const std::vector<std::string> smallest = tk::smallTerminalNotice(20, 5);
+  EXPECT_EQ(smallest,
+            (std::vector<std::string>{"PLIXA needs a", "terminal of at least", "80 x 25;", "this one is 20 x 5."}));
+  EXPECT_EQ(tk::smallTerminalNotice(60, 20),
+            (std::vector<std::string>{"PLIXA needs a terminal of at least 80 x 25;", "this one is 60 x 20."}));
+  EXPECT_EQ(tk::smallTerminalNotice(79, 24),
+            (std::vector<std::string>{"PLIXA needs a terminal of at least 80 x 25; this one is 79 x 24."}));
+  Term t(5, 20);
+  t.backend->present(formFrame());
+  const std::string out = t.take();
+  for (const std::string& line : smallest) EXPECT_NE(out.find(line), std::string::npos) << line;
+}
+
+// A terminal type that is unknown or cannot place the cursor is refused with one message naming it.
+TEST(TerminalBackend, TerminalTypeWithoutCursorAddressingIsRefused) {
+  for (const char* term : {"dumb", "no-such-terminal"}) {
+    SCOPED_TRACE(term);
+    std::FILE* out = std::tmpfile();
+    std::FILE* in = std::fopen("/dev/null", "r");
+    ASSERT_TRUE(out && in);
+    try {
+      tk::TerminalBackend refused(out, in, term, 25, 80);
+      ADD_FAILURE() << "accepted";
+    } catch (const std::runtime_error& e) {
+      EXPECT_EQ(std::string(e.what()), std::string("Cannot use the terminal type \"") + term +
+                                           "\"; set TERM to a terminal that can place the cursor, such as "
+                                           "xterm-256color.");
+    }
+    std::fclose(out);
+    std::fclose(in);
+  }
+  Term usable;  // a refusal leaves nothing behind that spoils the next terminal
+  usable.backend->present(formFrame());
+  EXPECT_NE(usable.take().find("Main menu"), std::string::npos);
+}
+
 TEST(TerminalBackend, KeysBecomeKeyCodes) {
   struct Case {
     std::string bytes;
@@ -387,10 +444,12 @@ TEST(TerminalBackend, TerminalRestoredOnEveryWayOut) {
   const struct {
     Way way;
     int sig;
+    bool pixels = false;  // killed while the pixel screen is up
   } cases[] = {{Way::Destructor, 0}, {Way::Exit, 0}, {Way::Terminate, 0},
-               {Way::Signal, SIGINT}, {Way::Signal, SIGTERM}, {Way::Signal, SIGHUP}};
+               {Way::Signal, SIGINT}, {Way::Signal, SIGTERM}, {Way::Signal, SIGHUP},
+               {Way::Signal, SIGINT, true}, {Way::Signal, SIGTERM, true}, {Way::Signal, SIGHUP, true}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(static_cast<int>(c.way) * 100 + c.sig);
+    SCOPED_TRACE(static_cast<int>(c.way) * 100 + c.sig + (c.pixels ? 1000 : 0));
     std::FILE* out = std::tmpfile();
     std::FILE* in = std::fopen("/dev/null", "r");
     ASSERT_TRUE(out && in);
@@ -404,6 +463,13 @@ TEST(TerminalBackend, TerminalRestoredOnEveryWayOut) {
       }
       static tk::TerminalBackend* b = new tk::TerminalBackend(out, in, "xterm-256color", 25, 80);
       b->present(formFrame());
+      if (c.pixels) {
+        b->suspend();
+        b->enterPixels();
+        tk::PixelSurface picture;
+        picture.box(0, 0, 320, 175, 4);
+        b->presentPixels(picture);
+      }
       if (c.way == Way::Exit) std::exit(3);
       if (c.way == Way::Terminate) std::terminate();
       std::raise(c.sig);

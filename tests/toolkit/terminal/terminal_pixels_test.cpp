@@ -1,0 +1,348 @@
+// The terminal backend's pixel screen: half blocks over the whole terminal, diffed; a resize; the
+// sixel images a terminal gets when it answers the device-attributes query with sixel (or when
+// the user asks for them); and the input that ends the screen saver.
+// Ours first: curses defines names such as scroll() as macros.
+#include "toolkit/sixel.h"
+#include "cp437/cp437.h"
+#include "toolkit/terminal/terminal_backend.h"
+
+#include <curses.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <thread>
+
+namespace {
+
+using tk::InputEvent;
+using Type = tk::InputEvent::Type;
+
+// Sets an environment variable for the life of a scope; null unsets it.
+class EnvVar {
+ public:
+  EnvVar(const char* name, const char* value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    if (value) setenv(name, value, 1);
+    else unsetenv(name);
+  }
+  ~EnvVar() {
+    if (old_) setenv(name_, old_->c_str(), 1);
+    else unsetenv(name_);
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+// A backend writing to a temporary file and reading from a pipe: no terminal to ask anything.
+class Term {
+ public:
+  explicit Term(int rows = 25, int cols = 80) {
+    out_ = std::tmpfile();
+    int fds[2];
+    if (out_ == nullptr || pipe(fds) != 0) throw std::runtime_error("no streams");
+    in_ = fdopen(fds[0], "r");
+    writeFd_ = fds[1];
+    backend = std::make_unique<tk::TerminalBackend>(out_, in_, "xterm-256color", rows, cols);
+    take();
+  }
+  ~Term() {
+    backend.reset();
+    std::fclose(out_);
+    std::fclose(in_);
+    close(writeFd_);
+  }
+  std::string take() {
+    struct stat st;
+    fstat(fileno(out_), &st);
+    std::string bytes(static_cast<std::size_t>(st.st_size - mark_), '\0');
+    if (!bytes.empty() && pread(fileno(out_), bytes.data(), bytes.size(), mark_) != static_cast<ssize_t>(bytes.size()))
+      throw std::runtime_error("short read");
+    mark_ = st.st_size;
+    return bytes;
+  }
+  void send(const std::string& bytes) {
+    if (write(writeFd_, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()))
+      throw std::runtime_error("short write");
+  }
+  std::unique_ptr<tk::TerminalBackend> backend;
+
+ private:
+  std::FILE* out_ = nullptr;
+  std::FILE* in_ = nullptr;
+  int writeFd_ = -1;
+  off_t mark_ = 0;
+};
+
+// What curses holds for a terminal cell: the glyph and the curses colours.
+struct Shown {
+  char32_t glyph;
+  short fore, back;
+};
+Shown shownAt(int y, int x) {
+  cchar_t cc;
+  mvin_wch(y, x, &cc);
+  wchar_t w[CCHARW_MAX + 1] = {};
+  attr_t a;
+  short pair = 0;
+  getcchar(&cc, w, &a, &pair, nullptr);
+  short f = COLOR_WHITE, b = COLOR_BLACK;
+  if (pair > 0) pair_content(pair, &f, &b);
+  return {static_cast<char32_t>(w[0]), f, b};
+}
+
+std::string utf8(char32_t cp) {
+  std::string s;
+  cp437::appendUtf8(s, cp);
+  return s;
+}
+
+constexpr char32_t kUpperHalf = U'\u2580';
+
+TEST(TerminalPixels, HalfBlocksFillTheTerminalAndOnlyWhatChangedIsWritten) {
+  EnvVar noChoice(tk::kSixelVariable, nullptr);
+  Term t;
+  t.backend->enterPixels();
+  EXPECT_FALSE(t.backend->sixel());  // nobody to ask: half blocks
+  t.take();
+
+  tk::PixelSurface s;
+  s.box(0, 0, 639, 6, 4);  // the upper half of the top row of cells red
+  s.setTextColour(14);
+  s.locate(13, 41);
+  s.print("A");
+  t.backend->presentPixels(s);
+  const std::string first = t.take();
+  EXPECT_NE(first.find(utf8(kUpperHalf)), std::string::npos);
+  Shown top = shownAt(0, 0);
+  EXPECT_EQ(top.glyph, kUpperHalf);
+  EXPECT_EQ(top.fore, COLOR_RED);
+  EXPECT_EQ(top.back, COLOR_BLACK);
+  Shown text = shownAt(12, 40);
+  EXPECT_EQ(text.glyph, U'A');
+  EXPECT_EQ(text.fore, COLOR_YELLOW + 8);
+
+  t.backend->presentPixels(s);
+  EXPECT_EQ(t.take(), "");
+
+  s.box(80, 280, 87, 293, 2);  // text cell (21, 11) all green
+  t.backend->presentPixels(s);
+  const std::string one = t.take();
+  EXPECT_LT(one.size(), 64u);
+  EXPECT_EQ(shownAt(20, 10).back, COLOR_GREEN);
+
+  // Leaving clears the picture away and hands the terminal to the plain console.
+  t.backend->leavePixels();
+  const std::string left = t.take();
+  EXPECT_NE(left.find("\x1B[2J"), std::string::npos);
+  EXPECT_NE(left.find("\x1B[?1049l"), std::string::npos);
+}
+
+TEST(TerminalPixels, AResizeRedrawsTheWholePictureAtTheNewSize) {
+  EnvVar noChoice(tk::kSixelVariable, nullptr);
+  Term t;
+  t.backend->enterPixels();
+  tk::PixelSurface s;
+  s.box(0, 0, 319, 349, 1);  // the left half blue
+  t.backend->presentPixels(s);
+  EXPECT_EQ(shownAt(10, 39).back, COLOR_BLUE);
+  EXPECT_EQ(shownAt(10, 40).back, COLOR_BLACK);
+  t.take();
+
+  resize_term(50, 160);
+  ungetch(KEY_RESIZE);
+  EXPECT_EQ(t.backend->waitEvent(1000).type, Type::Resize);
+  EXPECT_NE(t.take(), "");
+  EXPECT_EQ(shownAt(40, 79).back, COLOR_BLUE);
+  EXPECT_EQ(shownAt(40, 80).back, COLOR_BLACK);
+
+  // Too small for the picture: the notice, and a key still counts.
+  resize_term(20, 70);
+  ungetch(KEY_RESIZE);
+  EXPECT_EQ(t.backend->waitEvent(1000).type, Type::Resize);
+  EXPECT_NE(t.take().find("PLIXA needs a terminal of at least 80 x 25"), std::string::npos);
+  t.send("k");
+  EXPECT_EQ(t.backend->waitEvent(1000).key, 'k');
+}
+
+TEST(TerminalPixels, SixelImagesWhenTheUserAsksForThem) {
+  EnvVar sixel(tk::kSixelVariable, "1");
+  Term t;
+  t.backend->enterPixels();
+  EXPECT_TRUE(t.backend->sixel());
+  t.take();
+  tk::PixelSurface s;
+  s.box(10, 10, 100, 100, 12);
+  t.backend->presentPixels(s);
+  const std::string out = t.take();
+  EXPECT_EQ(out, "\x1B[1;1H" + tk::sixelImage(s));  // no pixel size known: the top left
+  t.backend->presentPixels(s);
+  EXPECT_EQ(t.take(), "");
+  s.set(0, 0, 15);
+  t.backend->presentPixels(s);
+  EXPECT_EQ(t.take(), "\x1B[1;1H" + tk::sixelImage(s));
+}
+
+// Any key, extended ones included, and a click of any button anywhere end the saver; movement
+// does not. Out of the pixel screen, the keys without a code stay unheard.
+TEST(TerminalPixels, KeysAndClicksAnywhereCountMovementDoesNot) {
+  EnvVar noChoice(tk::kSixelVariable, nullptr);
+  Term t(30, 100);
+  t.send("\x1B[1;2P");  // F13
+  EXPECT_EQ(t.backend->waitEvent(100).type, Type::None);
+
+  t.backend->enterPixels();
+  struct Case {
+    std::string bytes;
+    Type type;
+    int key;
+  };
+  const Case cases[] = {
+      {"\x1B[<0;1;1M\x1B[<0;1;1m", Type::Click, 0},       // in the margin the forms do not use
+      {"\x1B[<2;50;10M\x1B[<2;50;10m", Type::Click, 0},   // the right button
+      {"\x1B[1;2P", Type::Key, tk::KeyOther},             // F13
+      {"\x1B[1;5A", Type::Key, tk::KeyOther},             // Ctrl+Up
+      {"\xE2\x82\xAC", Type::Key, tk::KeyOther},          // a character outside code page 437
+      {"\x1BOA", Type::Key, tk::KeyUp},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bytes);
+    t.send(c.bytes);
+    InputEvent e = t.backend->waitEvent(2000);
+    EXPECT_EQ(e.type, c.type);
+    if (c.type == Type::Key) {
+      EXPECT_EQ(e.key, c.key);
+    }
+  }
+  t.send("\x1B[<35;10;10M\x1B[<35;11;10M");  // the mouse moved, no button held
+  EXPECT_EQ(t.backend->waitEvent(200).type, Type::None);
+}
+
+TEST(TerminalPixels, ADeviceAttributesReplyListsSixel) {
+  const struct {
+    const char* reply;
+    bool sixel;
+  } cases[] = {
+      {"\x1B[?62;4;22c", true},  {"\x1B[?4c", true},     {"\x1B[?64;1;2;4;6c", true},
+      {"\x1B[?1;2c", false},     {"\x1B[?62;44;22c", false}, {"\x1B[?62;14c", false},
+      {"\x1B[?62;4", false},     {"", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(tk::repliesSixel(c.reply), c.sixel) << c.reply + 1;
+}
+
+// A real terminal on a pseudo-terminal: the backend asks it for its device attributes, and a
+// terminal emulator of our own answers on the other side.
+class PtyTerminal {
+ public:
+  // `reply` is sent back when the query arrives (nothing when empty). The terminal is 25 x 80
+  // cells of 10 x 20 pixels.
+  explicit PtyTerminal(std::string reply) : reply_(std::move(reply)) {
+    master_ = posix_openpt(O_RDWR | O_NOCTTY);
+    if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) throw std::runtime_error("no pty");
+    const int slave = open(ptsname(master_), O_RDWR | O_NOCTTY);
+    if (slave < 0) throw std::runtime_error("no pty slave");
+    winsize ws{25, 80, 800, 500};
+    ioctl(slave, TIOCSWINSZ, &ws);
+    out_ = fdopen(slave, "w");
+    in_ = fdopen(dup(slave), "r");
+    reader_ = std::thread([this] { read(); });
+    backend = std::make_unique<tk::TerminalBackend>(out_, in_, "xterm-256color");
+  }
+  ~PtyTerminal() {
+    backend.reset();
+    stop_ = true;
+    reader_.join();
+    std::fclose(out_);
+    std::fclose(in_);
+    close(master_);
+  }
+  std::string output() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return output_;
+  }
+  void type(const std::string& bytes) {
+    if (write(master_, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) throw std::runtime_error("short write");
+  }
+  std::unique_ptr<tk::TerminalBackend> backend;
+
+ private:
+  void read() {
+    bool answered = false;
+    while (!stop_) {
+      pollfd p{master_, POLLIN, 0};
+      if (poll(&p, 1, 20) <= 0) continue;
+      char buf[4096];
+      const ssize_t n = ::read(master_, buf, sizeof buf);
+      if (n <= 0) continue;
+      std::lock_guard<std::mutex> lock(mutex_);
+      output_.append(buf, static_cast<std::size_t>(n));
+      if (!answered && output_.find("\x1B[c") != std::string::npos) {
+        answered = true;
+        type(reply_);
+      }
+    }
+  }
+  int master_ = -1;
+  std::FILE* out_ = nullptr;
+  std::FILE* in_ = nullptr;
+  std::string reply_;
+  std::thread reader_;
+  std::atomic<bool> stop_{false};
+  std::mutex mutex_;
+  std::string output_;
+};
+
+TEST(TerminalPixels, TheTerminalIsAskedWhetherItShowsSixel) {
+  const struct {
+    const char* env;
+    const char* reply;
+    bool asked, sixel;
+  } cases[] = {
+      {nullptr, "\x1B[?62;4;22c", true, true},
+      {nullptr, "\x1B[?1;2c", true, false},  // tmux before 3.4
+      {nullptr, "", true, false},            // no answer in time
+      {"0", "\x1B[?62;4;22c", false, false},
+      {"on", "", false, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.env ? c.env : "-") + " " + (c.reply + (*c.reply ? 1 : 0)));
+    EnvVar env(tk::kSixelVariable, c.env);
+    PtyTerminal pty(c.reply);
+    pty.backend->enterPixels();
+    EXPECT_EQ(pty.backend->sixel(), c.sixel);
+    EXPECT_EQ(pty.output().find("\x1B[c") != std::string::npos, c.asked);
+    if (!c.sixel) continue;
+    // 350 pixels are 18 rows of 20, 640 are 64 columns of 10: centred in 25 x 80.
+    tk::PixelSurface s;
+    pty.backend->presentPixels(s);
+    for (int i = 0; i < 100 && pty.output().find("\x1B[4;9H\x1BP") == std::string::npos; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_NE(pty.output().find("\x1B[4;9H" + tk::sixelImage(s)), std::string::npos);
+  }
+}
+
+TEST(TerminalPixels, WhatTheUserTypedBeforeTheAnswerIsStillTheirs) {
+  EnvVar noChoice(tk::kSixelVariable, nullptr);
+  PtyTerminal pty("q\x1B[?62;4c");
+  pty.backend->enterPixels();
+  EXPECT_TRUE(pty.backend->sixel());
+  InputEvent e = pty.backend->waitEvent(1000);
+  EXPECT_EQ(e.type, Type::Key);
+  EXPECT_EQ(e.key, 'q');
+  EXPECT_EQ(pty.backend->pollEvent().type, Type::None);
+}
+
+}  // namespace
