@@ -5,13 +5,11 @@
 // The frames are those the toolkit's pixel screen hands the terminal while the saver runs: the
 // saver over the real toolkit on a virtual clock, at most one frame every 33 ms of it.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
-#include <iterator>
-#include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,6 +17,7 @@
 #include "saver/clock.h"
 #include "saver/saver.h"
 #include "saver/toolkit_screen.h"
+#include "support/scratch_terminal.h"
 #include "toolkit/halfblock.h"
 #include "toolkit/sixel.h"
 #include "toolkit/terminal/terminal_backend.h"
@@ -134,27 +133,13 @@ void BM_Scene2Lap(benchmark::State& state) {
 }
 BENCHMARK(BM_Scene2Lap)->Unit(benchmark::kMillisecond);
 
-struct Terminal {
-  std::FILE* out = std::tmpfile();
-  std::FILE* in = std::fopen("/dev/null", "r");
-  std::unique_ptr<tk::TerminalBackend> backend;
-  // sixel: the pixel screen as sixel images rather than half blocks.
+// A scratch terminal in its pixel screen; sixel: as sixel images rather than half blocks.
+struct Terminal : benchsupport::ScratchTerminal {
   explicit Terminal(bool sixel = false) {
-    setenv(tk::kSixelVariable, sixel ? "1" : "0", 1);
-    backend = std::make_unique<tk::TerminalBackend>(out, in, "xterm-256color", 25, 80);
+    setenv(tk::kSixelVariable, sixel ? "1" : "0", 1);  // read as the pixel screen is entered
     backend->suspend();
     backend->enterPixels();
     take();
-  }
-  ~Terminal() {
-    backend.reset();
-    std::fclose(out);
-    std::fclose(in);
-  }
-  long take() {
-    off_t at = lseek(fileno(out), 0, SEEK_CUR);
-    if (ftruncate(fileno(out), 0) != 0 || lseek(fileno(out), 0, SEEK_SET) != 0) std::perror("bench");
-    return static_cast<long>(at);
   }
 };
 
