@@ -26,14 +26,6 @@
 
 namespace {
 
-struct NoForms : saver::Forms {
-  void resetIdleTicks() override {}
-  bool isOpen(const std::string&) override { return false; }
-  void unload(const std::string&) override {}
-  void hideDisplay() override {}
-  void showDisplay() override {}
-};
-
 // Time that passes only when the toolkit waits, and a key once `keyNow` is set.
 struct VirtualInput : tk::InputSource, tk::Clock {
   std::int64_t ms = 0;
@@ -88,7 +80,7 @@ const std::array<Scene, 3>& scenes() {
     recorder.scenes = &out;
     tk::Toolkit ui(tk::Devices{cells, cells, input, input, &recorder});
     saver::ToolkitScreen screen(ui);
-    NoForms forms;
+    saver::NoForms forms;
     int bars = 0;
     std::int64_t sceneStart = 0;
     saver::Watch watch;
