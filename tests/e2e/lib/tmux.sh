@@ -13,11 +13,12 @@ SESSION=e2e
 tmuxPanes=0
 
 # WORK: a new scratch folder, with DRIVE in it, an empty folder to map as C:; SOCK: this script's
-# tmux server. Both are gone when the script ends.
+# tmux server. Both are gone when the script ends, also when it is interrupted.
 tmuxScratch() {
   WORK=$(mktemp -d "${TMPDIR:-/tmp}/$1-XXXXXX") || exit 1
   SOCK=$1-$$
   trap cleanup EXIT
+  trap 'exit 1' HUP INT TERM PIPE
   DRIVE=$WORK/C
   mkdir "$DRIVE"
 }
