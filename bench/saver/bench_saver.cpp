@@ -5,13 +5,11 @@
 // The frames are those the toolkit's pixel screen hands the terminal while the saver runs: the
 // saver over the real toolkit on a virtual clock, at most one frame every 33 ms of it.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
-#include <iterator>
-#include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,6 +17,7 @@
 #include "saver/clock.h"
 #include "saver/saver.h"
 #include "saver/toolkit_screen.h"
+#include "support/scratch_terminal.h"
 #include "toolkit/halfblock.h"
 #include "toolkit/sixel.h"
 #include "toolkit/terminal/terminal_backend.h"
@@ -26,14 +25,6 @@
 #include "toolkit/toolkit.h"
 
 namespace {
-
-struct NoForms : saver::Forms {
-  void resetIdleTicks() override {}
-  bool isOpen(const std::string&) override { return false; }
-  void unload(const std::string&) override {}
-  void hideDisplay() override {}
-  void showDisplay() override {}
-};
 
 // Time that passes only when the toolkit waits, and a key once `keyNow` is set.
 struct VirtualInput : tk::InputSource, tk::Clock {
@@ -89,7 +80,7 @@ const std::array<Scene, 3>& scenes() {
     recorder.scenes = &out;
     tk::Toolkit ui(tk::Devices{cells, cells, input, input, &recorder});
     saver::ToolkitScreen screen(ui);
-    NoForms forms;
+    saver::NoForms forms;
     int bars = 0;
     std::int64_t sceneStart = 0;
     saver::Watch watch;
@@ -134,27 +125,13 @@ void BM_Scene2Lap(benchmark::State& state) {
 }
 BENCHMARK(BM_Scene2Lap)->Unit(benchmark::kMillisecond);
 
-struct Terminal {
-  std::FILE* out = std::tmpfile();
-  std::FILE* in = std::fopen("/dev/null", "r");
-  std::unique_ptr<tk::TerminalBackend> backend;
-  // sixel: the pixel screen as sixel images rather than half blocks.
+// A scratch terminal in its pixel screen; sixel: as sixel images rather than half blocks.
+struct Terminal : benchsupport::ScratchTerminal {
   explicit Terminal(bool sixel = false) {
-    setenv(tk::kSixelVariable, sixel ? "1" : "0", 1);
-    backend = std::make_unique<tk::TerminalBackend>(out, in, "xterm-256color", 25, 80);
+    setenv(tk::kSixelVariable, sixel ? "1" : "0", 1);  // read as the pixel screen is entered
     backend->suspend();
     backend->enterPixels();
     take();
-  }
-  ~Terminal() {
-    backend.reset();
-    std::fclose(out);
-    std::fclose(in);
-  }
-  long take() {
-    off_t at = lseek(fileno(out), 0, SEEK_CUR);
-    if (ftruncate(fileno(out), 0) != 0 || lseek(fileno(out), 0, SEEK_SET) != 0) std::perror("bench");
-    return static_cast<long>(at);
   }
 };
 

@@ -1,14 +1,12 @@
 // What the terminal costs: the first frame of a full 80 x 25 form, and a frame in which one cell
 // changed (a caret, a clock digit). Time per frame and bytes written to the terminal per frame.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
-#include <cstdio>
 #include <memory>
 #include <string>
 
+#include "support/scratch_terminal.h"
 #include "toolkit/testing/headless.h"
-#include "toolkit/terminal/terminal_backend.h"
 #include "toolkit/toolkit.h"
 
 namespace {
@@ -36,23 +34,7 @@ tk::ScreenBuffer menuLikeFrame() {
   return ui.screen();
 }
 
-struct Terminal {
-  std::FILE* out = std::tmpfile();
-  std::FILE* in = std::fopen("/dev/null", "r");
-  std::unique_ptr<tk::TerminalBackend> backend;
-  Terminal() { backend = std::make_unique<tk::TerminalBackend>(out, in, "xterm-256color", 25, 80); }
-  ~Terminal() {
-    backend.reset();
-    std::fclose(out);
-    std::fclose(in);
-  }
-  // Bytes written since the last call.
-  long take() {
-    off_t at = lseek(fileno(out), 0, SEEK_CUR);
-    if (ftruncate(fileno(out), 0) != 0 || lseek(fileno(out), 0, SEEK_SET) != 0) std::perror("bench");
-    return static_cast<long>(at);
-  }
-};
+using Terminal = benchsupport::ScratchTerminal;
 
 void BM_FirstFrame(benchmark::State& state) {
   const tk::ScreenBuffer frame = menuLikeFrame();

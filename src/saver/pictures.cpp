@@ -14,14 +14,6 @@
 
 namespace {
 
-struct NoForms : saver::Forms {
-  void resetIdleTicks() override {}
-  bool isOpen(const std::string&) override { return false; }
-  void unload(const std::string&) override {}
-  void hideDisplay() override {}
-  void showDisplay() override {}
-};
-
 // The cells of an 80 x 25 terminal drawn back into pixels with the same glyphs.
 tk::PixelSurface terminalView(const tk::PixelSurface& picture, const tk::Font& font) {
   tk::CellGrid grid = tk::halfBlocks(picture, tk::kTextRows, tk::kTextCols);
@@ -62,7 +54,7 @@ int main(int argc, char** argv) {
   // Noon, a fixed seed. Scene 1 is taken at its end, scene 2 after its four laps, scene 3 at its 25th
   // bar, while most of the banner still shows; then a key ends the run.
   saver::VirtualScreen screen(12 * 3600.0, 1995);
-  NoForms forms;
+  saver::NoForms forms;
   int bars = 0;
   saver::Watch watch;
   watch.sceneStarted = [&](int scene, const tk::PixelSurface& surface) {

@@ -44,4 +44,13 @@ class Forms {
   virtual void showDisplay() = 0;
 };
 
+// No forms at all: the saver on its own, as the pictures program and the benchmarks run it.
+struct NoForms : Forms {
+  void resetIdleTicks() override {}
+  bool isOpen(const std::string&) override { return false; }
+  void unload(const std::string&) override {}
+  void hideDisplay() override {}
+  void showDisplay() override {}
+};
+
 }  // namespace saver

@@ -39,9 +39,7 @@ struct Program {
   std::map<std::string, int> loads;
   std::vector<std::string> unloads;
 
-  explicit Program(const DriveOptions& options = withAdmin()) : drive(options), sys(testsupport::makeSystem(drive, *hui)) {
-    sys.configRecord = drive.config();
-    sys.adminPassword = data::trimSpaces(drive.menuRecord(376).password);
+  explicit Program(const DriveOptions& options = withAdmin()) : drive(options), sys(testsupport::startedSystem(drive, *hui)) {
     sys.runScreenSaver = [this] { app::runScreenSaver(sys, nullptr); };
     definePasswordForm(ui, sys);
     defineMainMenu(ui, sys);

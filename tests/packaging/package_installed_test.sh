@@ -8,16 +8,12 @@ OUT=$1
 ROOT=$OUT/root
 PLIXA=$ROOT/usr/bin/plixa
 MENU=$ROOT/usr/libexec/plixa/plixaobj
-WORK=$(mktemp -d "${TMPDIR:-/tmp}/plixa-package-XXXXXX")
-SOCK=plixa-package-$$
+# shellcheck source-path=SCRIPTDIR source=../e2e/lib/tmux.sh
+. "$(dirname "$0")/../e2e/lib/tmux.sh"
+tmuxScratch plixa-package
 status=0
 
-cleanup() {
-  tmux -L "$SOCK" kill-server 2>/dev/null
-  rm -rf "$WORK"
-}
-trap cleanup EXIT
-
+# Every fault is reported before the test ends.
 fail() {
   echo "FAIL: $*"
   status=1
@@ -40,22 +36,15 @@ warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$ROOT/usr/share/man/man
 
 # A fresh XDG_DATA_HOME: the first start installs the home drive and the menu comes up.
 DATA=$WORK/data
-tmux -L "$SOCK" new-session -d -s pkg -x 80 -y 25 \
-  "env XDG_DATA_HOME='$DATA' TERM=xterm-256color '$PLIXA'; echo LAUNCHER-ENDED \$?; sleep 60"
-i=0
-until tmux -L "$SOCK" capture-pane -p -t pkg | grep -q "This is the first time you have run"; do
-  i=$((i + 1))
-  if [ $i -ge 150 ]; then
-    fail "the installed menu never showed its first-run message; the screen:"
-    tmux -L "$SOCK" capture-pane -p -t pkg
-    break
-  fi
-  sleep 0.1
-done
-DRIVE=$DATA/plixa/C
+startPane <<EOF
+XDG_DATA_HOME="$DATA" "$PLIXA"
+echo LAUNCHER-ENDED \$?
+EOF
+waitFor "This is the first time you have run" || showScreen
+HOME_DRIVE=$DATA/plixa/C
 for f in plixa.bat plixa/menustor.dat plixa/menucnfg.dat plixa/pgecnfg.dat plixa/plixahlp.txt; do
-  [ -f "$DRIVE/$f" ] || fail "the new home drive lacks $f"
+  [ -f "$HOME_DRIVE/$f" ] || fail "the new home drive lacks $f"
 done
-[ "$(readlink "$DRIVE/plixa/plixaobj")" = "$MENU" ] ||
-  fail "plixa\\plixaobj leads to '$(readlink "$DRIVE/plixa/plixaobj")', not $MENU"
+[ "$(readlink "$HOME_DRIVE/plixa/plixaobj")" = "$MENU" ] ||
+  fail "plixa\\plixaobj leads to '$(readlink "$HOME_DRIVE/plixa/plixaobj")', not $MENU"
 exit $status

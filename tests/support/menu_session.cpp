@@ -13,10 +13,8 @@ Cell runButtonCell(int button) {
 }
 
 MenuSession::MenuSession(const DriveOptions& options)
-    : drive(options), sys(makeSystem(drive, *hui)), disks(drive.machine()), script(hui->backend), ui(hui->ui) {
+    : drive(options), sys(startedSystem(drive, *hui)), disks(drive.machine()), script(hui->backend), ui(hui->ui) {
   ui.fileSystem = &disks;
-  sys.configRecord = drive.config();
-  sys.adminPassword = data::trimSpaces(drive.menuRecord(data::kAdminRecord).password);
   defineMenuForms(ui, sys);
 }
 

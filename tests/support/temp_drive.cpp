@@ -113,4 +113,11 @@ System makeSystem(TempDrive& drive, HeadlessUi& hui) {
   return sys;
 }
 
+System startedSystem(TempDrive& drive, HeadlessUi& hui) {
+  System sys = makeSystem(drive, hui);
+  sys.configRecord = drive.config();
+  sys.adminPassword = data::trimSpaces(drive.menuRecord(data::kAdminRecord).password);
+  return sys;
+}
+
 }  // namespace testsupport

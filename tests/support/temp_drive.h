@@ -70,5 +70,7 @@ std::unique_ptr<HeadlessUi> makeHeadlessUi();
 
 // Shared values wired to the drive and the toolkit, home drive C.
 System makeSystem(TempDrive& drive, HeadlessUi& hui);
+// The same as start-up leaves them: menucnfg.dat's record read, the administrator password known.
+System startedSystem(TempDrive& drive, HeadlessUi& hui);
 
 }  // namespace testsupport

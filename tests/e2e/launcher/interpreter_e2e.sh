@@ -5,38 +5,9 @@
 # program; a pipe and a redirection run on the way.
 set -u
 PLIXA=$1
-WORK=$(mktemp -d "${TMPDIR:-/tmp}/plixa-e2e-interp-XXXXXX")
-DRIVE=$WORK/C
-SOCK=plixa-e2e-interp-$$
-mkdir -p "$DRIVE"
-
-cleanup() {
-  tmux -L "$SOCK" kill-server 2>/dev/null
-  rm -rf "$WORK"
-}
-trap cleanup EXIT
-
-fail() {
-  echo "FAIL: $*"
-  echo "--- screen ---"
-  tmux -L "$SOCK" capture-pane -p -t e2e 2>/dev/null
-  exit 1
-}
-
-screen() { tmux -L "$SOCK" capture-pane -p -t e2e; }
-
-# Waits up to 15 seconds for a text on the screen.
-waitFor() {
-  i=0
-  while [ $i -lt 150 ]; do
-    screen | grep -qF -- "$1" && return 0
-    sleep 0.1
-    i=$((i + 1))
-  done
-  fail "never appeared: $1"
-}
-
-keys() { tmux -L "$SOCK" send-keys -t e2e "$@"; }
+# shellcheck source-path=SCRIPTDIR source=../lib/tmux.sh
+. "$(dirname "$0")/../lib/tmux.sh"
+tmuxScratch plixa-e2e-interp
 
 : > "$DRIVE/$(printf 'title\033]2;PWNED\007.txt')"
 : > "$DRIVE/$(printf 'fake\n  FAKE     TXT')"
@@ -44,26 +15,38 @@ keys() { tmux -L "$SOCK" send-keys -t e2e "$@"; }
 printf '\311\315\315\273\r\n\310\315\315\274 \033[7mbox\r\n' > "$DRIVE/BOX.TXT"
 printf '@echo off\r\npause\r\nhead -c 3 > got.txt\r\necho GOT IT\r\n' > "$DRIVE/KEY.BAT"
 
-tmux -L "$SOCK" new-session -d -s e2e -x 80 -y 25 \
-  "env TERM=xterm-256color sh -c 'cd \"$DRIVE\"; \"$PLIXA\" --drive C=\"$DRIVE\" -c dir; echo DIR-DONE; sleep 60'"
+# Each run in a session of its own; the ones before stay, so the server does.
+SESSION=dir
+startPane <<EOF
+cd "$DRIVE"
+"$PLIXA" --drive C="$DRIVE" -c dir
+echo DIR-DONE
+EOF
 waitFor "DIR-DONE"
 screen | grep -qF 'title?]2;PWNED?.txt' || fail "the escape sequence in a name is not shown as text"
 screen | grep -qF 'CAFÉ     TXT' || fail "an accented name is not shown as its character"
 [ "$(screen | grep -c 'FAKE')" = 1 ] || fail "a line feed in a name made a second entry"
 screen | grep -qF '5 file(s)' || fail "the listing does not count five files"
-[ "$(tmux -L "$SOCK" display-message -p -t e2e '#{pane_title}')" != PWNED ] || fail "a name set the window title"
-tmux -L "$SOCK" kill-session -t e2e
+[ "$(tmux -L "$SOCK" display-message -p -t "$SESSION" '#{pane_title}')" != PWNED ] || fail "a name set the window title"
 
-tmux -L "$SOCK" new-session -d -s e2e -x 80 -y 25 \
-  "env TERM=xterm-256color sh -c 'cd \"$DRIVE\"; \"$PLIXA\" --drive C=\"$DRIVE\" -c \"type box.txt | head -c 100 > copy.txt\"; \"$PLIXA\" --drive C=\"$DRIVE\" -c \"type copy.txt\"; echo TYPE-DONE; sleep 60'"
+SESSION="type"
+startPane <<EOF
+cd "$DRIVE"
+"$PLIXA" --drive C="$DRIVE" -c "type box.txt | head -c 100 > copy.txt"
+"$PLIXA" --drive C="$DRIVE" -c "type copy.txt"
+echo TYPE-DONE
+EOF
 waitFor "TYPE-DONE"
 screen | grep -qF '╔══╗' || fail "box lines do not show as box lines"
 screen | grep -qF '╚══╝ ←[7mbox' || fail "an escape in a file reached the terminal"
 cmp -s "$DRIVE/BOX.TXT" "$DRIVE/copy.txt" || fail "the bytes through a pipe into a file changed"
-tmux -L "$SOCK" kill-session -t e2e
 
-tmux -L "$SOCK" new-session -d -s e2e -x 80 -y 25 \
-  "env TERM=xterm-256color sh -c 'cd \"$DRIVE\"; \"$PLIXA\" --drive C=\"$DRIVE\" -c key; echo KEY-DONE; sleep 60'"
+SESSION=key
+startPane <<EOF
+cd "$DRIVE"
+"$PLIXA" --drive C="$DRIVE" -c key
+echo KEY-DONE
+EOF
 waitFor "Press any key to continue . . ."
 keys Up
 sleep 0.3

@@ -6,79 +6,15 @@
 # and the page list shows it.
 set -u
 PLIXA=$1
-WORK=$(mktemp -d "${TMPDIR:-/tmp}/plixa-e2e-editing-XXXXXX")
-DRIVE=$WORK/C
-SOCK=plixa-e2e-editing-$$
-mkdir -p "$DRIVE"
+# shellcheck source-path=SCRIPTDIR source=../lib/tmux.sh
+. "$(dirname "$0")/../lib/tmux.sh"
+tmuxScratch plixa-e2e-editing
 
-cleanup() {
-  tmux -L "$SOCK" kill-server 2>/dev/null
-  rm -rf "$WORK"
-}
-trap cleanup EXIT
-
-fail() {
-  echo "FAIL: $*"
-  echo "--- screen ---"
-  tmux -L "$SOCK" capture-pane -p -t e2e 2>/dev/null
-  exit 1
-}
-
-screen() { tmux -L "$SOCK" capture-pane -p -t e2e; }
-
-# Waits up to 15 seconds for a text on the screen.
-waitFor() {
-  i=0
-  while [ $i -lt 150 ]; do
-    screen | grep -qF -- "$1" && return 0
-    sleep 0.1
-    i=$((i + 1))
-  done
-  fail "never appeared: $1"
-}
-
-# Waits up to 15 seconds for a text to leave the screen.
-waitGone() {
-  i=0
-  while [ $i -lt 150 ]; do
-    screen | grep -qF -- "$1" || return 0
-    sleep 0.1
-    i=$((i + 1))
-  done
-  fail "never went away: $1"
-}
-
-keys() { tmux -L "$SOCK" send-keys -t e2e "$@"; }
-
-# A left click at a 0-based screen cell: the SGR mouse reports of the press and the release.
-click() {
-  hex=$(printf '\033[<0;%d;%dM\033[<0;%d;%dm' $(($2 + 1)) $(($1 + 1)) $(($2 + 1)) $(($1 + 1)) | od -An -tx1)
-  # shellcheck disable=SC2086
-  tmux -L "$SOCK" send-keys -t e2e -H $hex
-}
-
-# Bytes of a data file: count bytes from offset skip, each shown as two hex digits.
-bytesAt() { dd if="$1" bs=1 skip="$2" count="$3" 2>/dev/null | od -An -v -tx1 | tr -d ' \n'; }
-hexOf() { printf '%s' "$1" | od -An -v -tx1 | tr -d ' \n'; }
-
-mkdir -p "$DRIVE/TOOLS"
-cat > "$DRIVE/TOOLS/hello.sh" <<'SCRIPT'
-#!/bin/sh
-echo "HELLO FROM THE SCRIPT"
-pwd > ran-here.txt
-SCRIPT
-chmod +x "$DRIVE/TOOLS/hello.sh"
-
-tmux -L "$SOCK" new-session -d -s e2e -x 80 -y 25 \
-  "env TERM=xterm-256color sh -c '\"$PLIXA\" --drive C=\"$DRIVE\"; echo LAUNCHER-ENDED \$?; sleep 60'"
+writeHelloScript
+startLauncher
 
 # First run: the administrator password.
-waitFor "This is the first time you have run"
-keys Enter
-waitFor "Input administrator password now"
-keys -l "s3cret"
-keys Enter
-waitFor "Would you like to view your administrator password?"
+firstRunPassword s3cret
 keys Escape
 waitFor "PLIXA MENU SYSTEM  VERSION 2.2"
 

@@ -5,60 +5,24 @@
 # notice of a terminal shrunk to 20 x 5 reads whole, and the menu comes back at 80 x 25.
 set -u
 PLIXA=$1
-WORK=$(mktemp -d "${TMPDIR:-/tmp}/plixa-e2e-refusals-XXXXXX")
-DRIVE=$WORK/C
-SOCK=plixa-e2e-refusals-$$
-mkdir -p "$DRIVE"
+# shellcheck source-path=SCRIPTDIR source=../lib/tmux.sh
+. "$(dirname "$0")/../lib/tmux.sh"
+tmuxScratch plixa-e2e-refusals
 
-cleanup() {
-  tmux -L "$SOCK" kill-server 2>/dev/null
-  rm -rf "$WORK"
-}
-trap cleanup EXIT
-
-fail() {
-  echo "FAIL: $*"
-  echo "--- screen ---"
-  tmux -L "$SOCK" capture-pane -p -t "$SESSION" 2>/dev/null
-  exit 1
-}
-
-SESSION=none
-screen() { tmux -L "$SOCK" capture-pane -p -t "$SESSION"; }
-
-# Waits up to 15 seconds for a text on the screen.
-waitFor() {
-  i=0
-  while [ $i -lt 150 ]; do
-    screen | grep -qF -- "$1" && return 0
-    sleep 0.1
-    i=$((i + 1))
-  done
-  fail "never appeared: $1"
-}
-
+inFile() { grep -qF -- "$2" "$1" 2>/dev/null; }
 # Waits up to 15 seconds for a file to hold a text.
-waitInFile() {
-  i=0
-  while [ $i -lt 150 ]; do
-    grep -qF -- "$2" "$1" 2>/dev/null && return 0
-    sleep 0.1
-    i=$((i + 1))
-  done
-  fail "never written to $1: $2"
-}
+waitInFile() { waitUntil 15 "never written to $1: $2" inFile "$1" "$2"; }
 
-# The launcher in a new tmux session (the ones before stay, so the server does); its standard error
-# goes to $WORK/err.
+# The launcher under TERM=$1 in a new tmux session $2 (the ones before stay, so the server does);
+# its standard error goes to $WORK/err.
 start() {
   SESSION=$2
   rm -f "$WORK/err"
-  tmux -L "$SOCK" new-session -d -s "$SESSION" -x 80 -y 25 \
-    "env TERM=$1 sh -c '\"$PLIXA\" --drive C=\"$DRIVE\" 2>\"$WORK/err\"; echo LAUNCHER-ENDED \$?; sleep 60'"
+  startPane <<EOF
+TERM=$1 "$PLIXA" --drive C="$DRIVE" 2>"$WORK/err"
+echo LAUNCHER-ENDED \$?
+EOF
 }
-
-# SGR mouse reports for one left click at a 0-based cell: press and release.
-clickBytes() { printf '\033[<0;%d;%dM\033[<0;%d;%dm' $(($2 + 1)) $(($1 + 1)) $(($2 + 1)) $(($1 + 1)); }
 
 # A terminal that cannot place the cursor, on a fresh drive (installed first).
 start dumb refused
@@ -82,12 +46,9 @@ cp "$WORK/menucnfg.dat" "$DRIVE/plixa/menucnfg.dat"
 start xterm-256color menu
 waitFor "PLIXA MENU SYSTEM  VERSION 2.2"
 waitFor "PAGE 1"
-hex=$( (clickBytes 4 45; clickBytes 4 45) | od -An -tx1)
-# shellcheck disable=SC2086
-tmux -L "$SOCK" send-keys -t "$SESSION" -H $hex
+doubleClick 4 45
 waitFor "PAGE 3"
-[ "$(dd if="$DRIVE/plixa/menucnfg.dat" bs=1 skip=6 count=1 2>/dev/null | od -An -tu1 | tr -d ' ')" = 3 ] ||
-  fail "lastPage is not 3"
+[ "$(bytesAt "$DRIVE/plixa/menucnfg.dat" 6 2)" = 0300 ] || fail "lastPage is not 3"
 
 # Shrunk to 20 x 5, the notice reads whole; back at 80 x 25 the menu is as it was.
 tmux -L "$SOCK" resize-window -t "$SESSION" -x 20 -y 5
@@ -98,8 +59,6 @@ tmux -L "$SOCK" resize-window -t "$SESSION" -x 80 -y 25
 waitFor "PLIXA MENU SYSTEM  VERSION 2.2"
 waitFor "PAGE 3"
 
-hex=$(clickBytes 4 63 | od -An -tx1)  # EXIT
-# shellcheck disable=SC2086
-tmux -L "$SOCK" send-keys -t "$SESSION" -H $hex
+click 4 63  # EXIT
 waitFor "LAUNCHER-ENDED 0"
 echo PASS

@@ -5,45 +5,9 @@
 # off again); EXIT ends PLIXA and the terminal is as it was.
 set -u
 PLIXA=$1
-WORK=$(mktemp -d "${TMPDIR:-/tmp}/plixa-e2e-saver-XXXXXX")
-DRIVE=$WORK/C
-SOCK=plixa-e2e-saver-$$
-mkdir -p "$DRIVE"
-
-cleanup() {
-  tmux -L "$SOCK" kill-server 2>/dev/null
-  rm -rf "$WORK"
-}
-trap cleanup EXIT
-
-fail() {
-  echo "FAIL: $*"
-  echo "--- screen ---"
-  tmux -L "$SOCK" capture-pane -p -t e2e 2>/dev/null
-  exit 1
-}
-
-screen() { tmux -L "$SOCK" capture-pane -p -t e2e; }
-
-# Waits up to $2 seconds (default 15) for a line matching the extended regular expression $1.
-waitFor() {
-  i=0
-  limit=$(( ${2:-15} * 10 ))
-  while [ $i -lt $limit ]; do
-    screen | grep -qE -- "$1" && return 0
-    sleep 0.1
-    i=$((i + 1))
-  done
-  fail "never appeared: $1"
-}
-
-keys() { tmux -L "$SOCK" send-keys -t e2e "$@"; }
-
-click() {
-  hex=$(printf '\033[<0;%d;%dM\033[<0;%d;%dm' $(($2 + 1)) $(($1 + 1)) $(($2 + 1)) $(($1 + 1)) | od -An -tx1)
-  # shellcheck disable=SC2086
-  tmux -L "$SOCK" send-keys -t e2e -H $hex
-}
+# shellcheck source-path=SCRIPTDIR source=../lib/tmux.sh
+. "$(dirname "$0")/../lib/tmux.sh"
+tmuxScratch plixa-e2e-saver
 
 # A tmux that shows sixel images would get them: this test reads half blocks.
 case $(tmux -V | sed 's/[^0-9.]//g') in
@@ -51,15 +15,15 @@ case $(tmux -V | sed 's/[^0-9.]//g') in
   *) SIXEL="PLIXA_SIXEL=0" ;;
 esac
 
-tmux -L "$SOCK" new-session -d -s e2e -x 80 -y 25 \
-  "env TERM=xterm-256color PLIXA_SAVER_SECONDS=3 $SIXEL sh -c '\"$PLIXA\" --drive C=\"$DRIVE\"; echo LAUNCHER-ENDED \$?; stty -a | tr \" \" \"\\n\" | grep -xE -- \"-?(icanon|echo)\" | tr \"\\n\" \" \"; echo; sleep 60'"
+# After the launcher, the terminal's line modes as the shell has them.
+startPane <<EOF
+PLIXA_SAVER_SECONDS=3 $SIXEL "$PLIXA" --drive C="$DRIVE"
+echo LAUNCHER-ENDED \$?
+stty -a | tr " " "\n" | grep -xE -- "-?(icanon|echo)" | tr "\n" " "
+echo
+EOF
 
-waitFor "This is the first time you have run"
-keys Enter
-waitFor "Input administrator password now"
-keys -l "pw"
-keys Enter
-waitFor "Would you like to view your administrator password"
+firstRunPassword pw
 keys Tab Enter
 waitFor "PLIXA MENU SYSTEM  VERSION 2.2"
 
@@ -68,9 +32,9 @@ click 4 9
 waitFor "CANCEL EDIT"
 
 # Scene 1: 25 columns of numbers or characters in rows 2 to 23. A number pass writes digits.
-waitFor "^   [0-9]{2}.[0-9]{2}.[0-9]{2}.[0-9]{2}.[0-9]{2}.[0-9]{2}.[0-9]{2}" 15
+waitForMatch "^   [0-9]{2}.[0-9]{2}.[0-9]{2}.[0-9]{2}.[0-9]{2}.[0-9]{2}.[0-9]{2}" 15
 screen | grep -q "PLIXA MENU SYSTEM" && fail "the menu is still on the screen under the saver"
-colours=$(tmux -L "$SOCK" capture-pane -p -e -t e2e | grep -oE '\[(3[1-7]|9[0-7])m' | sort -u | wc -l)
+colours=$(tmux -L "$SOCK" capture-pane -p -e -t "$SESSION" | grep -oE '\[(3[1-7]|9[0-7])m' | sort -u | wc -l)
 [ "$colours" -ge 4 ] || fail "scene 1 shows only $colours colours"
 
 # Scene 2 follows after 49 passes of half a second: octagons in half blocks. (Scene 1's character
@@ -90,7 +54,7 @@ screen | grep -q "THANK YOU FOR USING PLIXA" && fail "the key that ended the sav
 # EXIT, and the terminal is the shell's again: normal screen, cursor, no mouse reports, cooked.
 click 4 63
 waitFor "LAUNCHER-ENDED 0"
-waitFor "^icanon echo *$"
-[ "$(tmux -L "$SOCK" display -p -t e2e '#{alternate_on}#{cursor_flag}#{mouse_standard_flag}#{mouse_sgr_flag}')" = "0100" ] ||
-  fail "terminal modes left behind: $(tmux -L "$SOCK" display -p -t e2e '#{alternate_on}#{cursor_flag}#{mouse_standard_flag}#{mouse_sgr_flag}')"
+waitForMatch "^icanon echo *$"
+[ "$(tmux -L "$SOCK" display -p -t "$SESSION" '#{alternate_on}#{cursor_flag}#{mouse_standard_flag}#{mouse_sgr_flag}')" = "0100" ] ||
+  fail "terminal modes left behind: $(tmux -L "$SOCK" display -p -t "$SESSION" '#{alternate_on}#{cursor_flag}#{mouse_standard_flag}#{mouse_sgr_flag}')"
 echo PASS

@@ -4,60 +4,13 @@
 # back to the same page) and the help viewer (a topic by double click, TOPICS, CLOSE HELP).
 set -u
 PLIXA=$1
-WORK=$(mktemp -d "${TMPDIR:-/tmp}/plixa-e2e-shell-XXXXXX")
-DRIVE=$WORK/C
-SOCK=plixa-e2e-shell-$$
-mkdir -p "$DRIVE"
+# shellcheck source-path=SCRIPTDIR source=../lib/tmux.sh
+. "$(dirname "$0")/../lib/tmux.sh"
+tmuxScratch plixa-e2e-shell
 
-cleanup() {
-  tmux -L "$SOCK" kill-server 2>/dev/null
-  rm -rf "$WORK"
-}
-trap cleanup EXIT
-
-fail() {
-  echo "FAIL: $*"
-  echo "--- screen ---"
-  tmux -L "$SOCK" capture-pane -p -t e2e 2>/dev/null
-  exit 1
-}
-
-screen() { tmux -L "$SOCK" capture-pane -p -t e2e; }
-
-# Waits up to 15 seconds for a text on the screen.
-waitFor() {
-  i=0
-  while [ $i -lt 150 ]; do
-    screen | grep -qF -- "$1" && return 0
-    sleep 0.1
-    i=$((i + 1))
-  done
-  fail "never appeared: $1"
-}
-
-# Waits until a whole line of the screen (trailing spaces aside) appears `2` times.
-waitForLines() {
-  i=0
-  while [ $i -lt 150 ]; do
-    [ "$(screen | sed 's/ *$//' | grep -cxF -- "$1")" -ge "$2" ] && return 0
-    sleep 0.1
-    i=$((i + 1))
-  done
-  fail "never $2 times a line: $1"
-}
-
-keys() { tmux -L "$SOCK" send-keys -t e2e "$@"; }
-
-# SGR mouse reports at a 0-based screen cell: a click, and two of them together for a double click.
-mouse() {
-  # shellcheck disable=SC2086
-  tmux -L "$SOCK" send-keys -t e2e -H $(printf "$1" | od -An -tx1)
-}
-click() { mouse "$(printf '\033[<0;%d;%dM\033[<0;%d;%dm' $(($2 + 1)) $(($1 + 1)) $(($2 + 1)) $(($1 + 1)))"; }
-doubleClick() {
-  c=$(printf '\033[<0;%d;%dM\033[<0;%d;%dm' $(($2 + 1)) $(($1 + 1)) $(($2 + 1)) $(($1 + 1)))
-  mouse "$c$c"
-}
+linesOnScreen() { [ "$(screen | sed 's/ *$//' | grep -cxF -- "$1")" -ge "$2" ]; }
+# Waits up to 15 seconds until a whole line of the screen (trailing spaces aside) shows $2 times.
+waitForLines() { waitUntil 15 "never $2 times a line: $1" linesOnScreen "$1" "$2"; }
 
 # A host program that takes the whole screen (the terminal's alternate screen) until Enter.
 cat > "$DRIVE/FULL.SH" <<'SCRIPT'
@@ -73,15 +26,13 @@ chmod +x "$DRIVE/FULL.SH"
 
 # The wrapper shell shares the terminal's process group with PLIXA (it has no job control), so it
 # catches the Ctrl+C below instead of dying of it, as an interactive shell would not see it at all.
-tmux -L "$SOCK" new-session -d -s e2e -x 80 -y 25 \
-  "env TERM=xterm-256color sh -c 'trap : INT; \"$PLIXA\" --drive C=\"$DRIVE\"; echo LAUNCHER-ENDED \$?; sleep 60'"
+startPane <<EOF
+trap : INT
+"$PLIXA" --drive C="$DRIVE"
+echo LAUNCHER-ENDED \$?
+EOF
 
-waitFor "This is the first time you have run"
-keys Enter
-waitFor "Input administrator password now"
-keys -l "admin"
-keys Enter
-waitFor "Would you like to view your administrator password?"
+firstRunPassword admin
 keys -l n
 waitFor "PLIXA MENU SYSTEM  VERSION 2.2"
 

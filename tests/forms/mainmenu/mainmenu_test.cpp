@@ -39,9 +39,7 @@ struct Menu {
   tk::Toolkit& ui = hui->ui;
 
   explicit Menu(const DriveOptions& options = {}, const std::string& admin = "")
-      : drive(withAdmin(options, admin)), sys(testsupport::makeSystem(drive, *hui)) {
-    sys.configRecord = drive.config();
-    sys.adminPassword = data::trimSpaces(drive.menuRecord(376).password);
+      : drive(withAdmin(options, admin)), sys(testsupport::startedSystem(drive, *hui)) {
     definePasswordForm(ui, sys);
     defineMainMenu(ui, sys);
   }

@@ -24,14 +24,12 @@ struct Shell {
   std::unique_ptr<testsupport::HeadlessUi> hui = testsupport::makeHeadlessUi();
   tk::HeadlessBackend& script = hui->backend;
   tk::Toolkit& ui = hui->ui;
-  System sys = testsupport::makeSystem(drive, *hui);
+  System sys = testsupport::startedSystem(drive, *hui);
   app::CommandRunner commands{ui, drive.machine()};
   std::vector<std::string> log;  // the menu's loads, so a fresh load shows
 
   Shell() {
     std::filesystem::create_directories(drive.hostPath("GAMES/DOOM"));
-    sys.configRecord = drive.config();
-    sys.adminPassword = data::trimSpaces(drive.menuRecord(376).password);
     ui.runCommand = [this](const std::string& line) { return commands.run(line); };
     definePasswordForm(ui, sys);
     defineMainMenu(ui, sys);

@@ -3,8 +3,8 @@
 // the user asks for them); and the input that ends the screen saver.
 // Ours first: curses defines names such as scroll() as macros.
 #include "toolkit/sixel.h"
-#include "cp437/cp437.h"
 #include "toolkit/terminal/terminal_backend.h"
+#include "scratch_term.h"
 
 #include <curses.h>
 #include <fcntl.h>
@@ -28,6 +28,8 @@ namespace {
 
 using tk::InputEvent;
 using Type = tk::InputEvent::Type;
+using termtest::Term;
+using termtest::utf8;
 
 // Sets an environment variable for the life of a scope; null unsets it.
 class EnvVar {
@@ -47,46 +49,6 @@ class EnvVar {
   std::optional<std::string> old_;
 };
 
-// A backend writing to a temporary file and reading from a pipe: no terminal to ask anything.
-class Term {
- public:
-  explicit Term(int rows = 25, int cols = 80) {
-    out_ = std::tmpfile();
-    int fds[2];
-    if (out_ == nullptr || pipe(fds) != 0) throw std::runtime_error("no streams");
-    in_ = fdopen(fds[0], "r");
-    writeFd_ = fds[1];
-    backend = std::make_unique<tk::TerminalBackend>(out_, in_, "xterm-256color", rows, cols);
-    take();
-  }
-  ~Term() {
-    backend.reset();
-    std::fclose(out_);
-    std::fclose(in_);
-    close(writeFd_);
-  }
-  std::string take() {
-    struct stat st;
-    fstat(fileno(out_), &st);
-    std::string bytes(static_cast<std::size_t>(st.st_size - mark_), '\0');
-    if (!bytes.empty() && pread(fileno(out_), bytes.data(), bytes.size(), mark_) != static_cast<ssize_t>(bytes.size()))
-      throw std::runtime_error("short read");
-    mark_ = st.st_size;
-    return bytes;
-  }
-  void send(const std::string& bytes) {
-    if (write(writeFd_, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()))
-      throw std::runtime_error("short write");
-  }
-  std::unique_ptr<tk::TerminalBackend> backend;
-
- private:
-  std::FILE* out_ = nullptr;
-  std::FILE* in_ = nullptr;
-  int writeFd_ = -1;
-  off_t mark_ = 0;
-};
-
 // What curses holds for a terminal cell: the glyph and the curses colours.
 struct Shown {
   char32_t glyph;
@@ -102,12 +64,6 @@ Shown shownAt(int y, int x) {
   short f = COLOR_WHITE, b = COLOR_BLACK;
   if (pair > 0) pair_content(pair, &f, &b);
   return {static_cast<char32_t>(w[0]), f, b};
-}
-
-std::string utf8(char32_t cp) {
-  std::string s;
-  cp437::appendUtf8(s, cp);
-  return s;
 }
 
 constexpr char32_t kUpperHalf = U'\u2580';
