@@ -29,7 +29,9 @@ no menu process is alive then; and the bytes the idle menu writes per clock tick
 few idle seconds.
 
 Usage: startup_bench.py --plixa P --plixaobj P --bare P --waitkey P --starter P [--rounds N]
-                        [--cpu N] [--idle SECONDS] [--smoke] [--show]
+                        [--cpu N] [--idle SECONDS] [--before DIR] [--smoke] [--show]
+--before DIR: the plixa and plixaobj of another build folder (the commit before a change, say) run
+in the same rounds, each on drives of its own, and get rows of their own marked "before".
 --smoke: one round and a short idle time; checks that every start reaches its whole frame and that
 no menu process runs beside a chosen program, and prints no figures worth keeping.
 """
@@ -418,7 +420,35 @@ def status_kib(pid, key):
     raise Failure("no %s in /proc/%d/status" % (key, pid))
 
 
+class Variant:
+    """One build's plixa and plixaobj, with drives of their own (the launcher links its own menu
+    program into the drive it starts on). name: "" for the build measured, "before" for the one
+    it is compared with."""
+
+    def __init__(self, name, plixa, plixaobj, bare, waitkey, base):
+        self.name, self.plixa, self.plixaobj = name, plixa, plixaobj
+        self.menu = Drive([])
+        self.cycle = Drive([(CYCLE_BUTTON, "C:\\BIN", "WAITKEY.EXE")])
+        os.mkdir(os.path.join(self.cycle.root, "BIN"))
+        self.floor = Drive([])
+        shutil.copy(bare, os.path.join(self.floor.root, "plixa", "plixaobj"))
+        shutil.copy(waitkey, os.path.join(self.cycle.root, "BIN", "waitkey"))
+        # As the launcher starts the menu program: the drive map added, the root of the home
+        # drive as the working folder (posix_spawn takes the harness's own: see Bench.plixaobj).
+        self.menu_env = dict(base, PLIXA_DRIVES="C=" + self.menu.root, PLIXA_HOME="C")
+        self.resident = []
+
+    def key(self, kind):
+        return kind + (" " + self.name if self.name else "")
+
+    def remove(self):
+        for drive in (self.menu, self.cycle, self.floor):
+            drive.remove()
+
+
 class Bench:
+    VARIANT_KINDS = ("launcher", "plixaobj", "plixa", "menu back")
+
     def __init__(self, args):
         self.args = args
         # The same terminal type and character set on every machine; no drive map from a plixa
@@ -427,23 +457,16 @@ class Bench:
                 if k not in ("PLIXA_DRIVES", "PLIXA_HOME", "LANGUAGE") and not k.startswith("LC_")}
         base.update(TERM="xterm-256color", LANG="C.UTF-8")
         self.env = base
-        self.menu = Drive([])
-        self.cycle = Drive([(CYCLE_BUTTON, "C:\\BIN", "WAITKEY.EXE")])
-        os.mkdir(os.path.join(self.cycle.root, "BIN"))
-        self.floor = Drive([])
-        shutil.copy(args.bare, os.path.join(self.floor.root, "plixa", "plixaobj"))
-        shutil.copy(args.waitkey, os.path.join(self.cycle.root, "BIN", "waitkey"))
-        # As the launcher starts the menu program: the drive map added, the root of the home
-        # drive as the working folder (posix_spawn takes the harness's own).
-        self.menu_env = dict(base, PLIXA_DRIVES="C=" + self.menu.root, PLIXA_HOME="C")
-        os.chdir(self.menu.root)
-        self.kinds = ("bare", "starter", "launcher", "plixaobj", "plixa", "menu back")
+        self.variants = [Variant("", args.plixa, args.plixaobj, args.bare, args.waitkey, base)]
+        if args.before:
+            self.variants.append(Variant("before", os.path.join(args.before, "plixa"),
+                                         os.path.join(args.before, "plixaobj"), args.bare, args.waitkey, base))
+        self.kinds = ["bare", "starter"] + [v.key(k) for k in self.VARIANT_KINDS for v in self.variants]
         # Each start runs twice a round: free to use every CPU and held to one.
         allowed = sorted(os.sched_getaffinity(0))
         self.cpus = {"all CPUs": set(allowed), "one CPU": {args.cpu if args.cpu is not None else allowed[-1]}}
         self.times = {(m, k): [] for m in self.cpus for k in self.kinds}
         self.frame_bytes = {}
-        self.resident = []
         self.last_run = {}
         self.usage = {k: [] for k in self.kinds}  # resource use of the starts free to use every CPU
         self.hwm = {k: [] for k in self.kinds}  # VmHWM at the first frame (of the first process)
@@ -471,35 +494,36 @@ class Bench:
     def starter(self):
         return self.first_frame("starter", [self.args.starter, self.args.bare], self.env, BARE_TEXTS, b"q")[0]
 
-    def launcher(self):
-        return self.first_frame("launcher", [self.args.plixa, "--drive", "C=" + self.floor.root], self.env,
-                                BARE_TEXTS, b"q", self.floor)[0]
+    def launcher(self, v):
+        return self.first_frame(v.key("launcher"), [v.plixa, "--drive", "C=" + v.floor.root], self.env,
+                                BARE_TEXTS, b"q", v.floor)[0]
 
-    def plixaobj(self):
-        t, run = self.first_frame("plixaobj", [self.args.plixaobj], self.menu_env, MENU_TEXTS, ALT_X, self.menu)
-        if b"THANK YOU FOR USING PLIXA" not in self.menu.read("plixa.bat"):
+    def plixaobj(self, v):
+        os.chdir(v.menu.root)
+        t, run = self.first_frame(v.key("plixaobj"), [v.plixaobj], v.menu_env, MENU_TEXTS, ALT_X, v.menu)
+        if b"THANK YOU FOR USING PLIXA" not in v.menu.read("plixa.bat"):
             run.fail("EXIT did not write the farewell plixa.bat")
         return t
 
-    def plixa(self):
-        t, run = self.first_frame("plixa", [self.args.plixa, "--drive", "C=" + self.menu.root], self.env,
-                                  MENU_TEXTS, ALT_X, self.menu)
+    def plixa(self, v):
+        t, run = self.first_frame(v.key("plixa"), [v.plixa, "--drive", "C=" + v.menu.root], self.env,
+                                  MENU_TEXTS, ALT_X, v.menu)
         if b"THANK YOU FOR USING PLIXA" not in run.output:
             run.fail("EXIT did not end the launcher with the farewell line")
         return t
 
-    def menu_back(self):
-        self.cycle.restore()
-        run = Run([self.args.plixa, "--drive", "C=" + self.cycle.root], self.env)
-        self.last_run["menu back"] = run
+    def menu_back(self, v):
+        v.cycle.restore()
+        run = Run([v.plixa, "--drive", "C=" + v.cycle.root], self.env)
+        self.last_run[v.key("menu back")] = run
         try:
             run.frame(run.start, CYCLE_TEXTS)
             run.send(click(run.screen, CYCLE_BUTTON))
             run.wait_for(b"WAITKEY READY")
-            batch = self.cycle.read("plixa.bat").split(b"\r\n")
+            batch = v.cycle.read("plixa.bat").split(b"\r\n")
             if batch[5:7] != [b"cd C:\\BIN", b"WAITKEY.EXE"] or batch[10] != b"goto recall":
                 run.fail("the button wrote an unexpected plixa.bat: %r" % batch)
-            self.check_resident(run)
+            self.check_resident(v, run)
             run.parse()
             run.screen.reset_marks()
             sent = time.perf_counter()
@@ -511,19 +535,20 @@ class Bench:
         finally:
             run.kill()
 
-    def check_resident(self, run):
+    def check_resident(self, v, run):
         processes = session_processes(run.pid)
-        menu = os.path.realpath(self.args.plixaobj)
-        if any(os.path.realpath(exe) == menu for _, exe in processes):
+        menu = os.path.realpath(v.plixaobj)
+        if any(os.path.realpath(exe) == menu and pid != run.pid for pid, exe in processes):
             run.fail("a menu process runs beside the chosen program: %r" % processes)
         if not any(os.path.basename(exe) == "waitkey" for _, exe in processes):
             run.fail("waitkey is not running: %r" % processes)
-        self.resident.append((status_kib(run.pid, "VmHWM"), status_kib(run.pid, "VmRSS"), processes))
+        v.resident.append((status_kib(run.pid, "VmHWM"), status_kib(run.pid, "VmRSS"), processes))
 
-    def idle(self, seconds):
+    def idle(self, v, seconds):
         """Bursts of output (time after the frame, bytes) while the menu idles."""
-        self.menu.restore()
-        run = Run([self.args.plixaobj], self.menu_env)
+        v.menu.restore()
+        os.chdir(v.menu.root)
+        run = Run([v.plixaobj], v.menu_env)
         bursts = []
         try:
             run.frame(run.start, MENU_TEXTS)
@@ -547,8 +572,11 @@ class Bench:
             run.kill()
 
     def rounds(self, count, keep=True):
-        kinds = [("bare", self.bare), ("starter", self.starter), ("launcher", self.launcher),
-                 ("plixaobj", self.plixaobj), ("plixa", self.plixa), ("menu back", self.menu_back)]
+        kinds = [("bare", self.bare), ("starter", self.starter)]
+        for kind, measure in (("launcher", self.launcher), ("plixaobj", self.plixaobj), ("plixa", self.plixa),
+                              ("menu back", self.menu_back)):
+            for v in self.variants:
+                kinds.append((v.key(kind), lambda measure=measure, v=v: measure(v)))
         modes = list(self.cpus)
         for i in range(count):
             order = kinds[i % len(kinds):] + kinds[:i % len(kinds)]
@@ -564,8 +592,8 @@ class Bench:
 
     def remove(self):
         os.chdir("/")
-        for drive in (self.menu, self.cycle, self.floor):
-            drive.remove()
+        for v in self.variants:
+            v.remove()
 
 
 def ms(t):
@@ -594,13 +622,15 @@ def split_ticks(bursts):
     return ticks, other
 
 
-def report(bench, rounds, bursts, idle_seconds):
+def report(bench, rounds, idles, idle_seconds):
     modes = list(bench.cpus)
     print("PLIXA start-up against a bare ncurses program (%s)" % machine())
     print("Whole process in a fresh 80 x 25 pseudo-terminal, medians of %d alternating rounds. A frame is whole"
           " when row 25" % rounds)
     print("column 80 is drawn and no output follows for %d ms; the time runs to the last output before that"
           " quiet time." % (QUIET * 1e3))
+    if len(bench.variants) > 1:
+        print("Rows marked \"before\" are the programs of %s, started in the same rounds." % bench.args.before)
     print()
     heads = ["%s%s" % (m, " (%d)" % next(iter(bench.cpus[m])) if len(bench.cpus[m]) == 1 else "") for m in modes]
     print("  %-48s %-25s %s" % ("to the whole frame, ms: median (middle half)", heads[0], heads[1]))
@@ -610,36 +640,42 @@ def report(bench, rounds, bursts, idle_seconds):
             ("plixaobj, started as the launcher starts it", "plixaobj"),
             ("plixa --drive C=DIR (launcher and menu program)", "plixa"),
             ("from the key that ends a button's program", "menu back")]
-    for label, key in rows:
-        cells = []
-        for m in modes:
-            v = bench.times[(m, key)]
-            q = statistics.quantiles(v, n=4) if len(v) > 1 else v * 3
-            med, bare = statistics.median(v), statistics.median(bench.times[(m, "bare")])
-            cells.append("%5.2f (%.2f-%.2f) %5.2f x" % (med * 1e3, q[0] * 1e3, q[2] * 1e3, med / bare))
-        print("  %-48s %-25s %s" % (label, cells[0], cells[1]))
+    for label, kind in rows:
+        for v in (bench.variants if kind in Bench.VARIANT_KINDS else bench.variants[:1]):
+            key = v.key(kind)
+            cells = []
+            for m in modes:
+                t = bench.times[(m, key)]
+                q = statistics.quantiles(t, n=4) if len(t) > 1 else t * 3
+                med, bare = statistics.median(t), statistics.median(bench.times[(m, "bare")])
+                cells.append("%5.2f (%.2f-%.2f) %5.2f x" % (med * 1e3, q[0] * 1e3, q[2] * 1e3, med / bare))
+            print("  %-48s %-25s %s" % (label if v.name == "" else "    before", cells[0], cells[1]))
     print()
-    print("  bytes up to the first frame: bare %d, plixaobj %d" % (bench.frame_bytes["bare"],
-                                                                   bench.frame_bytes["plixaobj"]))
-    for key in ("bare", "plixaobj", "plixa"):
+    print("  bytes up to the first frame: bare %d, %s" % (
+        bench.frame_bytes["bare"],
+        ", ".join("%s %d" % (v.key("plixaobj"), bench.frame_bytes[v.key("plixaobj")]) for v in bench.variants)))
+    for key in ["bare"] + [v.key(k) for v in bench.variants for k in ("plixaobj", "plixa")]:
         u = bench.usage[key]
-        print("  %-9s CPU %s and %d page faults over its whole life (to its end after a key or EXIT%s);"
+        launcher = key.startswith("plixa") and not key.startswith("plixaobj")
+        print("  %-16s CPU %s and %d page faults over its whole life (to its end after a key or EXIT%s);"
               " %s %d KiB at the first frame"
               % (key, ms(statistics.median(r.ru_utime + r.ru_stime for r in u)).strip(),
-                 statistics.median(r.ru_minflt for r in u), ", the menu program included" if key == "plixa" else "",
-                 "the launcher's VmHWM" if key == "plixa" else "VmHWM", statistics.median(bench.hwm[key])))
+                 statistics.median(r.ru_minflt for r in u), ", the menu program included" if launcher else "",
+                 "the launcher's VmHWM" if launcher else "VmHWM", statistics.median(bench.hwm[key])))
     print()
-    names = sorted({os.path.basename(exe) for r in bench.resident for _, exe in r[2]})
-    print("  while a button's program runs: the launcher's VmHWM %d KiB (VmRSS %d KiB); processes in the"
-          " session: %s; no menu process"
-          % (statistics.median(r[0] for r in bench.resident), statistics.median(r[1] for r in bench.resident),
-             ", ".join(names)))
-    ticks, other = split_ticks(bursts)
-    print("  idle menu over %.1f s: %d clock ticks of %s bytes (the first draws the whole clock line); other"
-          " output: %s" % (idle_seconds, len(ticks), ", ".join(map(str, ticks)),
-                           "none" if not other else "%d bursts, %s bytes" % (len(other), other)))
-    if len(ticks) > 1:
-        print("  bytes per idle clock tick: %g (median of the ticks after the first)" % statistics.median(ticks[1:]))
+    for v, bursts in zip(bench.variants, idles):
+        names = sorted({os.path.basename(exe) for r in v.resident for _, exe in r[2]})
+        print("  %swhile a button's program runs: the launcher's VmHWM %d KiB (VmRSS %d KiB); processes in the"
+              " session: %s; no menu process"
+              % (v.name + ": " if v.name else "", statistics.median(r[0] for r in v.resident),
+                 statistics.median(r[1] for r in v.resident), ", ".join(names)))
+        ticks, other = split_ticks(bursts)
+        print("  %sidle menu over %.1f s: %d clock ticks of %s bytes (the first draws the whole clock line); other"
+              " output: %s" % (v.name + ": " if v.name else "", idle_seconds, len(ticks), ", ".join(map(str, ticks)),
+                               "none" if not other else "%d bursts, %s bytes" % (len(other), other)))
+        if len(ticks) > 1:
+            print("  %sbytes per idle clock tick: %g (median of the ticks after the first)"
+                  % (v.name + ": " if v.name else "", statistics.median(ticks[1:])))
 
 
 def main():
@@ -654,6 +690,9 @@ def main():
     parser.add_argument("--idle", type=float, default=5.5, help="idle seconds to count tick bytes over")
     parser.add_argument("--smoke", action="store_true")
     parser.add_argument("--show", action="store_true", help="print the screens each start ended its frames with")
+    parser.add_argument("--before", metavar="DIR",
+                        help="a build folder whose plixa and plixaobj are measured in the same rounds, for a"
+                             " before-and-after figure")
     args = parser.parse_args()
     if args.smoke:
         args.rounds, args.idle = 1, 1.5
@@ -663,11 +702,17 @@ def main():
             print("startup_bench: --%s %s is not a program; build first (make)" % (name, path), file=sys.stderr)
             return 2
         setattr(args, name, path)
+    if args.before:
+        args.before = os.path.abspath(args.before)
+        for name in ("plixa", "plixaobj"):
+            if not os.access(os.path.join(args.before, name), os.X_OK):
+                print("startup_bench: --before %s holds no %s" % (args.before, name), file=sys.stderr)
+                return 2
     bench = Bench(args)
     try:
         bench.rounds(1 if args.smoke else 3, keep=False)  # installs the help file and link, warms caches
         bench.rounds(args.rounds)
-        bursts = bench.idle(args.idle)
+        idles = [bench.idle(v, args.idle) for v in bench.variants]
     except Failure as e:
         print("startup_bench: FAILED: %s" % e, file=sys.stderr)
         return 1
@@ -681,7 +726,7 @@ def main():
         print("startup_bench --smoke: every start reached its whole frame; the menu came back after the"
               " chosen program; no menu process ran beside it")
         return 0
-    report(bench, args.rounds, bursts, args.idle)
+    report(bench, args.rounds, idles, args.idle)
     return 0
 
 

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
-#include <iostream>
+#include <sstream>
 #include <string>
 
 #include "app/commands.h"
@@ -35,12 +35,30 @@ struct PreviewForms : app::SaverForms {
 
 // Everything that uses the terminal lives in here, so that the terminal is restored by the time
 // an error is reported.
-int run(bool saverOnly) {
+// The saver's font, its notes kept in `notes`.
+std::shared_ptr<const tk::Font> saverFont(std::string& notes) {
+  std::ostringstream out;
+  auto font = saver::saverFont(out);
+  notes += out.str();
+  return font;
+}
+
+// Notes that arise while the terminal is the menu's go out after it has been given back. No
+// iostream here: its standard streams and locale cost a start 0.1 ms before anything is shown.
+int run(bool saverOnly, std::string& lateNotes) {
   // Notes go out before the terminal is taken over, where the user can still read them.
   std::string problem;
   const int idleSeconds = app::saverIdleSeconds(std::getenv(app::kIdleVariable), problem);
-  if (!problem.empty()) std::cerr << "plixaobj: " << problem << "\n";
-  auto font = saver::saverFont(std::cerr);
+  if (!problem.empty()) std::fprintf(stderr, "plixaobj: %s\n", problem.c_str());
+  // The saver's font is read and unpacked when the saver first runs, not at every start of the
+  // menu; a start only makes sure there is one to read, so a missing font is still told here.
+  const bool fontLater = !saverOnly && saver::anyReadable(saver::kConsoleFonts);
+  std::shared_ptr<const tk::Font> font;
+  if (!fontLater) {
+    std::string notes;
+    font = saverFont(notes);
+    std::fputs(notes.c_str(), stderr);
+  }
 
   dos::Machine machine = dos::Machine::fromEnvironment();
   app::DosFileSystemView disks(machine);
@@ -54,7 +72,9 @@ int run(bool saverOnly) {
   sys.ui = &ui;
   sys.machine = &machine;
   sys.saverTicks = static_cast<std::int16_t>(idleSeconds);
-  sys.runScreenSaver = [&sys, font] { app::runScreenSaver(sys, font); };
+  sys.runScreenSaver = [&sys, &lateNotes, font, fontLater] {
+    app::runScreenSaver(sys, fontLater ? saverFont(lateNotes) : font);
+  };
   if (saverOnly) {
     PreviewForms forms(sys);
     saver::ToolkitScreen screen(ui);
@@ -84,14 +104,17 @@ int main(int argc, char** argv) {
     }
   }
   std::string failure;
+  std::string lateNotes;
   try {
-    const int status = run(saverOnly);
+    const int status = run(saverOnly, lateNotes);
     dropPendingInput();
+    std::fputs(lateNotes.c_str(), stderr);
     return status;
   } catch (...) {
     failure = app::runTimeErrorText(std::current_exception());
   }
   dropPendingInput();
+  std::fputs(lateNotes.c_str(), stderr);
   // A non-zero status tells the launcher not to run the previous choice again.
   std::fprintf(stderr, "PLIXA: run-time error: %s\n", cp437::toConsoleUtf8(failure).c_str());
   return 1;

@@ -1,8 +1,5 @@
 #include "data/records.h"
 
-#include <openssl/crypto.h>
-#include <openssl/evp.h>
-
 #include <algorithm>
 #include <stdexcept>
 
@@ -26,29 +23,6 @@ std::int16_t getInt16(const std::string& bytes, std::size_t offset) {
 std::string padded(const std::string& bytes, std::size_t size) {
   std::string out = bytes.substr(0, size);
   out.resize(size, '\0');
-  return out;
-}
-
-// The digest's salt and cost. Changing either makes every stored password unreadable.
-constexpr const char kSalt[] = "PLIXA MENU SYSTEM 2.2 / password field";
-constexpr int kIterations = 160000;  // about 50 ms a digest on the build machine
-constexpr int kFirstPrintable = 33;  // "!"
-constexpr int kPrintableCount = 94;  // "!" .. "~"
-
-std::string digest(const std::string& text) {
-  unsigned char raw[40];
-  if (PKCS5_PBKDF2_HMAC(text.data(), static_cast<int>(text.size()),
-                        reinterpret_cast<const unsigned char*>(kSalt), sizeof kSalt - 1, kIterations,
-                        EVP_sha256(), sizeof raw, raw) != 1) {
-    throw std::runtime_error("Password digest failed");
-  }
-  // Two bytes per character keeps the bias of the reduction below 0.2%.
-  std::string out;
-  for (std::size_t i = 0; i < 20; ++i) {
-    const unsigned v = static_cast<unsigned>(raw[2 * i]) << 8 | raw[2 * i + 1];
-    out.push_back(static_cast<char>(kFirstPrintable + static_cast<int>(v % kPrintableCount)));
-  }
-  OPENSSL_cleanse(raw, sizeof raw);
   return out;
 }
 
@@ -201,20 +175,6 @@ std::string pageListEntry(int page, const std::string& storedTitle) {
   return "PAGE " + std::to_string(page) + " " + storedTitle;
 }
 
-std::string codePassword(int mode, const std::string& text) {
-  if (mode != 1) return text;
-  return digest(trimSpaces(text));
-}
-
-bool digestMatches(const std::string& digest, const std::string& storedField) {
-  const std::string stored = trimSpaces(storedField);
-  return stored.size() == digest.size() && CRYPTO_memcmp(stored.data(), digest.data(), stored.size()) == 0;
-}
-
-bool passwordMatches(const std::string& typed, const std::string& storedField) {
-  return digestMatches(codePassword(1, typed), storedField);
-}
-
 std::string menuStorePath(char drive) { return std::string(1, drive) + ":\\plixa\\menustor.dat"; }
 std::string menuConfigPath(char drive) { return std::string(1, drive) + ":\\plixa\\menucnfg.dat"; }
 std::string pageConfigPath(char drive) { return std::string(1, drive) + ":\\plixa\\pgecnfg.dat"; }
@@ -245,10 +205,10 @@ namespace {
 
 template <typename Record>
 std::vector<Record> readRecords(const dos::Machine& m, const std::string& path, long first, long count) {
-  const dos::RecordFile file(m, path, Record::kSize);
   std::vector<Record> out;
   out.reserve(static_cast<std::size_t>(count));
-  for (long n = first; n < first + count; ++n) out.push_back(Record::fromBytes(file.read(n)));
+  for (const std::string& bytes : dos::RecordFile(m, path, Record::kSize).read(first, count))
+    out.push_back(Record::fromBytes(bytes));
   return out;
 }
 

@@ -118,8 +118,8 @@ void writeMenuRecord(const dos::Machine& m, char drive, long record, const MenuR
 ConfigRecord readConfigRecord(const dos::Machine& m, char drive);
 void writeConfigRecord(const dos::Machine& m, char drive, const ConfigRecord& r);
 PageTitleRecord readPageTitle(const dos::Machine& m, char drive, long page);
-// Consecutive records from `first`, the file opened once for all of them (a page of buttons,
-// the page list).
+// Consecutive records from `first`, the file opened and read once for all of them (a page of
+// buttons, the page list).
 std::vector<MenuRecord> readMenuRecords(const dos::Machine& m, char drive, long first, long count);
 std::vector<PageTitleRecord> readPageTitles(const dos::Machine& m, char drive, long first, long count);
 void writePageTitle(const dos::Machine& m, char drive, long page, const PageTitleRecord& r);

@@ -120,13 +120,15 @@ class RecordFile {
   std::size_t recordLength() const { return length_; }
   // recordLength bytes; a record past the end (or the short tail of one) reads as zero bytes.
   std::string read(long record) const;
+  // `count` records from `first` on, read in one go, each as read(record) would give it.
+  std::vector<std::string> read(long first, long count) const;
   // Writes recordLength bytes (bytes is cut or zero-padded); past the end the file grows.
   void write(long record, const std::string& bytes) const;
   long recordCount() const;  // whole records in the file
   long byteCount() const;    // the file's length in bytes
 
  private:
-  std::string readRecord(long record) const;
+  std::vector<std::string> readRecords(long first, long count) const;
   void writeRecord(long record, const std::string& bytes) const;
 
   std::string dos_;

@@ -136,31 +136,37 @@ RecordFile::RecordFile(const Machine& machine, const std::string& dosPath, std::
     : dos_(dosPath), host_(aboutFile(dosPath, [&] { return machine.hostPath(dosPath); })), length_(recordLength) {
   aboutFile(dos_, [&] {
     if (length_ == 0) throw DosError(ErrorCode::BadRecordLength);
-    if (detail::isHostDirectory(host_)) throw DosError(ErrorCode::AccessDenied);
-    if (detail::isHostFile(host_)) return;
+    struct stat st;
+    const bool exists = ::stat(host_.c_str(), &st) == 0;
+    if (exists && S_ISDIR(st.st_mode)) throw DosError(ErrorCode::AccessDenied);
+    if (exists && S_ISREG(st.st_mode)) return;
     if (!create) fail(ENOENT, host_);
     Fd fd(::open(host_.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666));
     if (fd.get() < 0) fail(errno, host_);
   });
 }
 
-std::string RecordFile::read(long record) const {
-  return aboutFile(dos_, [&] { return readRecord(record); });
+std::string RecordFile::read(long record) const { return std::move(read(record, 1).front()); }
+
+std::vector<std::string> RecordFile::read(long first, long count) const {
+  return aboutFile(dos_, [&] { return readRecords(first, count); });
 }
 
 void RecordFile::write(long record, const std::string& bytes) const {
   aboutFile(dos_, [&] { writeRecord(record, bytes); });
 }
 
-std::string RecordFile::readRecord(long record) const {
-  if (record < 1) throw DosError(ErrorCode::BadRecordNumber);
+std::vector<std::string> RecordFile::readRecords(long first, long count) const {
+  if (first < 1 || count < 1) throw DosError(ErrorCode::BadRecordNumber);
   Fd fd(::open(host_.c_str(), O_RDONLY | O_CLOEXEC));
   if (fd.get() < 0) fail(errno, host_);
-  std::string bytes(length_, '\0');
-  const off_t at = static_cast<off_t>(record - 1) * static_cast<off_t>(length_);
+  // One read for the whole run of records: a page of buttons or the page list is one call.
+  const std::size_t size = static_cast<std::size_t>(count) * length_;
+  std::string bytes(size, '\0');
+  const off_t at = static_cast<off_t>(first - 1) * static_cast<off_t>(length_);
   std::size_t done = 0;
-  while (done < length_) {
-    const ssize_t n = ::pread(fd.get(), bytes.data() + done, length_ - done, at + static_cast<off_t>(done));
+  while (done < size) {
+    const ssize_t n = ::pread(fd.get(), bytes.data() + done, size - done, at + static_cast<off_t>(done));
     if (n < 0) {
       if (errno == EINTR) continue;
       fail(errno, host_);
@@ -168,7 +174,10 @@ std::string RecordFile::readRecord(long record) const {
     if (n == 0) break;  // past the end: the rest stays zero bytes
     done += static_cast<std::size_t>(n);
   }
-  return bytes;
+  std::vector<std::string> records;
+  records.reserve(static_cast<std::size_t>(count));
+  for (std::size_t i = 0; i < size; i += length_) records.push_back(bytes.substr(i, length_));
+  return records;
 }
 
 void RecordFile::writeRecord(long record, const std::string& bytes) const {
@@ -186,6 +195,12 @@ void RecordFile::writeRecord(long record, const std::string& bytes) const {
   if (at < before.st_size) {
     old.resize(static_cast<std::size_t>(std::min<off_t>(before.st_size - at, static_cast<off_t>(length_))));
     if (::pread(fd.get(), old.data(), old.size(), at) != static_cast<ssize_t>(old.size())) fail(errno, host_);
+  }
+  // A record that holds these bytes already is left alone: the main menu stores its colour
+  // choices as it loads, and the file's times and the disk need not hear of it.
+  if (old == whole) {
+    if (::close(fd.release()) != 0) fail(errno, host_);
+    return;
   }
   try {
     writeAll(fd.get(), whole, at, host_);

@@ -66,11 +66,13 @@ static Resolved resolve(const Machine& machine, const std::string& dosPathGiven)
   // a name would reach the host as "..", the folder above the drive's root.
   const std::string rest = splitDrive(dosPath.substr(0, dosPath.find('\0')), drive);
   const DriveMap& drives = machine.drives();
-  drive = readyDrive(drives, drive ? drive : machine.currentDrive());
+  drive = detail::upper(drive ? drive : machine.currentDrive());
+  if (!drives.isMapped(drive)) throw DosError(ErrorCode::InvalidDrive);
 
   std::vector<std::string> parts;
   if (rest.empty() || (rest[0] != '\\' && rest[0] != '/')) {
-    const std::string current = machine.currentDirectory(drive);  // "C:\A\B"
+    // "C:\A\B"; the current drive's own needs no readiness check here: that comes below.
+    const std::string current = drive == machine.currentDrive() ? machine.currentDirectory() : machine.currentDirectory(drive);
     parts = detail::splitAny(current.substr(3), "\\");
   }
   for (const std::string& piece : detail::splitAny(rest, "\\/")) {
@@ -83,6 +85,12 @@ static Resolved resolve(const Machine& machine, const std::string& dosPathGiven)
   }
 
   Resolved r{drive, {}, {}, drives.hostRoot(drive)};
+  // An entry found in the root shows the drive ready; only a path that finds none there (or names
+  // the root itself) asks the host about the root. Paths are resolved at every file access.
+  auto requireReady = [&] {
+    if (!drives.isReady(drive)) throw DosError(ErrorCode::DriveNotReady);
+  };
+  if (parts.empty()) requireReady();
   std::string folder = r.hostRoot;
   bool onHost = true;
   for (const std::string& piece : parts) {
@@ -93,6 +101,7 @@ static Resolved resolve(const Machine& machine, const std::string& dosPathGiven)
         r.parts.push_back(std::move(*entry));
         continue;
       }
+      if (r.parts.empty()) requireReady();
       onHost = false;
     }
     r.parts.push_back(hostTextOf(piece));  // a new name keeps the case it was given

@@ -1,7 +1,7 @@
 #include "dos/programs.h"
 
-#include <fcntl.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -135,13 +135,6 @@ ChildStatus runChild(const std::string& hostProgram, const std::vector<std::stri
   for (std::string& a : argvStrings) shArgv.push_back(a.data());
   shArgv.push_back(nullptr);
 
-  // The child reports a failed chdir or exec through this pipe; it closes unread on a good exec.
-  int report[2];
-  if (::pipe2(report, O_CLOEXEC) != 0) {
-    status.error = std::strerror(errno);
-    return status;
-  }
-
   // Like a shell, the interpreter lets the keyboard's interrupt reach the child only. SIGCHLD
   // inherited as ignored would reap the child unseen and lose its exit status.
   struct sigaction ignore {}, deflt {}, oldInt {}, oldQuit {}, oldChld {};
@@ -169,53 +162,40 @@ ChildStatus runChild(const std::string& hostProgram, const std::vector<std::stri
   if (oldHup.sa_handler != SIG_IGN) ::sigaction(SIGHUP, &passOn, nullptr);
   g_passedOn = 0;
 
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    ::close(report[0]);
-    for (int sig : {SIGINT, SIGQUIT, SIGPIPE, SIGTERM, SIGHUP, SIGTSTP, SIGTTIN, SIGTTOU, SIGCHLD})
-      ::sigaction(sig, &deflt, nullptr);
-    sigset_t none;
-    sigemptyset(&none);
-    ::sigprocmask(SIG_SETMASK, &none, nullptr);
-    int error = 0;
-    if ((inputFd >= 0 && ::dup2(inputFd, STDIN_FILENO) < 0) || (outputFd >= 0 && ::dup2(outputFd, STDOUT_FILENO) < 0)) {
-      error = errno;
-    } else if (::chdir(hostWorkingFolder.c_str()) != 0) {
-      error = errno;
-    } else {
-      ::execve(hostProgram.c_str(), argv.data(), envp.data());
-      error = errno;
-      if (error == ENOEXEC) {
-        ::execve(sh.c_str(), shArgv.data(), envp.data());
-        error = errno;
-      }
-    }
-    ssize_t ignored = ::write(report[1], &error, sizeof error);
-    (void)ignored;
-    ::_exit(127);
-  }
-  ::close(report[1]);
-  g_waitedChild = pid > 0 ? pid : 0;
+  // posix_spawn rather than fork: the child shares our memory until its exec (vfork), so starting
+  // it costs no copy of this process's page tables, and a failed chdir or exec comes back as the
+  // error number. The child gets the default action for the signals a shell resets, and no
+  // signal blocked.
+  posix_spawn_file_actions_t actions;
+  posix_spawnattr_t attributes;
+  ::posix_spawn_file_actions_init(&actions);
+  ::posix_spawnattr_init(&attributes);
+  if (inputFd >= 0) ::posix_spawn_file_actions_adddup2(&actions, inputFd, STDIN_FILENO);
+  if (outputFd >= 0) ::posix_spawn_file_actions_adddup2(&actions, outputFd, STDOUT_FILENO);
+  ::posix_spawn_file_actions_addchdir_np(&actions, hostWorkingFolder.c_str());
+  sigset_t defaults, none;
+  sigemptyset(&defaults);
+  for (int sig : {SIGINT, SIGQUIT, SIGPIPE, SIGTERM, SIGHUP, SIGTSTP, SIGTTIN, SIGTTOU, SIGCHLD}) sigaddset(&defaults, sig);
+  sigemptyset(&none);
+  ::posix_spawnattr_setsigdefault(&attributes, &defaults);
+  ::posix_spawnattr_setsigmask(&attributes, &none);
+  ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+  pid_t pid = 0;
+  int error = ::posix_spawn(&pid, hostProgram.c_str(), &actions, &attributes, argv.data(), envp.data());
+  if (error == ENOEXEC) error = ::posix_spawn(&pid, sh.c_str(), &actions, &attributes, shArgv.data(), envp.data());
+  ::posix_spawnattr_destroy(&attributes);
+  ::posix_spawn_file_actions_destroy(&actions);
+  g_waitedChild = error == 0 ? pid : 0;
   ::sigprocmask(SIG_SETMASK, &oldMask, nullptr);
-  if (pid < 0) {
-    status.error = std::strerror(errno);
-    ::close(report[0]);
+  if (error != 0) {
+    status.error = std::strerror(error);
   } else {
-    int error = 0;
-    ssize_t n;
-    do n = ::read(report[0], &error, sizeof error);
-    while (n < 0 && errno == EINTR);
-    ::close(report[0]);
     int wstatus = 0;
     while (::waitpid(pid, &wstatus, 0) < 0 && errno == EINTR) {
     }
-    if (n == static_cast<ssize_t>(sizeof error)) {
-      status.error = std::strerror(error);
-    } else {
-      status.started = true;
-      if (WIFEXITED(wstatus)) status.exitCode = WEXITSTATUS(wstatus);
-      if (WIFSIGNALED(wstatus)) status.signal = WTERMSIG(wstatus);
-    }
+    status.started = true;
+    if (WIFEXITED(wstatus)) status.exitCode = WEXITSTATUS(wstatus);
+    if (WIFSIGNALED(wstatus)) status.signal = WTERMSIG(wstatus);
   }
   ::sigprocmask(SIG_BLOCK, &endSignals, nullptr);
   g_waitedChild = 0;

@@ -115,18 +115,23 @@ std::vector<std::string> installHomeDrive(const dos::Machine& machine, char driv
       throw errno == EACCES || errno == EROFS ? dos::DosError(dos::ErrorCode::AccessDenied) : dos::DosError::fromHost(errno);
     created.push_back(folder);
   }
+  // A file's fresh contents are made only when it is missing: on a drive in use all of them exist,
+  // and this runs before every start of the menu.
   const struct {
     std::string path;
-    std::string bytes;
+    std::string (*bytes)(char drive);
   } files[] = {
-      {data::menuStorePath(d), data::recordFileBytes(freshMenuStore(d))},
-      {data::menuConfigPath(d), freshMenuConfig(d).toBytes()},
-      {data::pageConfigPath(d), data::recordFileBytes(freshPageTitles())},
-      {data::helpFilePath(d), helpFileText()},
-      {data::launchBatchPath(d), freshLaunchBatch(d)},
+      {data::menuStorePath(d), [](char c) { return data::recordFileBytes(freshMenuStore(c)); }},
+      {data::menuConfigPath(d), [](char c) { return freshMenuConfig(c).toBytes(); }},
+      {data::pageConfigPath(d), [](char) { return data::recordFileBytes(freshPageTitles()); }},
+      {data::helpFilePath(d), [](char) { return helpFileText(); }},
+      {data::launchBatchPath(d), [](char c) { return freshLaunchBatch(c); }},
   };
-  for (const auto& f : files)
-    if (dos::createFileExclusively(machine, f.path, f.bytes)) created.push_back(machine.absolute(f.path));
+  for (const auto& f : files) {
+    struct stat st;
+    if (::lstat(machine.hostPath(f.path).c_str(), &st) == 0) continue;
+    if (dos::createFileExclusively(machine, f.path, f.bytes(d))) created.push_back(machine.absolute(f.path));
+  }
   return created;
 }
 

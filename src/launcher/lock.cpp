@@ -56,10 +56,16 @@ DriveLock::DriveLock(const dos::Machine& machine, char drive) {
   while (rc != 0 && errno == EINTR);
   if (rc == 0) {
     state_ = State::Held;
+    // Written over the last holder's id, and cut to length only when that was longer: emptying
+    // the file first gave its block back to the file system (a discard on some disks) at every
+    // start, only to take a new one. A reader meanwhile sees this id at the start either way.
     const std::string pid = std::to_string(::getpid()) + "\n";
-    if (::ftruncate(fd_, 0) == 0) {
-      const ssize_t written = ::pwrite(fd_, pid.data(), pid.size(), 0);
-      (void)written;  // the id is for the other's message only; the lock holds without it
+    char last[32];
+    const ssize_t had = ::pread(fd_, last, sizeof last, 0);
+    if (::pwrite(fd_, pid.data(), pid.size(), 0) == static_cast<ssize_t>(pid.size()) &&
+        had > static_cast<ssize_t>(pid.size())) {
+      const int cut = ::ftruncate(fd_, static_cast<off_t>(pid.size()));
+      (void)cut;  // the id is for the other's message only; the lock holds without it
     }
     return;
   }

@@ -1,5 +1,6 @@
 #include "font_file.h"
 
+#include <unistd.h>
 #include <zlib.h>
 
 namespace saver {
@@ -63,6 +64,12 @@ std::shared_ptr<const tk::Font> loadCp437Font(const std::vector<std::string>& ca
 std::shared_ptr<const tk::Font> saverFont(std::ostream& notes) {
   static const std::shared_ptr<const tk::Font> font = loadCp437Font(kConsoleFonts, notes);
   return font;
+}
+
+bool anyReadable(const std::vector<std::string>& candidates) {
+  for (const std::string& path : candidates)
+    if (::access(path.c_str(), R_OK) == 0) return true;
+  return false;
 }
 
 }  // namespace saver

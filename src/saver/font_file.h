@@ -30,5 +30,8 @@ std::shared_ptr<const tk::Font> loadCp437Font(const std::vector<std::string>& ca
 
 // loadCp437Font over kConsoleFonts, done once for the program.
 std::shared_ptr<const tk::Font> saverFont(std::ostream& notes);
+// Whether one of the candidates can be opened for reading: a start that will not show the saver
+// yet can leave the reading (and unpacking) to its first run.
+bool anyReadable(const std::vector<std::string>& candidates);
 
 }  // namespace saver

@@ -238,6 +238,8 @@ TEST(CodePassword, DigestIsTwentyPrintableCharactersAboveSpace) {
     EXPECT_LE(c, 126);
   }
   EXPECT_EQ(data::codePassword(1, "secret"), a);      // deterministic
+  // The very digest every stored password was made with: PBKDF2-HMAC-SHA256 of the trimmed text.
+  EXPECT_EQ(a, "Ou(b?3_H.e;?gm(a]0]x");
   EXPECT_EQ(data::codePassword(1, "  secret "), a);   // the text is trimmed first
   EXPECT_NE(data::codePassword(1, "Secret"), a);      // case counts
   EXPECT_NE(data::codePassword(1, "secret1"), a);

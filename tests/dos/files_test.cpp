@@ -2,6 +2,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -104,8 +105,37 @@ TEST(RecordFileTest, ReadsZerosPastTheEndAndGrowsOnWrite) {
   EXPECT_EQ(file.read(3), std::string(5, 'z') + std::string(5, '\0'));
   EXPECT_EQ(file.recordCount(), 2);
   EXPECT_EQ(file.byteCount(), 25);
+  // A run of records in one read, past the end as well.
+  EXPECT_EQ(file.read(2, 3), (std::vector<std::string>{std::string(10, 'z'), std::string(5, 'z') + std::string(5, '\0'),
+                                                        std::string(10, '\0')}));
+  EXPECT_EQ(errorOf([&] { file.read(0, 2); }), dos::ErrorCode::BadRecordNumber);
   // The same file reached in another letter case.
   EXPECT_EQ(dos::RecordFile(machine, "c:\\data.dat", 5).read(5), std::string(5, 'z'));
+}
+
+TEST(RecordFileTest, AWriteOfTheBytesAlreadyThereLeavesTheFileAlone) {
+  Scratch scratch;
+  const dos::Machine machine = dostest::machineOver(scratch);
+  scratch.write("C/DATA.DAT", std::string(10, 'a') + "bbbbb");
+  const dos::RecordFile file(machine, "C:\\DATA.DAT", 10);
+  const std::string host = scratch.at("C/DATA.DAT");
+  const struct timespec longAgo[2] = {{1000, 0}, {1000, 0}};
+  auto modified = [&] {
+    struct stat st {};
+    ::stat(host.c_str(), &st);
+    return st.st_mtim.tv_sec;
+  };
+  ASSERT_EQ(::utimensat(AT_FDCWD, host.c_str(), longAgo, 0), 0);
+  file.write(1, std::string(10, 'a'));
+  EXPECT_EQ(modified(), 1000);
+  // A short last record is written out whole, though it reads as the same bytes.
+  file.write(2, "bbbbb");
+  EXPECT_NE(modified(), 1000);
+  EXPECT_EQ(scratch.read("C/DATA.DAT"), std::string(10, 'a') + "bbbbb" + std::string(5, '\0'));
+  ASSERT_EQ(::utimensat(AT_FDCWD, host.c_str(), longAgo, 0), 0);
+  file.write(1, "aaaaaaaaaA");
+  EXPECT_NE(modified(), 1000);
+  EXPECT_EQ(scratch.read("C/DATA.DAT"), "aaaaaaaaaAbbbbb" + std::string(5, '\0'));
 }
 
 TEST(RecordFileTest, AWriteThatFailsPartWayLeavesTheFileAsItWas) {

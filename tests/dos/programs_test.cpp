@@ -3,6 +3,9 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <sstream>
+#include <string>
+
 #include "dos/programs.h"
 #include "scratch.h"
 
@@ -137,6 +140,38 @@ TEST(ChildTest, KeepsTheExitStatusWhenChildSignalsAreIgnored) {
   EXPECT_TRUE(st.started);
   EXPECT_EQ(st.exitCode, 3);
   EXPECT_EQ(after.sa_handler, SIG_IGN);  // the caller's setting is given back
+}
+
+TEST(ChildTest, StartsWithTheSignalsAShellResetsAtTheirDefaultAndNoneBlocked) {
+  // Run under nohup, or with SIGPIPE ignored by a parent, the launcher must not hand that on:
+  // the user's program gets the default actions and an empty signal mask.
+  Scratch s;
+  // exec: the shell hands its masks on unchanged, and blocks every signal while it forks.
+  s.script("signals", "exec sed -n 's/^\\(Sig[BI][lg][kn]\\):[[:space:]]*/\\1 /p' /proc/self/status > \"$0.out\"");
+  struct sigaction ignore {}, oldHup {}, oldPipe {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  ::sigaction(SIGHUP, &ignore, &oldHup);
+  ::sigaction(SIGPIPE, &ignore, &oldPipe);
+  sigset_t usr1, oldMask;
+  sigemptyset(&usr1);
+  sigaddset(&usr1, SIGUSR1);
+  ::sigprocmask(SIG_BLOCK, &usr1, &oldMask);
+  const dos::ChildStatus st = dos::runChild(s.at("signals"), {}, s.path(), {"PATH=/usr/bin:/bin"});
+  ::sigprocmask(SIG_SETMASK, &oldMask, nullptr);
+  ::sigaction(SIGHUP, &oldHup, nullptr);
+  ::sigaction(SIGPIPE, &oldPipe, nullptr);
+  ASSERT_TRUE(st.started);
+  EXPECT_EQ(st.exitCode, 0);
+  // The masks as /proc shows them: bit n - 1 for signal n. Signals 1 to 31 are the ones programs
+  // and users send; the C library keeps some above them for itself.
+  std::string blocked, ignored;
+  std::istringstream lines(s.read("signals.out"));
+  for (std::string name, mask; lines >> name >> mask;) (name == "SigBlk" ? blocked : ignored) = mask;
+  ASSERT_EQ(blocked.size(), 16u);
+  ASSERT_EQ(ignored.size(), 16u);
+  EXPECT_EQ(std::stoull(blocked, nullptr, 16), 0u);
+  EXPECT_EQ(std::stoull(ignored, nullptr, 16) & 0x7fffffffu, 0u) << "ignored: " << ignored;
 }
 
 }  // namespace

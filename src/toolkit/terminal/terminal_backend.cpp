@@ -203,8 +203,12 @@ void TerminalBackend::start(std::FILE* out, std::FILE* in, const char* term, int
   leaveok(stdscr, TRUE);
   curs_set(0);
   if (has_colors() && start_color() == OK) {
-    assume_default_colors(COLOR_WHITE, COLOR_BLACK);
     colours_ = COLORS >= 16 ? 16 : 8;
+    // ncurses ends every update by setting the terminal back to pair 0's colours, and the next
+    // update sets its own again: 34 of an idle clock tick's 36 bytes. Pair 0 in the colours of the
+    // clock line, bright white on black, leaves a tick its digit and a cursor move.
+    restFore_ = colours_ == 16 ? 15 : 7;
+    assume_default_colors(colours_ == 16 ? 15 : COLOR_WHITE, COLOR_BLACK);
   }
   mouseinterval(0);
   useMouse();
@@ -244,7 +248,7 @@ void TerminalBackend::colourOf(int fore, int back, unsigned& attrs, short& pair)
     fore &= 7;
     back &= 7;
   }
-  if (fore == 7 && back == 0) return;  // the default pair is white on black
+  if (fore == restFore_ && back == 0) return;  // pair 0
   short& slot = pairs_[fore + 16 * back];
   if (slot == 0) {
     if (nextPair_ >= COLOR_PAIRS || nextPair_ > 0x7FFF) return;  // out of pairs: plain colours
@@ -293,11 +297,16 @@ void TerminalBackend::drawNotice() {
   werase(stdscr);
   std::vector<std::string> lines = smallTerminalNotice(COLS, LINES);
   int top = LINES > static_cast<int>(lines.size()) ? (LINES - static_cast<int>(lines.size())) / 2 : 0;
+  unsigned attrs;
+  short pair;
+  colourOf(7, 0, attrs, pair);  // plain white on black, whatever pair 0 is
+  wattr_set(stdscr, attrs, pair, nullptr);
   for (std::size_t i = 0; i < lines.size() && top + static_cast<int>(i) < LINES; ++i) {
     int width = static_cast<int>(lines[i].size());
     int left = COLS > width ? (COLS - width) / 2 : 0;
     mvwaddnstr(stdscr, top + static_cast<int>(i), left, lines[i].c_str(), COLS - left);
   }
+  wattr_set(stdscr, A_NORMAL, 0, nullptr);
 }
 
 void TerminalBackend::redraw() {

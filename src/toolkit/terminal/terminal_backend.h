@@ -135,6 +135,7 @@ class TerminalBackend : public Backend, public PixelPresenter {
   bool tooSmall_ = false;
   int rowOff_ = 0, colOff_ = 0;
   int colours_ = 0;  // 16, 8 or 0 (no colour)
+  int restFore_ = 7;  // the DOS foreground of pair 0, on black (see the constructor)
   std::array<short, 256> pairs_{};  // DOS fore + 16 * back -> colour pair, 0 = not yet made
   int nextPair_ = 1;
   DoubleClickDetector clicks_;

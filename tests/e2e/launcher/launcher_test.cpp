@@ -253,9 +253,11 @@ TEST(LauncherTest, ASecondLauncherOnTheSameDriveIsRefusedAndTheFirstGoesOn) {
   tmp.script("C/plixa/plixaobj", "touch menu-up; while [ ! -e go ]; do sleep 0.02; done\n"
                                  "cp " + tmp.at("farewell.bat") + " new.bat && mv new.bat plixa.bat");
   tmp.write("C/plixa.bat", launchFile("REM", "REM", "REM", "goto end"));
+  tmp.write("C/plixa/plixa.lck", "4000000000 left by a launcher long gone\n");
   const std::vector<std::string> args{"--drive", "C=" + tmp.at("C")};
   const Process first = start(tmp, PLIXA_LAUNCHER, args, tmp.at("."), "/dev/null", "1");
   ASSERT_TRUE(appears(tmp.at("C/menu-up")));
+  EXPECT_EQ(tmp.read("C/plixa/plixa.lck"), std::to_string(first.pid) + "\n");  // the old id wholly replaced
   const auto before = contents(tmp.at("C"));
 
   const Result second = run(tmp, PLIXA_LAUNCHER, args, tmp.at("."));

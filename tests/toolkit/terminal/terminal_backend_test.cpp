@@ -106,6 +106,18 @@ TEST(TerminalBackend, WritesOnlyWhatChanged) {
   std::string one = t.take();
   EXPECT_NE(one.find(utf8(U'\u2588')), std::string::npos);
   EXPECT_LT(one.size(), 64u);  // a move, the colours, the glyph and the colour reset
+
+  // Bright white on black, the colours of a clock line, are the ones the terminal rests in between
+  // updates: a change in them is a move and the glyph, with no colour set before or after.
+  s.at(1, 10) = {'5', 15, 0};
+  t.backend->present(s);
+  t.take();
+  s.at(1, 10).ch = '6';
+  t.backend->present(s);
+  const std::string tick = t.take();
+  EXPECT_NE(tick.find('6'), std::string::npos);
+  EXPECT_EQ(tick.find('m'), std::string::npos) << tick;  // no SGR sequence
+  EXPECT_LE(tick.size(), 16u) << tick;
 }
 
 TEST(TerminalBackend, ScreenIsCentredAndMouseCellsFollow) {
@@ -155,6 +167,7 @@ TEST(TerminalBackend, SmallTerminalShowsANoticeAndIgnoresInput) {
   t.backend->present(formFrame());
   std::string out = t.take();
   EXPECT_NE(out.find("PLIXA needs a terminal of at least 80 x 25; this one is 70 x 20."), std::string::npos);
+  EXPECT_NE(out.find("\x1B[37m"), std::string::npos);  // in plain white, not the resting bright white
   EXPECT_EQ(out.find(utf8(U'\u2591')), std::string::npos);  // none of the screen
   t.send("x\x1B[<0;5;5M");
   EXPECT_EQ(t.backend->waitEvent(100).type, Type::None);
