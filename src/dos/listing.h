@@ -36,7 +36,7 @@ struct FileSpec {
   std::string typedFolder;  // the folder part as it was typed: "SUB\", "C:", "" (kept for messages)
   std::string dosFolder;    // the folder as an absolute DOS path: "C:\SUB"
   std::string hostFolder;
-  std::string pattern;            // the last part, "*.*" when the specification ends in a separator
+  std::string pattern;            // the last part, "*.*" when the name typed ends in a separator
   std::vector<DirEntry> entries;  // what the pattern matches there, subdirectories included
 };
 // The entries a file specification names. A name without wildcards finds its entry as a DOS path
