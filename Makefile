@@ -16,7 +16,7 @@ PREFIX ?= /usr/local
 all: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
-# Installs what the machine lacks (compilers, CMake, ncursesw, libcrypto, GoogleTest, Benchmark, tmux).
+# Installs what the machine lacks (compilers, CMake, ncursesw, Nettle, zlib, libpng, GoogleTest, Benchmark, tmux).
 deps: $(BUILD)/.deps-ok
 $(BUILD)/.deps-ok: scripts/install-deps.sh
 	@mkdir -p $(BUILD)

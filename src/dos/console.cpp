@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <iostream>
+#include <cstdio>
+#include <istream>
+#include <ostream>
 
 #include "cp437/cp437.h"
 
@@ -136,9 +138,9 @@ StandardConsole::~StandardConsole() = default;
 void StandardConsole::write(std::string_view bytes) {
   if (terminal_) {
     const std::string shown = cp437::toConsoleUtf8(std::string(bytes));
-    std::cout.write(shown.data(), static_cast<std::streamsize>(shown.size()));
+    std::fwrite(shown.data(), 1, shown.size(), stdout);
   } else {
-    std::cout.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    std::fwrite(bytes.data(), 1, bytes.size(), stdout);
   }
 }
 
@@ -170,11 +172,13 @@ std::optional<std::string> StandardConsole::readLine() {
 
 void StandardConsole::clear() {
   if (!terminal_) return;
-  std::cout.write(kClearScreen.data(), static_cast<std::streamsize>(kClearScreen.size()));
+  std::fwrite(kClearScreen.data(), 1, kClearScreen.size(), stdout);
   flush();
 }
 
-void StandardConsole::flush() { std::cout.flush(); }
+// Standard output through stdio, not iostream: the launcher stays in memory while programs run,
+// and iostream's start-up and locale would be paid at every start.
+void StandardConsole::flush() { std::fflush(stdout); }
 
 void StandardConsole::releaseTerminal() {
   flush();

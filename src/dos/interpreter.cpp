@@ -570,7 +570,10 @@ void Interpreter::external(std::string_view line, bool inBatch, bool isCall) {
   for (std::string& a : arguments) a = hostTextOf(a);
   console_.releaseTerminal();
   const ChildStatus status =
-      runChild(match->hostPath, arguments, folder, childEnvironment(), streams_.input, streams_.output);
+      ownProgram_ != nullptr && isRunningExecutable(match->hostPath)
+          ? runForked(ownProgram_, match->hostPath, arguments, folder, childEnvironment(), streams_.input,
+                      streams_.output)
+          : runChild(match->hostPath, arguments, folder, childEnvironment(), streams_.input, streams_.output);
   console_.reclaimTerminal();
   if (!status.started) {
     if (guarded) return stop(word + " could not be started: " + status.error);

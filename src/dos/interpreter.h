@@ -13,6 +13,7 @@
 
 #include "dos/console.h"
 #include "dos/dos.h"
+#include "dos/forked.h"
 
 namespace dos {
 
@@ -45,6 +46,10 @@ class Interpreter {
   // menu program this way, so a broken menu never sends the launch batch file round again.
   void guardProgram(const std::string& fileName) { guarded_ = fileName; }
   bool stopped() const { return !stopReason_.empty(); }
+
+  // The entry of a program this executable holds: a command that finds the running executable's
+  // own file (under any name or link) runs `entry` in a forked child instead of an exec'd one.
+  void setOwnProgram(OwnProgram entry) { ownProgram_ = entry; }
   const std::string& stopReason() const { return stopReason_; }  // e.g. "C:\PLIXA\PLIXAOBJ.EXE ended with exit status 3"
 
   // DOS environment variables (names without regard to case); an empty value removes one.
@@ -106,6 +111,7 @@ class Interpreter {
   int errorLevel_ = 0;
   std::string guarded_;
   std::string stopReason_;
+  OwnProgram ownProgram_ = nullptr;
 };
 
 }  // namespace dos

@@ -107,4 +107,11 @@ DriveChoice chooseDrives(const Options& options, const dos::DriveMap& inherited)
   return choice;
 }
 
+bool isMenuProgramName(const std::string& argv0) {
+  std::string name = argv0.substr(argv0.find_last_of('/') + 1);
+  for (char& c : name) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  if (name.size() > 4 && name.compare(name.size() - 4, 4, ".exe") == 0) name.resize(name.size() - 4);
+  return name == "plixaobj";
+}
+
 }  // namespace launcher

@@ -39,4 +39,8 @@ struct DriveChoice {
 // without any, `inherited` (the map of an enclosing plixa, else the default C:); then --home.
 DriveChoice chooseDrives(const Options& options, const dos::DriveMap& inherited);
 
+// Whether a program started under `argv0` is the menu program: its file name, without a ".exe"
+// and in any case, is plixaobj. Every other name starts the launcher.
+bool isMenuProgramName(const std::string& argv0);
+
 }  // namespace launcher

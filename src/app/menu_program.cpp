@@ -1,6 +1,8 @@
 // plixaobj: the menu program. Started by line 3 of plixa.bat; it shows the menu, writes the next
 // plixa.bat for the user's choice and ends, so the chosen program runs with the menu out of memory.
 // `plixaobj --saver` (what `plixa --saver` runs) shows the screen saver until a key, and ends.
+#include "app/menu_program.h"
+
 #include <termios.h>
 #include <unistd.h>
 
@@ -93,7 +95,9 @@ void dropPendingInput() {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+namespace app {
+
+int menuProgramMain(int argc, char** argv) {
   bool saverOnly = false;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--saver") == 0) {
@@ -119,3 +123,5 @@ int main(int argc, char** argv) {
   std::fprintf(stderr, "PLIXA: run-time error: %s\n", cp437::toConsoleUtf8(failure).c_str());
   return 1;
 }
+
+}  // namespace app

@@ -1,12 +1,16 @@
 // plixa: the launcher. Maps drive letters to host folders, installs the home drive on first use
 // and runs plixa.bat from its root with DOS batch semantics; `plixa -c LINE` runs one command line.
+// No iostream: the launcher stays in memory while the user's program runs, and its standard
+// streams and locale would cost every start and that memory for a few messages.
+#include "launcher/launcher_main.h"
+
 #include <signal.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <iostream>
 #include <string>
 #include <vector>
 
@@ -22,8 +26,11 @@
 
 namespace {
 
+// One message on standard error, as given.
+void tell(const std::string& text) { std::fputs(text.c_str(), stderr); }
+
 int usageError(const std::string& message) {
-  std::cerr << "plixa: " << message << "\nTry 'plixa --help'.\n";
+  tell("plixa: " + message + "\nTry 'plixa --help'.\n");
   return 2;
 }
 
@@ -34,7 +41,10 @@ constexpr char kTerminalReset[] = "\x1b[?1000l\x1b[?1002l\x1b[?1003l\x1b[?1006l\
 
 // Brings back a terminal that a killed full-screen program left in its own modes.
 void resetTerminal() {
-  if (::isatty(STDOUT_FILENO)) std::cout << kTerminalReset << std::flush;
+  if (::isatty(STDOUT_FILENO)) {
+    std::fputs(kTerminalReset, stdout);
+    std::fflush(stdout);
+  }
 }
 
 // The terminal's modes as the user's shell handed it over.
@@ -68,10 +78,11 @@ void restoreTerminalOnEndSignals() {
 
 // plixa -c LINE: one command line in the current directory; its ERRORLEVEL is the exit status.
 // The line comes from the host's shell in UTF-8; the interpreter reads code page 437.
-int runCommandLine(const dos::DriveMap& drives, const std::string& line) {
+int runCommandLine(const dos::DriveMap& drives, const std::string& line, dos::OwnProgram menuProgram) {
   dos::Machine machine = dos::Machine::inWorkingFolder(drives);
   dos::StandardConsole console(::isatty(STDOUT_FILENO));
   dos::Interpreter interpreter(machine, console);
+  interpreter.setOwnProgram(menuProgram);
   return interpreter.runLine(dos::dosTextOf(line)) & 0xff;
 }
 
@@ -84,16 +95,17 @@ bool homeDriveReady(const dos::DriveMap& drives, bool defaultDrives) {
   // Only the default home folder is made on first use; a folder named by --drive must exist.
   if (defaultDrives && root == dos::DriveMap::defaultHomeFolder()) std::filesystem::create_directories(root, ec);
   if (drives.isReady(home)) return true;
-  std::cerr << "plixa: drive " << home << ": is not ready: "
-            << (std::filesystem::exists(root, ec) ? root + " is not a folder" : "the folder " + root + " does not exist")
-            << "\n";
+  tell("plixa: drive " + std::string(1, home) + ": is not ready: " +
+       (std::filesystem::exists(root, ec) ? root + " is not a folder" : "the folder " + root + " does not exist") +
+       "\n");
   return false;
 }
 
 // The launch cycle: installs what the home drive lacks, then runs plixa.bat from its root; or,
 // with saverOnly, the menu program's screen saver alone.
-int runMenuSystem(const dos::DriveMap& drives, bool saverOnly) {
+int runMenuSystem(const dos::DriveMap& drives, bool saverOnly, dos::OwnProgram menuProgram) {
   const char home = drives.home();
+  const std::string drive = std::string(1, home) + ":";
   const std::string root = drives.hostRoot(home);
   dos::Machine machine(drives);
   std::error_code ec;
@@ -104,33 +116,32 @@ int runMenuSystem(const dos::DriveMap& drives, bool saverOnly) {
     case launcher::DriveLock::State::Held:
       break;
     case launcher::DriveLock::State::Taken:
-      std::cerr << "plixa: PLIXA is already running on drive " << home << ": (" << root << ")";
-      if (lock.holder()) std::cerr << " as process " << lock.holder();
-      std::cerr << "\n";
+      tell("plixa: PLIXA is already running on drive " + drive + " (" + root + ")" +
+           (lock.holder() ? " as process " + std::to_string(lock.holder()) : "") + "\n");
       return 1;
     case launcher::DriveLock::State::Failed:
-      std::cerr << "plixa: cannot lock drive " << home << ": (" << lock.error()
-                << "); a second PLIXA started on it would not be stopped\n";
+      tell("plixa: cannot lock drive " + drive + " (" + lock.error() +
+           "); a second PLIXA started on it would not be stopped\n");
       break;
   }
   try {
     const std::vector<std::string> created = launcher::installHomeDrive(machine, home);
-    if (fresh && !created.empty()) std::cerr << "plixa: installed a new home drive " << home << ": in " << root << "\n";
+    if (fresh && !created.empty()) tell("plixa: installed a new home drive " + drive + " in " + root + "\n");
   } catch (const dos::DosError& e) {
-    std::cerr << "plixa: cannot install the home drive " << home << ": in " << root << ": " << e.what() << "\n";
+    tell("plixa: cannot install the home drive " + drive + " in " + root + ": " + e.what() + "\n");
     return 1;
   }
   try {
     launcher::linkMenuProgram(machine, home, launcher::menuProgramOfLauncher());
   } catch (const dos::DosError& e) {
-    std::cerr << "plixa: cannot link the menu program into " << root << "/plixa: " << e.what() << "\n";
+    tell("plixa: cannot link the menu program into " + root + "/plixa: " + e.what() + "\n");
   }
 
   // A batch file that cannot give the interpreter a first line would end the cycle at once, in
   // silence, with success.
   if (const std::string problem = launcher::launchBatchProblem(machine, home); !problem.empty()) {
-    std::cerr << "plixa: cannot run " << machine.absolute(data::launchBatchPath(home)) << " ("
-              << machine.hostPath(data::launchBatchPath(home)) << "): " << problem << "\n";
+    tell("plixa: cannot run " + machine.absolute(data::launchBatchPath(home)) + " (" +
+         machine.hostPath(data::launchBatchPath(home)) + "): " + problem + "\n");
     return 1;
   }
 
@@ -138,14 +149,16 @@ int runMenuSystem(const dos::DriveMap& drives, bool saverOnly) {
   machine.changeDirectory("\\");
   dos::StandardConsole console(::isatty(STDOUT_FILENO));
   dos::Interpreter interpreter(machine, console);
+  // The menu program is this same executable: it is forked and run without an exec.
+  interpreter.setOwnProgram(menuProgram);
   if (saverOnly) return interpreter.runLine(std::string(1, home) + ":\\plixa\\plixaobj.exe --saver") & 0xff;
   interpreter.guardProgram("PLIXAOBJ.EXE");
   interpreter.setPermanent(true);
   interpreter.runBatch(std::string(1, home) + ":\\plixa.bat");
   if (interpreter.stopped()) {
     resetTerminal();
-    std::cerr << "\nplixa: the menu program failed: " << interpreter.stopReason() << ".\n"
-              << "plixa: PLIXA.BAT was stopped so that the program chosen before does not run again.\n";
+    tell("\nplixa: the menu program failed: " + interpreter.stopReason() + ".\n" +
+         "plixa: PLIXA.BAT was stopped so that the program chosen before does not run again.\n");
     return 1;
   }
   return 0;
@@ -153,16 +166,18 @@ int runMenuSystem(const dos::DriveMap& drives, bool saverOnly) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+namespace launcher {
+
+int launcherMain(int argc, char** argv, dos::OwnProgram menuProgram) {
   const char* homeDirectory = std::getenv("HOME");
   const launcher::Arguments arguments =
       launcher::parseArguments(std::vector<std::string>(argv + 1, argv + argc), homeDirectory ? homeDirectory : "");
   switch (arguments.action) {
     case launcher::Arguments::Action::ShowHelp:
-      std::cout << launcher::kUsage;
+      std::fputs(launcher::kUsage, stdout);
       return 0;
     case launcher::Arguments::Action::ShowVersion:
-      std::cout << launcher::versionText(PLIXA_VERSION, launcher::findOptionalParts(saver::kConsoleFonts));
+      std::fputs(launcher::versionText(PLIXA_VERSION, launcher::findOptionalParts(saver::kConsoleFonts)).c_str(), stdout);
       return 0;
     case launcher::Arguments::Action::UsageError:
       return usageError(arguments.error);
@@ -176,7 +191,9 @@ int main(int argc, char** argv) {
   if (!choice.error.empty()) return usageError(choice.error);
 
   restoreTerminalOnEndSignals();
-  if (options.line) return runCommandLine(choice.drives, *options.line);
+  if (options.line) return runCommandLine(choice.drives, *options.line, menuProgram);
   if (!homeDriveReady(choice.drives, defaultDrives)) return 1;
-  return runMenuSystem(choice.drives, options.saver);
+  return runMenuSystem(choice.drives, options.saver, menuProgram);
 }
+
+}  // namespace launcher

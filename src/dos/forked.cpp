@@ -1,0 +1,104 @@
+#include "dos/forked.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "dos/child_signals.h"
+
+extern char** environ;
+
+namespace dos {
+
+namespace {
+
+// What an exec would have closed.
+void closeCloseOnExecDescriptors() {
+  DIR* fds = ::opendir("/proc/self/fd");
+  if (fds == nullptr) return;
+  const int own = ::dirfd(fds);
+  std::vector<int> closing;
+  while (const dirent* entry = ::readdir(fds)) {
+    char* end = nullptr;
+    const long fd = std::strtol(entry->d_name, &end, 10);
+    if (end == entry->d_name || *end != '\0' || fd <= STDERR_FILENO || fd == own) continue;
+    const int flags = ::fcntl(static_cast<int>(fd), F_GETFD);
+    if (flags >= 0 && (flags & FD_CLOEXEC)) closing.push_back(static_cast<int>(fd));
+  }
+  ::closedir(fds);
+  for (int fd : closing) ::close(fd);
+}
+
+[[noreturn]] void runInChild(OwnProgram entry, int folder, int inputFd, int outputFd, char** argv, char** envp,
+                             const char* name) {
+  struct sigaction deflt {};
+  deflt.sa_handler = SIG_DFL;
+  sigemptyset(&deflt.sa_mask);
+  for (int sig = 1; sig < NSIG; ++sig)
+    if (sigismember(&detail::childDefaultSignals(), sig) == 1) ::sigaction(sig, &deflt, nullptr);
+  sigset_t none;
+  sigemptyset(&none);
+  ::sigprocmask(SIG_SETMASK, &none, nullptr);
+  if (inputFd >= 0 && ::dup2(inputFd, STDIN_FILENO) < 0) std::_Exit(127);
+  if (outputFd >= 0 && ::dup2(outputFd, STDOUT_FILENO) < 0) std::_Exit(127);
+  if (::fchdir(folder) != 0) std::_Exit(127);
+  closeCloseOnExecDescriptors();
+  environ = envp;
+  ::prctl(PR_SET_NAME, name, 0, 0, 0);
+  int argc = 0;
+  while (argv[argc] != nullptr) ++argc;
+  std::exit(entry(argc, argv));
+}
+
+}  // namespace
+
+ChildStatus runForked(OwnProgram entry, const std::string& hostProgram, const std::vector<std::string>& arguments,
+                      const std::string& hostWorkingFolder, const std::vector<std::string>& environment, int inputFd,
+                      int outputFd) {
+  ChildStatus status;
+  // Everything the child needs is made before the fork: after it, only the child's own code runs.
+  std::vector<std::string> argvStrings{hostProgram};
+  argvStrings.insert(argvStrings.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv, envp;
+  for (std::string& a : argvStrings) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  std::vector<std::string> envStrings = environment;
+  for (std::string& e : envStrings) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  const std::string name = hostProgram.substr(hostProgram.find_last_of('/') + 1);
+  // Opened here, so that a folder the child could not enter is told as a program not started.
+  const int folder = ::open(hostWorkingFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folder < 0) {
+    status.error = std::strerror(errno);
+    return status;
+  }
+
+  detail::ChildSignals signals;
+  // Output still buffered here would otherwise be written again by the child's exit.
+  std::fflush(nullptr);
+  const pid_t pid = ::fork();
+  if (pid == 0) runInChild(entry, folder, inputFd, outputFd, argv.data(), envp.data(), name.c_str());
+  const int error = errno;
+  ::close(folder);
+  signals.waitingFor(pid > 0 ? pid : 0);
+  if (pid < 0) {
+    status.error = std::strerror(error);
+    return status;
+  }
+  return detail::waitForChild(pid);
+}
+
+bool isRunningExecutable(const std::string& hostPath) {
+  struct stat self {}, other {};
+  return ::stat("/proc/self/exe", &self) == 0 && ::stat(hostPath.c_str(), &other) == 0 && self.st_dev == other.st_dev &&
+         self.st_ino == other.st_ino;
+}
+
+}  // namespace dos
