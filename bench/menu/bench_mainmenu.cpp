@@ -2,18 +2,23 @@
 // Measured here: start-up to the first presented frame of the main menu (the data files read, the
 // form loaded, the screen composed and encoded for the terminal), and the terminal bytes one clock
 // tick costs once the menu is up.
+//
+// `bench_mainmenu --first-frame-once` starts the menu once to its first frame and prints the bytes
+// sent; first_frame_instructions.py runs it under callgrind, where plixa_start_to_first_frame and
+// plixa_first_frame_presented mark where the count starts and stops.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <stdexcept>
 
+#include "app/fsview.h"
 #include "app/startup.h"
-#include "forms/mainmenu/mainmenu.h"
-#include "forms/password/password.h"
+#include "forms/all/forms.h"
 #include "support/temp_drive.h"
 #include "toolkit/terminal/terminal_backend.h"
 
@@ -104,15 +109,16 @@ class Harness : public tk::Backend {
   std::int64_t ms_ = 0;
 };
 
-// What the menu program builds before its first frame: the toolkit, the forms, the shared values.
+// What the menu program builds before its first frame: the toolkit, every form, the shared values.
 struct Menu {
   tk::Toolkit ui;
+  app::DosFileSystemView disks;
   System sys;
-  Menu(tk::Backend& backend, testsupport::TempDrive& drive) : ui(backend) {
+  Menu(tk::Backend& backend, testsupport::TempDrive& drive) : ui(backend), disks(drive.machine()) {
+    ui.fileSystem = &disks;
     sys.ui = &ui;
     sys.machine = &drive.machine();
-    definePasswordForm(ui, sys);
-    defineMainMenu(ui, sys);
+    defineMenuForms(ui, sys);
     if (app::startUp(sys) != app::StartResult::Ready) throw std::runtime_error("start-up failed");
   }
 };
@@ -164,4 +170,35 @@ BENCHMARK(BM_ClockTick)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+// Where callgrind stops counting: the first frame has been presented.
+extern "C" __attribute__((noinline)) void plixa_first_frame_presented() { asm volatile(""); }
+
+// One start, as BM_StartupToFirstFrame times it; callgrind counts from here.
+extern "C" __attribute__((noinline)) long plixa_start_to_first_frame(testsupport::TempDrive* drive) {
+  Terminal term;
+  Harness harness(*term.backend, false);
+  Menu menu(harness, *drive);
+  long bytes = -1;
+  harness.onWait = [&] {
+    if (bytes < 0) {
+      plixa_first_frame_presented();
+      bytes = term.written();
+    }
+    menu.ui.form("Mainmenu").unload();
+  };
+  menu.ui.form("Mainmenu").show();
+  return bytes;
+}
+
+int main(int argc, char** argv) {
+  if (argc == 2 && std::strcmp(argv[1], "--first-frame-once") == 0) {
+    testsupport::TempDrive drive(usedDrive());
+    std::printf("first_frame_bytes %ld\n", plixa_start_to_first_frame(&drive));
+    return 0;
+  }
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
