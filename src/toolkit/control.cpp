@@ -68,7 +68,7 @@ int accessLetter(const std::string& caption) {
 
 Handlers* handlersOf(Control& c) {
   auto& hs = c.form().state().handlers;
-  auto it = hs.find(lower(c.name()));
+  auto it = hs.find(c.lowerName());
   return it == hs.end() ? nullptr : &it->second;
 }
 
@@ -245,7 +245,10 @@ void ensureCaretVisible(Control& c) {
 using namespace detail;
 
 Control::Control(Form& form, ControlSpec spec)
-    : form_(form), design_(std::move(spec)), state_(std::make_shared<State>(design_, 0, State::Kept{})) {}
+    : form_(form),
+      design_(std::move(spec)),
+      lowerName_(lower(design_.name)),
+      state_(std::make_shared<State>(design_, 0, State::Kept{})) {}
 
 const std::string& Control::caption() const {
   form_.load();

@@ -624,7 +624,8 @@ void dispatchMouse(Form& f, const InputEvent& e) {
 
 }  // namespace detail
 
-Form::Form(Toolkit& toolkit, FormSpec spec) : toolkit_(toolkit), spec_(std::move(spec)), state_(std::make_shared<State>()) {
+Form::Form(Toolkit& toolkit, FormSpec spec)
+    : toolkit_(toolkit), spec_(std::move(spec)), lowerName_(lower(spec_.name)), state_(std::make_shared<State>()) {
   ControlSpec self;
   self.name = spec_.name;
   self.kind = Kind::Form;
@@ -650,7 +651,10 @@ Handlers& Form::on(const std::string& controlName) {
   std::string want = lower(controlName);
   bool found = false;
   for (auto& c : state_->controls)
-    if (lower(c->name()) == want) found = true;
+    if (c->lowerName() == want) {
+      found = true;
+      break;
+    }
   if (!found) throw controlNotFound(controlName, spec_.name);
   return state_->handlers[want];
 }
@@ -659,7 +663,7 @@ Control& Form::control(const std::string& name, int arrayIndex) {
   load();
   std::string want = lower(name);
   for (auto& c : state_->controls)
-    if (c->index() == arrayIndex && lower(c->name()) == want) return *c;
+    if (c->index() == arrayIndex && c->lowerName() == want) return *c;
   if (arrayIndex >= 0) {
     throw arrayElementMissing(name, arrayIndex);
   }
@@ -699,7 +703,7 @@ void Form::load() {
     if (!cn.empty()) {
       std::string want = lower(cn);
       for (auto& o : st.controls)
-        if (o->index() == -1 && lower(o->name()) == want && (o->kind() == Kind::Frame || o->kind() == Kind::PictureBox))
+        if (o->index() == -1 && o->lowerName() == want && (o->kind() == Kind::Frame || o->kind() == Kind::PictureBox))
           c->state().container = o.get();
       if (!c->state().container) throw containerNotFound(cn, spec_.name);
     }

@@ -107,14 +107,14 @@ Form& Toolkit::addForm(FormSpec spec, const std::vector<ControlSpec>& controls) 
 Form& Toolkit::form(const std::string& name) {
   std::string want = lower(name);
   for (auto& f : state_->forms)
-    if (lower(f->name()) == want) return *f;
+    if (f->lowerName() == want) return *f;
   throw formNotFound(name);
 }
 
 bool Toolkit::hasForm(const std::string& name) const {
   std::string want = lower(name);
   for (auto& f : state_->forms)
-    if (lower(f->name()) == want) return true;
+    if (f->lowerName() == want) return true;
   return false;
 }
 

@@ -113,6 +113,7 @@ class Control {
 
   Form& form() const { return form_; }
   const std::string& name() const { return design_.name; }
+  const std::string& lowerName() const { return lowerName_; }  // lower-cased once, for lookups
   int index() const { return design_.index; }
   Kind kind() const { return design_.kind; }
   const ControlSpec& design() const { return design_; }
@@ -176,6 +177,7 @@ class Control {
  private:
   Form& form_;
   ControlSpec design_;
+  std::string lowerName_;
   std::shared_ptr<State> state_;
 };
 
@@ -193,6 +195,7 @@ class Form {
 
   Toolkit& toolkit() const { return toolkit_; }
   const std::string& name() const { return spec_.name; }
+  const std::string& lowerName() const { return lowerName_; }
 
   // Building (before first use).
   Control& add(ControlSpec spec);
@@ -223,6 +226,7 @@ class Form {
  private:
   Toolkit& toolkit_;
   FormSpec spec_;
+  std::string lowerName_;
   std::shared_ptr<State> state_;
 };
 
