@@ -94,4 +94,24 @@ TEST(OptionsTest, TheFirstDriveNamedIsHomeUnlessHomeNamesAnother) {
   }
 }
 
+TEST(OptionsTest, TheNameStartedUnderPicksTheMenuProgramOrTheLauncher) {
+  const struct {
+    const char* argv0;
+    bool menu;
+  } cases[] = {
+      {"plixaobj", true},
+      {"/home/u/.local/share/plixa/C/plixa/plixaobj", true},  // the drive's link
+      {"../libexec/plixa/PLIXAOBJ.EXE", true},                // any case, with .exe
+      {"plixaobj.exe", true},
+      {"plixa", false},
+      {"/usr/bin/plixa", false},
+      {"plixaobj2", false},
+      {"plixaobj.exe.old", false},
+      {"/opt/plixaobj/plixa", false},  // a folder of that name says nothing
+      {".exe", false},
+      {"", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(launcher::isMenuProgramName(c.argv0), c.menu) << c.argv0;
+}
+
 }  // namespace

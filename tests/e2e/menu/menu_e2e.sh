@@ -18,6 +18,18 @@ waitFor "You have chosen s3cret as"
 keys Enter
 waitFor "PLIXA MENU SYSTEM  VERSION 2.2"
 
+# The menu is the launcher's own code in a forked child: named plixaobj, the launcher's file, and
+# the launcher's command line still (an exec of plixa\plixaobj would have its own).
+childOf() { for c in /proc/[0-9]*; do [ "$(cut -d' ' -f4 "$c/stat" 2>/dev/null)" = "$1" ] && echo "${c#/proc/}"; done; }
+pane=$(tmux -L "$SOCK" display -p -t "$SESSION" '#{pane_pid}')
+launcher=$(childOf "$pane" | head -1)
+menu=$(childOf "$launcher" | head -1)
+[ -n "$menu" ] && [ "$(cat "/proc/$launcher/comm")" = plixa ] && [ "$(cat "/proc/$menu/comm")" = plixaobj ] ||
+  fail "no plixaobj child under the launcher (pane $pane, launcher $launcher, menu $menu)"
+[ "$(readlink "/proc/$menu/exe")" = "$(readlink "/proc/$launcher/exe")" ] || fail "the menu runs another file"
+[ "$(tr '\0' ' ' < "/proc/$menu/cmdline")" = "$(tr '\0' ' ' < "/proc/$launcher/cmdline")" ] ||
+  fail "the menu was exec'd: $(tr '\0' ' ' < "/proc/$menu/cmdline")"
+
 [ "$(bytesAt "$DRIVE/plixa/menustor.dat" $((375 * 255 + 235)) 20)" != "$(hexOf xxxxxxxxxxxxxxxxxxxx)" ] ||
   fail "record 376 still holds the marker"
 grep -q s3cret "$DRIVE/plixa/menustor.dat" && fail "the password is stored in clear text"
