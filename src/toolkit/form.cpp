@@ -622,6 +622,36 @@ void dispatchMouse(Form& f, const InputEvent& e) {
   }
 }
 
+void ensureBuilt(Form& f) {
+  auto& st = f.state();
+  // While its builder runs, the form is the builder's to fill in.
+  if (!st.builder || st.building) return;
+  // Nothing of a half-built form stays: the next use builds it again from the start.
+  auto discard = [&] {
+    st.building = false;
+    st.controls.clear();
+    st.handlers.clear();
+    f.onLoad = nullptr;
+    f.onUnload = nullptr;
+    f.onClick = nullptr;
+    f.onGotFocus = nullptr;
+    f.onKeyPress = nullptr;
+  };
+  st.building = true;
+  try {
+    st.builder(f);
+  } catch (const std::exception& e) {
+    discard();
+    const auto* rt = dynamic_cast<const RuntimeError*>(&e);
+    throw RuntimeError(rt ? rt->code() : Error::Unknown, "Form '" + f.name() + "' could not be built: " + e.what());
+  } catch (...) {
+    discard();
+    throw;
+  }
+  st.building = false;
+  st.builder = nullptr;
+}
+
 }  // namespace detail
 
 Form::Form(Toolkit& toolkit, FormSpec spec)
@@ -637,6 +667,11 @@ Form::Form(Toolkit& toolkit, FormSpec spec)
   self.fore = spec_.fore;
   self.tabStop = false;
   state_->self = std::make_unique<Control>(*this, self);
+}
+
+void Form::addTable(const std::vector<ControlSpec>& controls) {
+  state_->controls.reserve(state_->controls.size() + controls.size());
+  for (const ControlSpec& c : controls) add(c);
 }
 
 Control& Form::add(ControlSpec spec) {
@@ -681,6 +716,7 @@ Control& Form::controlAt(int number) {
 void Form::load() {
   auto& st = *state_;
   if (st.loaded || st.loading) return;
+  ensureBuilt(*this);
   // Marked loaded first: the load handler's own property accesses must not load again.
   st.loaded = true;
   st.loading = true;

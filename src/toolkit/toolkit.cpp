@@ -100,14 +100,22 @@ Toolkit::~Toolkit() = default;
 Form& Toolkit::addForm(FormSpec spec, const std::vector<ControlSpec>& controls) {
   state_->forms.push_back(std::make_unique<Form>(*this, std::move(spec)));
   Form& f = *state_->forms.back();
-  for (const ControlSpec& c : controls) f.add(c);
+  f.addTable(controls);
   return f;
+}
+
+void Toolkit::addFormLater(FormSpec spec, std::function<void(Form&)> builder) {
+  state_->forms.push_back(std::make_unique<Form>(*this, std::move(spec)));
+  state_->forms.back()->state().builder = std::move(builder);
 }
 
 Form& Toolkit::form(const std::string& name) {
   std::string want = lower(name);
   for (auto& f : state_->forms)
-    if (f->lowerName() == want) return *f;
+    if (f->lowerName() == want) {
+      ensureBuilt(*f);
+      return *f;
+    }
   throw formNotFound(name);
 }
 

@@ -199,6 +199,7 @@ class Form {
 
   // Building (before first use).
   Control& add(ControlSpec spec);
+  void addTable(const std::vector<ControlSpec>& controls);  // each row, in the form's control order
   // Handlers for a control or a whole array; a name the form does not have (yet) is a
   // RuntimeError (Error::ObjectNotFound), so controls are added first.
   Handlers& on(const std::string& controlName);
@@ -244,8 +245,15 @@ class Toolkit {
   // Forms. addForm keeps the form for the life of the toolkit; the controls are its control
   // table, in the form's control order.
   Form& addForm(FormSpec spec, const std::vector<ControlSpec>& controls = {});
+  // A form whose controls and handlers are made when it is first needed: the first form() of its
+  // name runs the builder, which adds them as a form module does after addForm. Until then the
+  // form costs no start-up. A builder that throws leaves the form without controls and handlers,
+  // to be built again at the next form(); that form() throws a RuntimeError naming the form and
+  // the builder's error.
+  void addFormLater(FormSpec spec, std::function<void(Form&)> builder);
   Form& form(const std::string& name);  // any letter case; throws RuntimeError when unknown
-  // Only for a form that may truly be missing: everywhere else form() says when it is.
+  // Only for a form that may truly be missing: everywhere else form() says when it is. Never
+  // builds a form added with addFormLater.
   bool hasForm(const std::string& name) const;
 
   // Screen-wide settings.

@@ -2,6 +2,7 @@
 // What the toolkit's own files share: the state behind Control, Form and Toolkit, and the helpers
 // that compose the screen and route input. Nothing outside src/toolkit includes this.
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -76,6 +77,8 @@ struct Form::State {
   Control* focus = nullptr;
   std::uint64_t closeCount = 0;   // bumped by hide and unload; ends the modal loops of the form
   bool dialog = false;            // one of the toolkit's own message or input boxes
+  std::function<void(Form&)> builder;  // addFormLater's, until it has run whole
+  bool building = false;
 };
 
 struct Toolkit::State {
@@ -190,6 +193,9 @@ inline std::int64_t nowMs(Toolkit& tk) { return tk.state().devices.clock.nowMs()
 
 // Composition.
 void compose(Toolkit& tk, ScreenBuffer& out);
+
+// Runs a form's addFormLater builder if it has not run whole yet (see Toolkit::addFormLater).
+void ensureBuilt(Form& f);
 
 // The nested event loop of a modal showing; returns when the form's closeCount moves on from token.
 void runModal(Toolkit& tk, Form& f, std::uint64_t token);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -279,6 +280,81 @@ TEST_F(Fixture, PropertyAccessLoadsTheFormButVisibilityDoesNot) {
   EXPECT_EQ(loads, 2);
   EXPECT_THROW(f.control("Nothing"), tk::RuntimeError);
   EXPECT_THROW(ui.form("Nothing"), tk::RuntimeError);
+}
+
+// A form added with addFormLater: its builder runs at the first form() of its name, once.
+TEST_F(Fixture, FormAddedLaterIsBuiltAtFirstUseAndBehavesAsOneBuiltAtStart) {
+  int builds = 0, loads = 0, clicks = 0;
+  ui.addFormLater(FormSpec{"Later", 2, 5, 8, 40, 7, 0}, [&](tk::Form& f) {
+    ++builds;
+    f.addTable({{"Text1", Kind::TextBox, 1, 1, 1, 20, 0}, {"Command1", Kind::CommandButton, 3, 1, 3, 12, 1}});
+    f.onLoad = [&] {
+      ++loads;
+      f.control("Text1").setText("from load");
+    };
+    f.on("Command1").click = [&](int) { ++clicks; };
+  });
+  EXPECT_TRUE(ui.hasForm("LATER"));
+  EXPECT_EQ(builds, 0);
+
+  tk::Form& f = ui.form("later");
+  EXPECT_EQ(builds, 1);
+  EXPECT_FALSE(f.isVisible());  // never loads
+  EXPECT_FALSE(f.isLoaded());
+  EXPECT_EQ(loads, 0);
+  EXPECT_EQ(ui.form("Later").control("TEXT1").text(), "from load");  // a property access loads
+  EXPECT_EQ(loads, 1);
+  EXPECT_TRUE(f.isLoaded());
+
+  f.control("Text1").setText("typed");
+  f.unload();
+  be.key(tk::KeyTab).key(tk::KeyEnter);
+  endWith(f);
+  ui.form("Later").show();
+  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(loads, 2);
+  EXPECT_EQ(f.control("Text1").text(), "from load");  // the reload went back to the design
+  EXPECT_EQ(builds, 1);
+}
+
+TEST_F(Fixture, FormBuilderThatThrowsLeavesNoHalfBuiltFormAndItsErrorNamesTheForm) {
+  struct Case {
+    const char* what;
+    std::function<void(tk::Form&)> fail;
+    tk::Error code;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"its own error", [](tk::Form&) { throw std::runtime_error("help file missing"); }, tk::Error::Unknown,
+       "Form 'Later' could not be built: help file missing"},
+      {"a misspelt handler", [](tk::Form& f) { f.on("Comand1"); }, tk::Error::ObjectNotFound,
+       "Form 'Later' could not be built: Control 'Comand1' not found on form 'Later'"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    tk::HeadlessBackend backend;
+    tk::Toolkit kit{backend};
+    int attempts = 0;
+    kit.addFormLater(FormSpec{"Later", 0, 0, 8, 40, 7, 0}, [&](tk::Form& f) {
+      f.addTable({{"Text1", Kind::TextBox, 1, 1, 1, 20, 0}, {"Command1", Kind::CommandButton, 3, 1, 3, 12, 1}});
+      f.onLoad = [&f] { f.control("Text1").setText("loaded"); };
+      if (attempts++ == 0) c.fail(f);
+    });
+    try {
+      kit.form("Later");
+      FAIL() << "the builder's error was lost";
+    } catch (const tk::RuntimeError& e) {
+      EXPECT_EQ(e.code(), c.code);
+      EXPECT_EQ(e.text(), c.text);
+    }
+    EXPECT_TRUE(kit.hasForm("Later"));
+    // The next use builds it again from the start: its two controls once, not the first try's too.
+    tk::Form& f = kit.form("Later");
+    EXPECT_EQ(attempts, 2);
+    EXPECT_EQ(f.controlAt(2).name(), "Command1");
+    EXPECT_THROW(f.controlAt(3), tk::RuntimeError);
+    EXPECT_EQ(f.control("Text1").text(), "loaded");
+  }
 }
 
 TEST_F(Fixture, ReloadStartsEveryControlAgainFromItsSpec) {

@@ -140,11 +140,9 @@ void Command1Click(Browser& b) {
   b.form->unload();
 }
 
-}  // namespace
-
-void defineBrowser(tk::Toolkit& ui, System& sys) {
+void buildBrowser(tk::Form& f, tk::Toolkit& ui, System& sys) {
   auto b = std::make_shared<Browser>(Browser{ui, sys});
-  tk::Form& f = ui.addForm({formname::kBrowser, 8, 7, 16, 65, 8, 0}, controlTable());
+  f.addTable(controlTable());
   b->form = &f;
 
   f.onLoad = [b] { FormLoad(*b); };
@@ -158,4 +156,11 @@ void defineBrowser(tk::Toolkit& ui, System& sys) {
     f.on(p.option).click = [b, pattern](int) { optionClick(*b, pattern); };
   }
   f.on("Command1").click = [b](int) { Command1Click(*b); };
+}
+
+}  // namespace
+
+// Built when first needed: the first frame shows only the main menu.
+void defineBrowser(tk::Toolkit& ui, System& sys) {
+  ui.addFormLater({formname::kBrowser, 8, 7, 16, 65, 8, 0}, [&ui, &sys](tk::Form& f) { buildBrowser(f, ui, sys); });
 }

@@ -186,11 +186,9 @@ void protectbuttnClick(Editor& e) {
   button.setCaption(kUnprotect);
 }
 
-}  // namespace
-
-void defineEditor(tk::Toolkit& ui, System& sys) {
+void buildEditor(tk::Form& f, tk::Toolkit& ui, System& sys) {
   auto e = std::make_shared<Editor>(Editor{ui, sys});
-  tk::Form& f = ui.addForm({formname::kEditor, 1, 7, 11, 65, 8, 0}, controlTable());
+  f.addTable(controlTable());
   e->form = &f;
 
   f.onLoad = [e] { FormLoad(*e); };
@@ -205,4 +203,11 @@ void defineEditor(tk::Toolkit& ui, System& sys) {
   f.on("pausecheck").click = [e](int) { pausecheckClick(*e); };
   f.on("clearbuttn").click = [e](int) { clearbuttnClick(*e); };
   f.on("protectbuttn").click = [e](int) { protectbuttnClick(*e); };
+}
+
+}  // namespace
+
+// Built when first needed: the first frame shows only the main menu.
+void defineEditor(tk::Toolkit& ui, System& sys) {
+  ui.addFormLater({formname::kEditor, 1, 7, 11, 65, 8, 0}, [&ui, &sys](tk::Form& f) { buildEditor(f, ui, sys); });
 }

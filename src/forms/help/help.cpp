@@ -160,12 +160,9 @@ void CloseHelpbuttnClick(HelpViewer& h) {
   h.form->unload();
 }
 
-}  // namespace
-
-void defineHelpViewer(tk::Toolkit& ui, System& sys) {
+void buildHelpViewer(tk::Form& f, tk::Toolkit& ui, System& sys) {
   auto h = std::make_shared<HelpViewer>(ui, sys);
-  tk::Form& f = ui.addForm({.name = formname::kHelp, .row = 2, .col = 3, .height = 22, .width = 72, .back = 7, .fore = 0},
-                           controlTable());
+  f.addTable(controlTable());
   h->form = &f;
 
   f.onLoad = [h] { FormLoad(*h); };
@@ -185,4 +182,12 @@ void defineHelpViewer(tk::Toolkit& ui, System& sys) {
     key = 0;
     HelpListDblClick(*h);
   };
+}
+
+}  // namespace
+
+// Built when first needed: the first frame shows only the main menu.
+void defineHelpViewer(tk::Toolkit& ui, System& sys) {
+  ui.addFormLater({.name = formname::kHelp, .row = 2, .col = 3, .height = 22, .width = 72, .back = 7, .fore = 0},
+                  [&ui, &sys](tk::Form& f) { buildHelpViewer(f, ui, sys); });
 }

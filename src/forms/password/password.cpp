@@ -185,11 +185,9 @@ void Timer1Timer(PasswordForm& p) {
   p.form->control("Label1").setFore(p.blinkPhase == 1 ? p.sys.foreColour : 14);
 }
 
-}  // namespace
-
-void definePasswordForm(tk::Toolkit& ui, System& sys) {
+void buildPasswordForm(tk::Form& f, tk::Toolkit& ui, System& sys) {
   auto p = std::make_shared<PasswordForm>(ui, sys);
-  tk::Form& f = ui.addForm({formname::kPassword, 9, 16, 7, 45, 7, 1}, controlTable());
+  f.addTable(controlTable());
   p->form = &f;
 
   f.onLoad = [p] { formLoad(*p); };
@@ -205,4 +203,11 @@ void definePasswordForm(tk::Toolkit& ui, System& sys) {
     p->form->unload();
   };
   f.on("Timer1").timer = [p](int) { Timer1Timer(*p); };
+}
+
+}  // namespace
+
+// Built when first needed: the first frame shows only the main menu.
+void definePasswordForm(tk::Toolkit& ui, System& sys) {
+  ui.addFormLater({formname::kPassword, 9, 16, 7, 45, 7, 1}, [&ui, &sys](tk::Form& f) { buildPasswordForm(f, ui, sys); });
 }

@@ -161,11 +161,9 @@ void Command2Click(TitleEditor& t) {
   t.form->unload();
 }
 
-}  // namespace
-
-void defineTitleEditor(tk::Toolkit& ui, System& sys) {
+void buildTitleEditor(tk::Form& f, tk::Toolkit& ui, System& sys) {
   auto t = std::make_shared<TitleEditor>(TitleEditor{ui, sys});
-  tk::Form& f = ui.addForm({formname::kTitleEditor, 10, 15, 15, 48, 7, 0}, controlTable());
+  f.addTable(controlTable());
   t->form = &f;
 
   f.onLoad = [t] { FormLoad(*t); };
@@ -174,4 +172,11 @@ void defineTitleEditor(tk::Toolkit& ui, System& sys) {
   f.on("pagescroll").change = [t](int) { pagescrollChange(*t); };
   f.on("Command1").click = [t](int) { recordTitle(*t); };
   f.on("Command2").click = [t](int) { Command2Click(*t); };
+}
+
+}  // namespace
+
+// Built when first needed: the first frame shows only the main menu.
+void defineTitleEditor(tk::Toolkit& ui, System& sys) {
+  ui.addFormLater({formname::kTitleEditor, 10, 15, 15, 48, 7, 0}, [&ui, &sys](tk::Form& f) { buildTitleEditor(f, ui, sys); });
 }
