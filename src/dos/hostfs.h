@@ -1,7 +1,10 @@
 #pragma once
 // Small helpers over the host file system shared by the DOS layer's modules (not for other layers).
+#include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace dos::detail {
@@ -16,6 +19,28 @@ bool sameName(const std::string& a, const std::string& b);  // sameDosName (name
 std::optional<std::string> findEntry(const std::string& hostFolder, const std::string& dosName);
 // All entry names of a host folder except "." and ".."; empty when it cannot be read.
 std::vector<std::string> entryNames(const std::string& hostFolder);
+
+// A host folder's entries (all but "." and "..") with their DOS names, so that each DOS name is
+// worked out once however many names are looked for. A kept listing is indexed (sorted) and never
+// changes; one read for a single look-up (never shared) is not, and works its DOS names out at the
+// first withDosKey, as a name that is there as it is spelt needs none.
+struct FolderListing {
+  std::vector<std::string> names;            // as read, or in host byte order when indexed
+  mutable std::vector<std::string> dosKeys;  // each name's DOS name in upper case (upperCase)
+  std::vector<std::uint32_t> byDosKey;       // when indexed: indices into names by DOS key, then name
+  bool indexed = false;
+
+  bool contains(std::string_view name) const;
+  // The entries whose DOS key is dosKey (the entries a DOS name matches without regard to case),
+  // as indices into names, in host byte order.
+  std::vector<std::uint32_t> withDosKey(std::string_view dosKey) const;
+};
+// Not indexed; empty when the folder cannot be read.
+FolderListing listFolder(const std::string& hostFolder);
+// The indexed listing of a host search-path folder, kept process-wide while one stat shows the
+// folder unchanged (same device, inode, modification and change times). Nothing when it is no
+// folder.
+std::shared_ptr<const FolderListing> searchPathFolder(const std::string& hostFolder);
 
 bool isHostDirectory(const std::string& hostPath);  // follows symbolic links
 bool isHostFile(const std::string& hostPath);       // a regular file, following symbolic links

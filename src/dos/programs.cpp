@@ -5,7 +5,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -19,6 +18,8 @@ namespace {
 struct Candidate {
   std::string name;
   bool batch;
+  std::string hostName = hostTextOf(name);         // its UTF-8 spelling
+  std::string dosKey = detail::upperCase(name);  // what an entry's DOS name matches in any case
 };
 
 std::vector<Candidate> candidatesFor(const std::string& name) {
@@ -31,24 +32,42 @@ std::vector<Candidate> candidatesFor(const std::string& name) {
   return {{name, false}};
 }
 
-std::optional<ProgramMatch> findIn(const std::string& folder, const std::vector<Candidate>& candidates) {
-  if (!detail::isHostDirectory(folder)) return std::nullopt;
-  const std::vector<std::string> names = detail::entryNames(folder);
+std::optional<ProgramMatch> findIn(const std::string& folder, const detail::FolderListing& listing,
+                                   const std::vector<Candidate>& candidates) {
   for (const Candidate& c : candidates) {
-    // The exact spelling first, then its UTF-8 spelling, then any whose DOS name matches.
-    const std::string hostName = hostTextOf(c.name);
-    std::vector<std::string> spellings, others;
-    for (const std::string& n : names)
-      if (n == c.name || n == hostName) spellings.insert(spellings.begin(), n);
-      else if (sameDosName(dosNameOf(n), c.name)) others.push_back(n);
-    std::sort(others.begin(), others.end());
-    spellings.insert(spellings.end(), others.begin(), others.end());
-    for (const std::string& n : spellings) {
+    // The exact spelling first, then its UTF-8 spelling, then any whose DOS name matches, in host
+    // byte order.
+    const std::string& hostName = c.hostName;
+    auto tryName = [&](const std::string& n) -> std::optional<ProgramMatch> {
       const std::string path = (folder == "/" ? "" : folder) + "/" + n;
       if (c.batch ? detail::isHostFile(path) : detail::isHostExecutable(path)) return ProgramMatch{path, c.batch};
+      return std::nullopt;
+    };
+    if (listing.contains(c.name))
+      if (auto m = tryName(c.name)) return m;
+    if (hostName != c.name && listing.contains(hostName))
+      if (auto m = tryName(hostName)) return m;
+    for (std::uint32_t i : listing.withDosKey(c.dosKey)) {
+      const std::string& n = listing.names[i];
+      if (n != c.name && n != hostName)
+        if (auto m = tryName(n)) return m;
     }
   }
   return std::nullopt;
+}
+
+// A folder of a DOS path: listed afresh, as the user may change it at any moment.
+std::optional<ProgramMatch> findInDosFolder(const std::string& folder, const std::vector<Candidate>& candidates) {
+  if (!detail::isHostDirectory(folder)) return std::nullopt;
+  return findIn(folder, detail::listFolder(folder), candidates);
+}
+
+// A folder of the host search path: its listing is kept while the folder is unchanged, since
+// every bare command word that is no DOS program goes through all of them.
+std::optional<ProgramMatch> findInSearchPathFolder(const std::string& folder, const std::vector<Candidate>& candidates) {
+  const std::shared_ptr<const detail::FolderListing> listing = detail::searchPathFolder(folder);
+  if (!listing) return std::nullopt;
+  return findIn(folder, *listing, candidates);
 }
 
 // The child runChild waits for, and the first SIGTERM or SIGHUP passed on to it.
@@ -80,7 +99,7 @@ std::optional<ProgramMatch> findProgram(const Machine& machine, const std::strin
 
   auto dosFolder = [&](const std::string& dosPath) -> std::optional<ProgramMatch> {
     try {
-      return findIn(machine.hostPath(dosPath), candidates);
+      return findInDosFolder(machine.hostPath(dosPath), candidates);
     } catch (const DosError&) {
       return std::nullopt;  // a folder on a drive that is invalid or not ready holds nothing
     }
@@ -91,7 +110,7 @@ std::optional<ProgramMatch> findProgram(const Machine& machine, const std::strin
   for (const std::string& folder : detail::splitAny(dosSearchPath, ";"))
     if (auto m = dosFolder(detail::trimBlanks(folder))) return m;
   for (const std::string& folder : detail::splitAny(hostSearchPath, ":"))
-    if (auto m = findIn(folder, candidates)) return m;
+    if (auto m = findInSearchPathFolder(folder, candidates)) return m;
   return std::nullopt;
 }
 

@@ -1,11 +1,17 @@
 // Program lookup, argument splitting and child processes.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <cstdio>
+#include <functional>
 #include <sstream>
 #include <string>
+#include <thread>
 
+#include "dos/hostfs.h"
 #include "dos/programs.h"
 #include "scratch.h"
 
@@ -75,6 +81,121 @@ TEST(ProgramLookupTest, SearchesCurrentDirectoryThenDosPathThenHostPath) {
     ASSERT_TRUE(match.has_value());
     EXPECT_EQ(match->hostPath, s.at(c.found));
     EXPECT_EQ(match->batch, c.batch);
+  }
+}
+
+// Host search-path folders whose listing is kept: a listing read within the timestamp tick of the
+// folder's last change is not kept, so the suite makes its folders once and lets them age.
+class SearchPathCacheTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    s = new Scratch;
+    s->script("kept/tool", "");
+    s->script("added/other", "");
+    s->script("renamed/prog", "");
+    s->script("removed/gone", "");
+    s->script("disabled/tool", "");
+    s->script("replaced/tool", "");
+    s->script("replacement/Tool.exe", "");
+    s->script("C/SAME/Tool", "");
+    s->script("C/SAME/tool", "");
+    s->script("C/SAME/caf\xC3\xA9", "");  // UTF-8, CP437 "caf\x82"
+    s->write("C/SAME/notes", "not a program");
+    s->write("C/SAME/NOTES.BAT", "");
+    s->script("C/SAME/run", "");
+    s->write("C/SAME/Make", "not a program");
+    s->script("C/SAME/MAKE", "");
+    s->write("C/SAME/data.txt", "");
+    std::this_thread::sleep_for(std::chrono::milliseconds(2200));
+  }
+  static void TearDownTestSuite() { delete s; }
+  static bool isKept(const std::string& folder) {
+    return dos::detail::searchPathFolder(folder) == dos::detail::searchPathFolder(folder);
+  }
+  static Scratch* s;
+};
+Scratch* SearchPathCacheTest::s = nullptr;
+
+TEST_F(SearchPathCacheTest, KeepsAListingOnlyWhileTheFolderIsUnchangedAndSettled) {
+  const std::string kept = s->at("kept");
+  const auto first = dos::detail::searchPathFolder(kept);
+  ASSERT_TRUE(first);
+  EXPECT_EQ(dos::detail::searchPathFolder(kept), first);
+
+  s->script("kept/new", "");
+  const auto changed = dos::detail::searchPathFolder(kept);
+  EXPECT_NE(changed, first);
+  EXPECT_TRUE(changed->contains("new"));
+  EXPECT_FALSE(isKept(kept));  // just changed: a second change in the same tick would not show
+
+  s->script("fresh/tool", "");
+  EXPECT_FALSE(isKept(s->at("fresh")));
+  EXPECT_FALSE(dos::detail::searchPathFolder(s->at("kept/tool")));  // no folder
+}
+
+TEST_F(SearchPathCacheTest, ChangesBetweenLookUpsAreSeenAtOnce) {
+  // Each change comes within milliseconds of the listing, so within the same second.
+  const struct {
+    const char* folder;
+    const char* word;
+    std::function<void()> change;
+    const char* before;  // below the scratch folder, "" for none
+    const char* after;
+  } cases[] = {
+      {"added", "newtool", [] { s->script("added/newtool", ""); }, "", "added/newtool"},
+      {"renamed", "prog", [] { std::rename(s->at("renamed/prog").c_str(), s->at("renamed/Prog.com").c_str()); },
+       "renamed/prog", "renamed/Prog.com"},
+      {"removed", "gone", [] { std::remove(s->at("removed/gone").c_str()); }, "removed/gone", ""},
+      // Not a change of the folder: whether a file may run is asked at every look-up.
+      {"disabled", "tool", [] { ::chmod(s->at("disabled/tool").c_str(), 0644); }, "disabled/tool", ""},
+      {"replaced", "tool",
+       [] {
+         std::rename(s->at("replaced").c_str(), s->at("replaced.old").c_str());
+         std::rename(s->at("replacement").c_str(), s->at("replaced").c_str());
+       },
+       "replaced/tool", "replaced/Tool.exe"},
+  };
+  dos::Machine machine = dostest::machineOver(*s);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.folder);
+    const std::string folder = s->at(c.folder);
+    ASSERT_TRUE(isKept(folder));
+    auto found = [&] {
+      const auto m = dos::findProgram(machine, c.word, "", folder);
+      return m ? m->hostPath : std::string();
+    };
+    EXPECT_EQ(found(), *c.before ? s->at(c.before) : "");
+    c.change();
+    EXPECT_EQ(found(), *c.after ? s->at(c.after) : "");
+  }
+}
+
+TEST_F(SearchPathCacheTest, FindsWhatAFolderListedAfreshFinds) {
+  // The same folder as a kept host search-path folder and as a DOS PATH folder, listed anew.
+  const LookupCase cases[] = {
+      {"tool", "C/SAME/tool", false},
+      {"TOOL", "C/SAME/Tool", false},  // of several spellings, the first in host byte order
+      {"caf\x82", "C/SAME/caf\xC3\xA9", false},
+      {"CAF\x90", "C/SAME/caf\xC3\xA9", false},
+      {"notes", "C/SAME/NOTES.BAT", true},
+      {"run.exe", "C/SAME/run", false},
+      {"Make", "C/SAME/MAKE", false},  // the exact spelling cannot run, another case can
+      {"data.txt", "", false},
+      {"missing", "", false},
+  };
+  dos::Machine machine = dostest::machineOver(*s);
+  const std::string folder = s->at("C/SAME");
+  ASSERT_TRUE(isKept(folder));
+  for (const LookupCase& c : cases) {
+    SCOPED_TRACE(c.word);
+    for (const auto& [dosPath, hostPath] : {std::pair<std::string, std::string>{"", folder}, {"C:\\SAME", ""}}) {
+      const auto match = dos::findProgram(machine, c.word, dosPath, hostPath);
+      ASSERT_EQ(match.has_value(), *c.found != 0) << "DOS PATH " << dosPath;
+      if (match) {
+        EXPECT_EQ(match->hostPath, s->at(c.found)) << "DOS PATH " << dosPath;
+        EXPECT_EQ(match->batch, c.batch);
+      }
+    }
   }
 }
 
