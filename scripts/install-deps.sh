@@ -3,7 +3,7 @@
 set -e
 # clang and its runtime libraries (libFuzzer, the sanitizers) build the fuzz targets.
 need="g++ cmake ninja-build pkg-config libncurses-dev nettle-dev libgtest-dev libgmock-dev libbenchmark-dev libpng-dev zlib1g-dev
-console-data tmux dpkg-dev groff-base man-db clang libclang-rt-dev"
+console-data tmux dpkg-dev groff-base man-db clang libclang-rt-dev lld"
 missing=""
 for p in $need; do
   dpkg -s "$p" >/dev/null 2>&1 || missing="$missing $p"
