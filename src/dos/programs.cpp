@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "dos/child_signals.h"
 #include "dos/hostfs.h"
 #include "dos/names.h"
 
@@ -70,14 +71,6 @@ std::optional<ProgramMatch> findInSearchPathFolder(const std::string& folder, co
   return findIn(folder, *listing, candidates);
 }
 
-// The child runChild waits for, and the first SIGTERM or SIGHUP passed on to it.
-volatile sig_atomic_t g_waitedChild = 0;
-volatile sig_atomic_t g_passedOn = 0;
-
-extern "C" void passOnToChild(int sig) {
-  if (g_waitedChild > 0) ::kill(static_cast<pid_t>(g_waitedChild), sig);
-  if (g_passedOn == 0) g_passedOn = sig;
-}
 
 }  // namespace
 
@@ -154,33 +147,7 @@ ChildStatus runChild(const std::string& hostProgram, const std::vector<std::stri
   for (std::string& a : argvStrings) shArgv.push_back(a.data());
   shArgv.push_back(nullptr);
 
-  // Like a shell, the interpreter lets the keyboard's interrupt reach the child only. SIGCHLD
-  // inherited as ignored would reap the child unseen and lose its exit status.
-  struct sigaction ignore {}, deflt {}, oldInt {}, oldQuit {}, oldChld {};
-  ignore.sa_handler = SIG_IGN;
-  sigemptyset(&ignore.sa_mask);
-  deflt.sa_handler = SIG_DFL;
-  sigemptyset(&deflt.sa_mask);
-  ::sigaction(SIGINT, &ignore, &oldInt);
-  ::sigaction(SIGQUIT, &ignore, &oldQuit);
-  ::sigaction(SIGCHLD, &deflt, &oldChld);
-  // A SIGTERM or SIGHUP that would end this process goes on to the child first, so the child
-  // never outlives us in the terminal; once it has ended, the signal does what it would have done
-  // here (the caller's handler or the default). They wait, blocked, until the child's id is known.
-  struct sigaction passOn {}, oldTerm {}, oldHup {};
-  passOn.sa_handler = passOnToChild;
-  sigemptyset(&passOn.sa_mask);
-  sigset_t endSignals, oldMask;
-  sigemptyset(&endSignals);
-  sigaddset(&endSignals, SIGTERM);
-  sigaddset(&endSignals, SIGHUP);
-  ::sigprocmask(SIG_BLOCK, &endSignals, &oldMask);
-  ::sigaction(SIGTERM, nullptr, &oldTerm);
-  ::sigaction(SIGHUP, nullptr, &oldHup);
-  if (oldTerm.sa_handler != SIG_IGN) ::sigaction(SIGTERM, &passOn, nullptr);
-  if (oldHup.sa_handler != SIG_IGN) ::sigaction(SIGHUP, &passOn, nullptr);
-  g_passedOn = 0;
-
+  detail::ChildSignals signals;
   // posix_spawn rather than fork: the child shares our memory until its exec (vfork), so starting
   // it costs no copy of this process's page tables, and a failed chdir or exec comes back as the
   // error number. The child gets the default action for the signals a shell resets, and no
@@ -192,11 +159,9 @@ ChildStatus runChild(const std::string& hostProgram, const std::vector<std::stri
   if (inputFd >= 0) ::posix_spawn_file_actions_adddup2(&actions, inputFd, STDIN_FILENO);
   if (outputFd >= 0) ::posix_spawn_file_actions_adddup2(&actions, outputFd, STDOUT_FILENO);
   ::posix_spawn_file_actions_addchdir_np(&actions, hostWorkingFolder.c_str());
-  sigset_t defaults, none;
-  sigemptyset(&defaults);
-  for (int sig : {SIGINT, SIGQUIT, SIGPIPE, SIGTERM, SIGHUP, SIGTSTP, SIGTTIN, SIGTTOU, SIGCHLD}) sigaddset(&defaults, sig);
+  sigset_t none;
   sigemptyset(&none);
-  ::posix_spawnattr_setsigdefault(&attributes, &defaults);
+  ::posix_spawnattr_setsigdefault(&attributes, &detail::childDefaultSignals());
   ::posix_spawnattr_setsigmask(&attributes, &none);
   ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
   pid_t pid = 0;
@@ -204,29 +169,12 @@ ChildStatus runChild(const std::string& hostProgram, const std::vector<std::stri
   if (error == ENOEXEC) error = ::posix_spawn(&pid, sh.c_str(), &actions, &attributes, shArgv.data(), envp.data());
   ::posix_spawnattr_destroy(&attributes);
   ::posix_spawn_file_actions_destroy(&actions);
-  g_waitedChild = error == 0 ? pid : 0;
-  ::sigprocmask(SIG_SETMASK, &oldMask, nullptr);
+  signals.waitingFor(error == 0 ? pid : 0);
   if (error != 0) {
     status.error = std::strerror(error);
-  } else {
-    int wstatus = 0;
-    while (::waitpid(pid, &wstatus, 0) < 0 && errno == EINTR) {
-    }
-    status.started = true;
-    if (WIFEXITED(wstatus)) status.exitCode = WEXITSTATUS(wstatus);
-    if (WIFSIGNALED(wstatus)) status.signal = WTERMSIG(wstatus);
+    return status;
   }
-  ::sigprocmask(SIG_BLOCK, &endSignals, nullptr);
-  g_waitedChild = 0;
-  ::sigaction(SIGTERM, &oldTerm, nullptr);
-  ::sigaction(SIGHUP, &oldHup, nullptr);
-  const int passedOn = g_passedOn;
-  ::sigprocmask(SIG_SETMASK, &oldMask, nullptr);
-  ::sigaction(SIGINT, &oldInt, nullptr);
-  ::sigaction(SIGQUIT, &oldQuit, nullptr);
-  ::sigaction(SIGCHLD, &oldChld, nullptr);
-  if (passedOn != 0) ::raise(passedOn);
-  return status;
+  return detail::waitForChild(pid);
 }
 
 }  // namespace dos
