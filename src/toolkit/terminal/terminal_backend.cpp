@@ -262,7 +262,20 @@ void TerminalBackend::colourOf(int fore, int back, unsigned& attrs, short& pair)
 
 void TerminalBackend::useMouse() { mousemask(pixelMode_ ? kPixelsMouse : kFormsMouse, nullptr); }
 
-void TerminalBackend::drawCell(int row, int col, const Cell& cell) { putCell(row + rowOff_, col + colOff_, cell); }
+void TerminalBackend::drawRun(int row, int col, const Cell* cells, int count) {
+  // One call for the run: ncurses takes a row of cells at once far cheaper than cell by cell.
+  cchar_t line[kCols];
+  for (int i = 0; i < count; ++i) {
+    const char32_t glyph = cp437::glyph(cells[i].ch);
+    const int fore = cells[i].fore & 15, back = cells[i].back & 15;
+    unsigned attrs;
+    short pair;
+    colourOf(fore, back, attrs, pair);
+    wchar_t text[2] = {static_cast<wchar_t>(glyph), 0};
+    setcchar(&line[i], text, attrs, pair, nullptr);
+  }
+  mvwadd_wchnstr(stdscr, row + rowOff_, col + colOff_, line, count);
+}
 
 void TerminalBackend::putCell(int y, int x, const Cell& cell) {
   unsigned attrs;
@@ -320,8 +333,7 @@ void TerminalBackend::redraw() {
   } else {
     werase(stdscr);
     if (haveLast_)
-      for (int r = 0; r < kRows; ++r)
-        for (int c = 0; c < kCols; ++c) drawCell(r, c, last_.at(r, c));
+      for (int r = 0; r < kRows; ++r) drawRun(r, 0, &last_.at(r, 0), kCols);
   }
   fullRedraw_ = tooSmall_;  // a notice is replaced whole once the terminal is large enough
   wnoutrefresh(stdscr);
@@ -344,11 +356,18 @@ void TerminalBackend::present(const ScreenBuffer& screen) {
   }
   bool changed = false;
   for (int r = 0; r < kRows; ++r)
-    for (int c = 0; c < kCols; ++c) {
-      const Cell& cell = screen.at(r, c);
-      if (cell == last_.at(r, c)) continue;
-      drawCell(r, c, cell);
-      last_.at(r, c) = cell;
+    for (int c = 0; c < kCols;) {
+      if (screen.at(r, c) == last_.at(r, c)) {
+        ++c;
+        continue;
+      }
+      // The run of changed cells from here goes out in one piece.
+      const int start = c;
+      while (c < kCols && !(screen.at(r, c) == last_.at(r, c))) {
+        last_.at(r, c) = screen.at(r, c);
+        ++c;
+      }
+      drawRun(r, start, &last_.at(r, start), c - start);
       changed = true;
     }
   if (!changed) return;

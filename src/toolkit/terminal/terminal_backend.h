@@ -102,7 +102,7 @@ class TerminalBackend : public Backend, public PixelPresenter {
   void select() const;
   void layout();
   void redraw();
-  void drawCell(int row, int col, const Cell& cell);
+  void drawRun(int row, int col, const Cell* cells, int count);  // screen cells along a row
   void putCell(int y, int x, const Cell& cell);  // at a terminal cell
   void takeTerminalBack();
   void useMouse();

@@ -1,5 +1,6 @@
 #include "toolkit/terminal/terminal_backend.h"
 
+#include "emulated_screen.h"
 #include "scratch_term.h"  // before curses, which defines names such as scroll() as macros
 
 #include <curses.h>
@@ -12,6 +13,7 @@
 #include <csignal>
 #include <cstdio>
 #include <memory>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -118,6 +120,70 @@ TEST(TerminalBackend, WritesOnlyWhatChanged) {
   EXPECT_NE(tick.find('6'), std::string::npos);
   EXPECT_EQ(tick.find('m'), std::string::npos) << tick;  // no SGR sequence
   EXPECT_LE(tick.size(), 16u) << tick;
+}
+
+// What a user sees is the screen presented, cell by cell: the glyph, its background, and the
+// foreground of every cell but a space (whose foreground does not show and may be sent as any).
+void expectShows(const termtest::EmulatedScreen& shown, const tk::ScreenBuffer& s, bool eightColours) {
+  static constexpr int kAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+  auto ansi = [](int dos) { return kAnsi[dos & 7] + (dos & 8); };
+  int wrong = 0;
+  for (int r = 0; r < tk::kRows; ++r)
+    for (int c = 0; c < tk::kCols; ++c) {
+      const tk::Cell& want = s.at(r, c);
+      const auto& got = shown.at(r, c);
+      const char32_t glyph = cp437::glyph(want.ch);
+      const int back = eightColours ? ansi(want.back & 7) : ansi(want.back);
+      const int fore = eightColours ? ansi(want.fore & 7) : ansi(want.fore);
+      const bool ok = got.ch == glyph && got.back == back &&
+                      (glyph == U' ' || (got.fore == fore && got.bold == (eightColours && want.fore >= 8)));
+      if (!ok && ++wrong <= 5)
+        ADD_FAILURE() << "cell " << r << "," << c << ": wanted U+" << std::hex << static_cast<int>(glyph) << std::dec
+                      << " fore " << fore << " back " << back << ", shows U+" << std::hex << static_cast<int>(got.ch)
+                      << std::dec << " fore " << got.fore << " back " << got.back << (got.bold ? " bold" : "");
+    }
+  EXPECT_EQ(wrong, 0);
+}
+
+// A whole frame, then changes of every kind (runs of cells, a glyph becoming a space and back, a
+// space's colours alone), each frame read back through an emulated terminal.
+TEST(TerminalBackend, TheTerminalShowsThePresentedScreenCellForCell) {
+  for (const char* term : {"xterm-256color", "xterm"}) {
+    SCOPED_TRACE(term);
+    const bool eight = std::string(term) == "xterm";
+    Term t(25, 80, term);
+    termtest::EmulatedScreen shown(25, 80);
+    std::mt19937 rng(7);
+    // Spaces (bytes 32, 0 and 255 all show as one) next to glyphs in other colours, on the same
+    // background and on others.
+    const std::uint8_t glyphs[] = {' ', ' ', ' ', 0, 255, 'A', 'z', 176, 196, 219, 179};
+    auto randomCell = [&] {
+      return tk::Cell{glyphs[rng() % sizeof glyphs], static_cast<std::uint8_t>(rng() % 16),
+                      static_cast<std::uint8_t>(rng() % 4 == 0 ? rng() % 16 : 7)};
+    };
+    tk::ScreenBuffer s = formFrame();
+    for (int r = 12; r < 25; ++r)
+      for (int c = 0; c < tk::kCols; ++c) s.at(r, c) = randomCell();
+    t.backend->present(s);
+    shown.feed(t.take());
+    expectShows(shown, s, eight);
+
+    for (int round = 0; round < 6; ++round) {
+      for (int k = 0; k < 20; ++k) {
+        const int r = static_cast<int>(rng() % 25), c = static_cast<int>(rng() % 80);
+        const int len = 1 + static_cast<int>(rng() % 12);
+        for (int i = c; i < c + len && i < tk::kCols; ++i) {
+          tk::Cell& cell = s.at(r, i);
+          if (k % 4 == 0) cell.fore = static_cast<std::uint8_t>((cell.fore + 5) % 16);  // a space's only change hides
+          else cell = randomCell();
+        }
+      }
+      t.backend->present(s);
+      shown.feed(t.take());
+      expectShows(shown, s, eight);
+    }
+    EXPECT_TRUE(shown.unknown.empty()) << shown.unknown.front();
+  }
 }
 
 TEST(TerminalBackend, ScreenIsCentredAndMouseCellsFollow) {
