@@ -265,9 +265,24 @@ void TerminalBackend::useMouse() { mousemask(pixelMode_ ? kPixelsMouse : kFormsM
 void TerminalBackend::drawRun(int row, int col, const Cell* cells, int count) {
   // One call for the run: ncurses takes a row of cells at once far cheaper than cell by cell.
   cchar_t line[kCols];
+  int prevFore = -1, prevBack = -1;
   for (int i = 0; i < count; ++i) {
     const char32_t glyph = cp437::glyph(cells[i].ch);
-    const int fore = cells[i].fore & 15, back = cells[i].back & 15;
+    int fore = cells[i].fore & 15;
+    const int back = cells[i].back & 15;
+    // Only the background of a space shows, so it takes the foreground the terminal has already
+    // (its left neighbour's) or is about to need (the next glyph's): one colour change fewer.
+    if (glyph == U' ') {
+      if (back == prevBack) {
+        fore = prevFore;
+      } else {
+        int j = i + 1;
+        while (j < count && cp437::glyph(cells[j].ch) == U' ' && (cells[j].back & 15) == back) ++j;
+        if (j < count && (cells[j].back & 15) == back) fore = cells[j].fore & 15;
+      }
+    }
+    prevFore = fore;
+    prevBack = back;
     unsigned attrs;
     short pair;
     colourOf(fore, back, attrs, pair);
