@@ -213,6 +213,11 @@ void TerminalBackend::start(std::FILE* out, std::FILE* in, const char* term, int
   mouseinterval(0);
   useMouse();
   layout();
+  // Until a program has once left curses mode, ncurses writes its output out at every cursor move,
+  // so each frame reached the terminal in a write per row (37 for the first one), and the terminal
+  // could show it half drawn. Leaving at once, before anything is drawn, and coming back with the
+  // first frame's update makes every frame one write (one per 2 KB of output).
+  endwin();
 }
 
 TerminalBackend::~TerminalBackend() {

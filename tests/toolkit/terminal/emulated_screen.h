@@ -30,6 +30,7 @@ class EmulatedScreen {
 
   void byte(unsigned char b) {
     if (state_ == State::Escape) return escape(b);
+    if (state_ == State::Osc) return osc(b);
     if (state_ == State::Charset) {
       state_ = State::Text;
       return;
@@ -75,9 +76,23 @@ class EmulatedScreen {
       params_.clear();
     } else if (b == '(' || b == ')') {
       state_ = State::Charset;
-    } else if (b != '=' && b != '>' && b != '7' && b != '8') {
+    } else if (b == ']') {
+      state_ = State::Osc;
+      params_.clear();
+    } else if (b != '=' && b != '>' && b != '7' && b != '8' && b != '\\') {  // ESC \ ends a string
       unknown.push_back(std::string("ESC ") + static_cast<char>(b));
     }
+  }
+
+  // An operating system command, up to BEL or ESC \. Only the palette's reset (104, which ncurses
+  // sends when it takes the screen back) leaves the cells as they were.
+  void osc(unsigned char b) {
+    if (b != 0x07 && b != 0x1B) {
+      params_ += static_cast<char>(b);
+      return;
+    }
+    state_ = b == 0x1B ? State::Escape : State::Text;
+    if (params_ != "104") unknown.push_back("OSC " + params_);
   }
 
   void csi(unsigned char b) {
@@ -193,7 +208,7 @@ class EmulatedScreen {
   int clampRow(int r) const { return r < 0 ? 0 : r >= rows_ ? rows_ - 1 : r; }
   int clampCol(int c) const { return c < 0 ? 0 : c >= cols_ ? cols_ - 1 : c; }
 
-  enum class State { Text, Escape, Charset, Csi };
+  enum class State { Text, Escape, Charset, Csi, Osc };
   int rows_, cols_;
   std::vector<Cell> cells_;
   State state_ = State::Text;

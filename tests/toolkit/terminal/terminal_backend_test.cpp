@@ -54,6 +54,9 @@ TEST(TerminalBackend, ControlBytesInCellsAreDrawnAsGlyphs) {
   EXPECT_NE(out.find("A" + utf8(U'\u2190') + "c" + utf8(U'\u2022') + utf8(U'\u266A') + utf8(U'\u25D9') + " " +
                      utf8(U'\u2302') + utf8(U'\u00A2') + "B"),
             std::string::npos);
+  // ncurses' own reset of the palette when it takes the screen (ESC ] 104 BEL) is the one string
+  // sequence the terminal gets; it comes from the terminal type, not from a cell.
+  for (std::size_t at; (at = out.find("\x1B]104\x07")) != std::string::npos;) out.erase(at, 6);
   EXPECT_EQ(out.find("\x1B" "c"), std::string::npos);
   EXPECT_EQ(out.find('\x07'), std::string::npos);
   // Every escape the terminal sees starts a sequence of the terminal type, never one from the cells.
