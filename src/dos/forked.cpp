@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "dos/child_signals.h"
 
@@ -36,6 +37,10 @@ void closeCloseOnExecDescriptors() {
   for (int fd : closing) ::close(fd);
 }
 
+// An exception the entry lets out ends the child as it would end an exec'd program (terminate),
+// never unwinding into the copy of this process's callers, which would go on running the batch file.
+[[noreturn]] void runEntry(OwnProgram entry, int argc, char** argv) noexcept { std::exit(entry(argc, argv)); }
+
 [[noreturn]] void runInChild(OwnProgram entry, int folder, int inputFd, int outputFd, char** argv, char** envp,
                              const char* name) {
   struct sigaction deflt {};
@@ -54,7 +59,7 @@ void closeCloseOnExecDescriptors() {
   ::prctl(PR_SET_NAME, name, 0, 0, 0);
   int argc = 0;
   while (argv[argc] != nullptr) ++argc;
-  std::exit(entry(argc, argv));
+  runEntry(entry, argc, argv);
 }
 
 }  // namespace

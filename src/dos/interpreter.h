@@ -46,11 +46,11 @@ class Interpreter {
   // menu program this way, so a broken menu never sends the launch batch file round again.
   void guardProgram(const std::string& fileName) { guarded_ = fileName; }
   bool stopped() const { return !stopReason_.empty(); }
+  const std::string& stopReason() const { return stopReason_; }  // e.g. "C:\PLIXA\PLIXAOBJ.EXE ended with exit status 3"
 
   // The entry of a program this executable holds: a command that finds the running executable's
   // own file (under any name or link) runs `entry` in a forked child instead of an exec'd one.
   void setOwnProgram(OwnProgram entry) { ownProgram_ = entry; }
-  const std::string& stopReason() const { return stopReason_; }  // e.g. "C:\PLIXA\PLIXAOBJ.EXE ended with exit status 3"
 
   // DOS environment variables (names without regard to case); an empty value removes one.
   std::string variable(const std::string& name) const;

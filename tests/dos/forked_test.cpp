@@ -13,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 
 #include "dos/forked.h"
@@ -121,6 +122,25 @@ TEST(ForkedTest, ReportsASignalAndAFolderThatCannotBeEntered) {
   const dos::ChildStatus nowhere = dos::runForked(killedEntry, "nowhere", {}, s.at("no-such-folder"), {});
   EXPECT_FALSE(nowhere.started);
   EXPECT_EQ(nowhere.error, std::strerror(ENOENT));
+}
+
+int throwingEntry(int, char**) { throw std::runtime_error("out of the entry"); }
+
+TEST(ForkedTest, AnExceptionOutOfTheEntryEndsTheChildAndNeverReachesTheCallersCopy) {
+  Scratch s;
+  const pid_t parent = ::getpid();
+  dos::ChildStatus st;
+  try {
+    st = dos::runForked(throwingEntry, "thrower", {}, s.path(), {});
+  } catch (const std::exception&) {
+    // Here in the child, the child would go on with what called runForked.
+    std::FILE* unwound = std::fopen(s.at("unwound").c_str(), "w");
+    if (unwound != nullptr) std::fclose(unwound);
+    if (::getpid() != parent) std::_Exit(3);
+  }
+  EXPECT_TRUE(st.started);
+  EXPECT_EQ(st.signal, SIGABRT);
+  EXPECT_FALSE(s.exists("unwound"));
 }
 
 TEST(ForkedTest, TheRunningExecutableIsKnownByItsFileNotByItsName) {
