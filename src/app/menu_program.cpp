@@ -35,8 +35,6 @@ struct PreviewForms : app::SaverForms {
   void showDisplay() override {}
 };
 
-// Everything that uses the terminal lives in here, so that the terminal is restored by the time
-// an error is reported.
 // The saver's font, its notes kept in `notes`.
 std::shared_ptr<const tk::Font> saverFont(std::string& notes) {
   std::ostringstream out;
@@ -45,8 +43,10 @@ std::shared_ptr<const tk::Font> saverFont(std::string& notes) {
   return font;
 }
 
-// Notes that arise while the terminal is the menu's go out after it has been given back. No
-// iostream here: its standard streams and locale cost a start 0.1 ms before anything is shown.
+// Everything that uses the terminal lives in here, so that the terminal is restored by the time
+// an error is reported. Notes that arise while the terminal is the menu's go out after it has been
+// given back. No iostream here: its standard streams and locale cost a start 0.1 ms before anything
+// is shown.
 int run(bool saverOnly, std::string& lateNotes) {
   // Notes go out before the terminal is taken over, where the user can still read them.
   std::string problem;
