@@ -11,7 +11,7 @@ namespace app {
 
 bool SaverForms::isOpen(const std::string& form) {
   tk::Toolkit& ui = *sys_.ui;
-  return ui.hasForm(form) && ui.form(form).isVisible();  // isVisible never loads
+  return ui.isShowing(form);  // loads nothing and builds no form that was never used
 }
 
 void SaverForms::unload(const std::string& form) {

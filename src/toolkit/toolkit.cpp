@@ -126,6 +126,13 @@ bool Toolkit::hasForm(const std::string& name) const {
   return false;
 }
 
+bool Toolkit::isShowing(const std::string& name) const {
+  std::string want = lower(name);
+  for (auto& f : state_->forms)
+    if (f->lowerName() == want) return f->isVisible();
+  return false;
+}
+
 namespace {
 void checkColour(int c) {
   if (c < 0 || c > 15) throw RuntimeError(Error::InvalidPropertyValue);

@@ -255,6 +255,9 @@ class Toolkit {
   // Only for a form that may truly be missing: everywhere else form() says when it is. Never
   // builds a form added with addFormLater.
   bool hasForm(const std::string& name) const;
+  // A form of that name is on screen. Never loads a form, nor builds one added with addFormLater
+  // (which cannot be showing before it is built).
+  bool isShowing(const std::string& name) const;
 
   // Screen-wide settings.
   int accessKeyColour = 15;

@@ -295,6 +295,7 @@ TEST_F(Fixture, FormAddedLaterIsBuiltAtFirstUseAndBehavesAsOneBuiltAtStart) {
     f.on("Command1").click = [&](int) { ++clicks; };
   });
   EXPECT_TRUE(ui.hasForm("LATER"));
+  EXPECT_FALSE(ui.isShowing("Later"));
   EXPECT_EQ(builds, 0);
 
   tk::Form& f = ui.form("later");
@@ -308,9 +309,11 @@ TEST_F(Fixture, FormAddedLaterIsBuiltAtFirstUseAndBehavesAsOneBuiltAtStart) {
 
   f.control("Text1").setText("typed");
   f.unload();
+  be.checkpoint([&] { EXPECT_TRUE(ui.isShowing("LATER")); });
   be.key(tk::KeyTab).key(tk::KeyEnter);
   endWith(f);
   ui.form("Later").show();
+  EXPECT_FALSE(ui.isShowing("Later"));
   EXPECT_EQ(clicks, 1);
   EXPECT_EQ(loads, 2);
   EXPECT_EQ(f.control("Text1").text(), "from load");  // the reload went back to the design
