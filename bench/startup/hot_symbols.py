@@ -98,7 +98,7 @@ def main():
 
     symbols = subprocess.run(["nm", plixa], capture_output=True, text=True, check=True).stdout.split()
     # The forked child's own steps, which the launcher's profile cannot see.
-    child = [s for s in symbols if re.search(r"runInChild|closeCloseOnExecDescriptors", s)]
+    child = [s for s in symbols if re.search(r"runInChild|runEntry|closeCloseOnExecDescriptors", s)]
     variants = sorted({s for s in symbols if PROCESSOR_VARIANTS.match(s)})
     order, seen = [], set()
     for name in launcher_part + child + variants + menu_part:
