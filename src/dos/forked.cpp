@@ -12,7 +12,7 @@
 #include <cstring>
 #include <vector>
 
-#include "dos/child_signals.h"
+#include "dos/child_process.h"
 
 extern char** environ;
 
@@ -69,14 +69,7 @@ ChildStatus runForked(OwnProgram entry, const std::string& hostProgram, const st
                       int outputFd) {
   ChildStatus status;
   // Everything the child needs is made before the fork: after it, only the child's own code runs.
-  std::vector<std::string> argvStrings{hostProgram};
-  argvStrings.insert(argvStrings.end(), arguments.begin(), arguments.end());
-  std::vector<char*> argv, envp;
-  for (std::string& a : argvStrings) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  std::vector<std::string> envStrings = environment;
-  for (std::string& e : envStrings) envp.push_back(e.data());
-  envp.push_back(nullptr);
+  detail::CStringArray argv(detail::commandLine(hostProgram, arguments)), envp(environment);
   const std::string name = hostProgram.substr(hostProgram.find_last_of('/') + 1);
   // Opened here, so that a folder the child could not enter is told as a program not started.
   const int folder = ::open(hostWorkingFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

@@ -2,13 +2,12 @@
 
 #include <signal.h>
 #include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 
-#include "dos/child_signals.h"
+#include "dos/child_process.h"
 #include "dos/hostfs.h"
 #include "dos/names.h"
 
@@ -71,7 +70,6 @@ std::optional<ProgramMatch> findInSearchPathFolder(const std::string& folder, co
   return findIn(folder, *listing, candidates);
 }
 
-
 }  // namespace
 
 std::optional<ProgramMatch> findProgram(const Machine& machine, const std::string& word, const std::string& dosSearchPath,
@@ -133,19 +131,9 @@ ChildStatus runChild(const std::string& hostProgram, const std::vector<std::stri
                      const std::string& hostWorkingFolder, const std::vector<std::string>& environment,
                      int inputFd, int outputFd) {
   ChildStatus status;
-  std::vector<std::string> argvStrings;
-  argvStrings.push_back(hostProgram);
-  argvStrings.insert(argvStrings.end(), arguments.begin(), arguments.end());
-  std::vector<char*> argv, envp, shArgv;
-  for (std::string& a : argvStrings) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  std::vector<std::string> envStrings = environment;
-  for (std::string& e : envStrings) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  std::string sh = "/bin/sh";
-  shArgv.push_back(sh.data());
-  for (std::string& a : argvStrings) shArgv.push_back(a.data());
-  shArgv.push_back(nullptr);
+  const std::vector<std::string> command = detail::commandLine(hostProgram, arguments);
+  const char* const sh = "/bin/sh";
+  detail::CStringArray argv(command), envp(environment), shArgv(detail::commandLine(sh, command));
 
   detail::ChildSignals signals;
   // posix_spawn rather than fork: the child shares our memory until its exec (vfork), so starting
@@ -166,7 +154,7 @@ ChildStatus runChild(const std::string& hostProgram, const std::vector<std::stri
   ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
   pid_t pid = 0;
   int error = ::posix_spawn(&pid, hostProgram.c_str(), &actions, &attributes, argv.data(), envp.data());
-  if (error == ENOEXEC) error = ::posix_spawn(&pid, sh.c_str(), &actions, &attributes, shArgv.data(), envp.data());
+  if (error == ENOEXEC) error = ::posix_spawn(&pid, sh, &actions, &attributes, shArgv.data(), envp.data());
   ::posix_spawnattr_destroy(&attributes);
   ::posix_spawn_file_actions_destroy(&actions);
   signals.waitingFor(error == 0 ? pid : 0);

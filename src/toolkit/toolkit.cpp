@@ -109,28 +109,28 @@ void Toolkit::addFormLater(FormSpec spec, std::function<void(Form&)> builder) {
   state_->forms.back()->state().builder = std::move(builder);
 }
 
+namespace {
+// The form of that name in any letter case, as it stands (not built, not loaded); null when none.
+Form* findForm(const std::vector<std::unique_ptr<Form>>& forms, const std::string& name) {
+  const std::string want = lower(name);
+  for (const auto& f : forms)
+    if (f->lowerName() == want) return f.get();
+  return nullptr;
+}
+}  // namespace
+
 Form& Toolkit::form(const std::string& name) {
-  std::string want = lower(name);
-  for (auto& f : state_->forms)
-    if (f->lowerName() == want) {
-      ensureBuilt(*f);
-      return *f;
-    }
-  throw formNotFound(name);
+  Form* f = findForm(state_->forms, name);
+  if (f == nullptr) throw formNotFound(name);
+  ensureBuilt(*f);
+  return *f;
 }
 
-bool Toolkit::hasForm(const std::string& name) const {
-  std::string want = lower(name);
-  for (auto& f : state_->forms)
-    if (f->lowerName() == want) return true;
-  return false;
-}
+bool Toolkit::hasForm(const std::string& name) const { return findForm(state_->forms, name) != nullptr; }
 
 bool Toolkit::isShowing(const std::string& name) const {
-  std::string want = lower(name);
-  for (auto& f : state_->forms)
-    if (f->lowerName() == want) return f->isVisible();
-  return false;
+  const Form* f = findForm(state_->forms, name);
+  return f != nullptr && f->isVisible();
 }
 
 namespace {

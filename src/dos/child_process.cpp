@@ -1,4 +1,4 @@
-#include "dos/child_signals.h"
+#include "dos/child_process.h"
 
 #include <sys/wait.h>
 
@@ -18,6 +18,18 @@ extern "C" void passOnToWaitedChild(int sig) {
 }
 
 }  // namespace
+
+CStringArray::CStringArray(std::vector<std::string> strings) : strings_(std::move(strings)) {
+  pointers_.reserve(strings_.size() + 1);
+  for (std::string& s : strings_) pointers_.push_back(s.data());
+  pointers_.push_back(nullptr);
+}
+
+std::vector<std::string> commandLine(const std::string& program, const std::vector<std::string>& arguments) {
+  std::vector<std::string> line{program};
+  line.insert(line.end(), arguments.begin(), arguments.end());
+  return line;
+}
 
 ChildSignals::ChildSignals() {
   // SIGCHLD inherited as ignored would reap the child unseen and lose its exit status.
