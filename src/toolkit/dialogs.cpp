@@ -127,13 +127,15 @@ int Toolkit::msgBox(const std::string& text, MsgButtons buttons, const std::stri
   return result;
 }
 
-std::string Toolkit::inputBox(const std::string& prompt, const std::string& title, const std::string& defaultText) {
+std::string Toolkit::inputBox(const std::string& prompt, const std::string& title, const std::string& defaultText,
+                              InputClose* closedBy) {
   const int inner = 60;
   auto lines = wrapWords(prompt, inner);
   int n = std::max(1, static_cast<int>(lines.size()));
   int width = inner + 4, height = n + 7;
   FormSpec spec{"InputBox", (kRows - height) / 2, (kCols - width) / 2, height, width, kDialogBack, kDialogFore};
   std::string result;
+  InputClose how = InputClose::Escape;  // also when the box goes without a choice
   const int row = n + 5;
   const int col = (width - 22) / 2;
   std::vector<ControlSpec> controls = frameAndTitle(height, width, title);
@@ -144,30 +146,32 @@ std::string Toolkit::inputBox(const std::string& prompt, const std::string& titl
   controls.push_back(button("Cancel", row, col + 12, 10, 2, "Cancel"));
   runDialog(*this, spec, controls, [&](Form& f) {
     Form* fp = &f;
-    auto finish = [fp, &result](bool ok) {
-      result = ok ? fp->control("Text1").text() : std::string();
+    auto finish = [fp, &result, &how](InputClose by) {
+      how = by;
+      result = by == InputClose::Ok ? fp->control("Text1").text() : std::string();
       fp->unload();
     };
-    f.on("OK").click = [finish](int) { finish(true); };
-    f.on("Cancel").click = [finish](int) { finish(false); };
+    f.on("OK").click = [finish](int) { finish(InputClose::Ok); };
+    f.on("Cancel").click = [finish](int) { finish(InputClose::Cancel); };
     f.on("Text1").keyPress = [finish](int, int& key) {
       if (key == KeyEnter) {
         key = 0;
-        finish(true);
+        finish(InputClose::Ok);
       } else if (key == KeyEscape) {
         key = 0;
-        finish(false);
+        finish(InputClose::Escape);
       }
     };
     auto escape = [finish](int, int& key) {
       if (key == KeyEscape) {
         key = 0;
-        finish(false);
+        finish(InputClose::Escape);
       }
     };
     f.on("OK").keyPress = escape;
     f.on("Cancel").keyPress = escape;
   });
+  if (closedBy) *closedBy = how;
   return result;
 }
 

@@ -233,6 +233,8 @@ class Form {
 
 enum class MsgButtons { Ok, YesNo };
 enum MsgResult : int { MsgOk = 1, MsgYes = 6, MsgNo = 7 };
+// How an input box was closed: OK (or Enter), the Escape key, or its Cancel button.
+enum class InputClose { Ok, Escape, Cancel };
 
 class Toolkit {
  public:
@@ -271,7 +273,9 @@ class Toolkit {
 
   // Dialogs (modal, drawn over the current forms).
   int msgBox(const std::string& text, MsgButtons buttons, const std::string& title);
-  std::string inputBox(const std::string& prompt, const std::string& title, const std::string& defaultText = "");
+  // The typed text; empty when closed by Escape or Cancel, which closedBy (when given) tells apart.
+  std::string inputBox(const std::string& prompt, const std::string& title, const std::string& defaultText = "",
+                       InputClose* closedBy = nullptr);
   void beep();
 
   // The screen's modes, switched only here: the toolkit keeps the frame last presented, so a

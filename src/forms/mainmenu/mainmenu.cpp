@@ -278,17 +278,21 @@ void runbuttonGotFocus(Mainmenu& m, int index) {
   m.sys.currentButton = static_cast<std::int16_t>(index);
 }
 
-// Asks for the password of the button in menuRecord; true when the typed text matches the
+enum class PasswordAnswer { Accepted, Refused, Aborted };
+
+// Asks for the password of the button in menuRecord; accepted when the typed text matches the
 // button's own password or the administrator password. Only digests are stored, so the typed
 // text is digested once for both.
-bool passwordAccepted(Mainmenu& m) {
+PasswordAnswer askPassword(Mainmenu& m) {
   System& s = m.sys;
   m.ui.form(formname::kPassword).control("LABEL1").setCaption(kPasswordPrompt);
   m.ui.form(formname::kPassword).show();
   const std::string typed = data::trimSpaces(s.passwordEntry);
-  if (typed.empty()) return false;  // aborted
+  if (typed.empty()) return PasswordAnswer::Aborted;
   const std::string digest = data::codePassword(1, typed);
-  return data::digestMatches(digest, s.menuRecord.password) || data::digestMatches(digest, s.adminPassword);
+  const bool matches =
+      data::digestMatches(digest, s.menuRecord.password) || data::digestMatches(digest, s.adminPassword);
+  return matches ? PasswordAnswer::Accepted : PasswordAnswer::Refused;
 }
 
 void runbuttonClick(Mainmenu& m, int index) {
@@ -296,7 +300,11 @@ void runbuttonClick(Mainmenu& m, int index) {
   s.idleTicks = 0;
   s.menuRecord = data::readMenuRecord(m.machine(), s.drive(), s.pageBase + index);
   if (data::trimSpaces(s.menuRecord.password) != data::kNoPasswordMarker) {
-    if (!passwordAccepted(m)) return;  // refused silently
+    const PasswordAnswer answer = askPassword(m);
+    // A refusal says nothing, but beeps once: without it a refused password and a missed key
+    // look the same. ABORT is the user's own choice and stays quiet.
+    if (answer == PasswordAnswer::Refused) m.ui.beep();
+    if (answer != PasswordAnswer::Accepted) return;
     // The screen saver may have closed the menu while the password form was up: the user was
     // away, so the click is dropped rather than acted on behind the saver's back.
     if (!m.form->isLoaded()) return;
