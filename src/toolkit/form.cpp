@@ -372,6 +372,13 @@ Control* accessTarget(Form& f, int letter) {
   return nullptr;
 }
 
+// The button the Escape key presses: the form's cancel button, when it can be pressed.
+Control* cancelButton(Form& f) {
+  for (auto& c : f.state().controls)
+    if (c->kind() == Kind::CommandButton && c->design().cancel && shownOnScreen(*c) && enabledChain(*c)) return c.get();
+  return nullptr;
+}
+
 void activateAccess(Form& f, Control& c) {
   auto token = f.state().closeCount;
   if (c.kind() == Kind::Label || c.kind() == Kind::Frame) {
@@ -426,6 +433,12 @@ void dispatchKey(Form& f, const InputEvent& e) {
   if (e.key == KeyTab || e.key == KeyShiftTab) {
     moveFocus(f, e.key == KeyTab);
     return;
+  }
+  if (e.key == KeyEscape) {
+    if (Control* cancel = cancelButton(f)) {
+      activateAccess(f, *cancel);
+      return;
+    }
   }
   Control* c = st.focus;
   int key = e.key;

@@ -63,6 +63,7 @@ struct ControlOptions {
   int min = 0, max = 32767, smallChange = 1, largeChange = 1;  // scroll bar
   std::string pattern = "*.*";  // file list
   int captionColour = -1;     // command button: its own caption colour; -1 = the screen-wide one
+  bool cancel = false;        // command button: the Escape key anywhere in the form presses it
 };
 
 // This is how a form is written, and every form copies it: one table of ControlSpec rows in the

@@ -1,0 +1,61 @@
+// The keys a user tries on the menu's forms, through the whole menu on a temporary drive: Escape
+// leaves every secondary form as its own cancel or close button does.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/menu_session.h"
+
+namespace {
+
+using testsupport::DriveOptions;
+using testsupport::MenuSession;
+
+TEST(MenuKeys, EscapeClosesEachSecondaryFormAsItsCancelOrCloseButtonDoes) {
+  DriveOptions o;
+  o.records[1] = testsupport::button("OPEN", "C:\\", "a.exe");
+  o.records[2] = testsupport::button("LOCKED", "C:\\VAULT", "b.exe", false, false, "Secret");
+  MenuSession s(o);
+  std::string store, titles;
+  s.check([&] {
+    store = s.drive.readFile("plixa/menustor.dat");
+    titles = s.drive.readFile("plixa/pgecnfg.dat");
+  });
+  auto closed = [&](const char* form) {
+    s.check([&s, form] {
+      EXPECT_FALSE(s.form(form).isLoaded()) << form;
+      EXPECT_TRUE(s.form("Mainmenu").isVisible()) << form;
+    });
+  };
+
+  s.script.alt('h').key(tk::KeyEscape);  // CLOSE HELP
+  closed("Plixahlp");
+
+  s.script.alt('t').type("NEW").key(tk::KeyEscape);  // EXIT, nothing recorded
+  closed("Titleedit");
+
+  s.editButton(1);
+  s.script.type(" CHANGED").alt('v');
+  s.check([&] { EXPECT_TRUE(s.form("Dirview").isVisible()); });
+  s.script.key(tk::KeyEscape);  // the browser's EXIT: back in the editor
+  s.check([&] {
+    EXPECT_FALSE(s.form("Dirview").isLoaded());
+    EXPECT_TRUE(s.form("Editcom").isVisible());
+  });
+  s.script.key(tk::KeyEscape);  // CANCEL
+  closed("Editcom");
+  s.check([&] { EXPECT_EQ(s.c("Mainmenu", "Command13").caption(), "&Edit Command"); });
+
+  s.click(testsupport::runButtonCell(2));
+  s.script.type("Secret").key(tk::KeyEscape);  // ABORT: nothing runs
+  closed("frmPassword");
+  s.check([&] {
+    EXPECT_EQ(s.sys.runDirectory, "");
+    EXPECT_EQ(s.script.beeps(), 0);  // an ABORT is no refusal
+    EXPECT_EQ(s.drive.readFile("plixa/menustor.dat"), store);
+    EXPECT_EQ(s.drive.readFile("plixa/pgecnfg.dat"), titles);
+  });
+  EXPECT_FALSE(s.run());
+}
+
+}  // namespace
