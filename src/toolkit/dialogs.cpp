@@ -11,16 +11,6 @@ namespace {
 
 constexpr int kDialogBack = 7, kDialogFore = 0;
 
-// Texts shown as captions must not turn their "&" into access marks.
-std::string literal(const std::string& s) {
-  std::string out;
-  for (char ch : s) {
-    out += ch;
-    if (ch == '&') out += '&';
-  }
-  return out;
-}
-
 int longest(const std::vector<std::string>& lines) {
   int n = 0;
   for (const auto& l : lines) n = std::max(n, static_cast<int>(l.size()));
@@ -63,7 +53,7 @@ std::vector<ControlSpec> frameAndTitle(int height, int width, const std::string&
     std::string t = " " + title.substr(0, static_cast<std::size_t>(std::max(0, width - 4))) + " ";
     int w = static_cast<int>(t.size());
     rows.push_back({"Title", Kind::Label, 0, (width - w) / 2, 1, w, 0,
-                    {.caption = literal(t), .back = kDialogBack, .fore = kDialogFore}});
+                    {.caption = literalCaption(t), .back = kDialogBack, .fore = kDialogFore}});
   }
   return rows;
 }
@@ -90,7 +80,7 @@ int Toolkit::msgBox(const std::string& text, MsgButtons buttons, const std::stri
   const int col = (width - buttonsWidth) / 2;
   std::vector<ControlSpec> controls = frameAndTitle(height, width, title);
   controls.push_back({"Text", Kind::Label, 2, 2, n, inner, 0,
-                      {.caption = literal(text), .back = kDialogBack, .fore = kDialogFore}});
+                      {.caption = literalCaption(text), .back = kDialogBack, .fore = kDialogFore}});
   if (yesNo) {
     controls.push_back(button("Yes", row, col, 9, 0, "&Yes"));
     controls.push_back(button("No", row, col + 11, 9, 1, "&No"));
@@ -140,7 +130,7 @@ std::string Toolkit::inputBox(const std::string& prompt, const std::string& titl
   const int col = (width - 22) / 2;
   std::vector<ControlSpec> controls = frameAndTitle(height, width, title);
   controls.push_back({"Prompt", Kind::Label, 2, 2, n, inner, 0,
-                      {.caption = literal(prompt), .back = kDialogBack, .fore = kDialogFore}});
+                      {.caption = literalCaption(prompt), .back = kDialogBack, .fore = kDialogFore}});
   controls.push_back({"Text1", Kind::TextBox, n + 3, 2, 1, inner, 0, {.back = 0, .fore = 15, .text = defaultText}});
   controls.push_back(button("OK", row, col, 10, 1, "OK"));
   controls.push_back(button("Cancel", row, col + 12, 10, 2, "Cancel"));

@@ -187,13 +187,14 @@ void drawButton(Painter& p, Toolkit& tk, Control& c, bool focused) {
   int own = cur.captionColour;
   int fg = en ? (own >= 0 ? own : tk.buttonCaptionColour) : greyOn(cur.back);
   p.fill(r, ' ', fg, cur.back);
+  const std::string shown = shownCaption(c);
   if (r.height >= 3) {
     // A box; the focused button's box is drawn with double lines.
     p.box(r, focused, fg, cur.back);
-    caption(p, tk, r.row + r.height / 2, r.col + 1, cur.caption, r.width - 2, fg, cur.back, true, en);
+    caption(p, tk, r.row + r.height / 2, r.col + 1, shown, r.width - 2, fg, cur.back, true, en);
     return;
   }
-  caption(p, tk, r.row, r.col + 1, cur.caption, r.width - 2, fg, cur.back, true, en);
+  caption(p, tk, r.row, r.col + 1, shown, r.width - 2, fg, cur.back, true, en);
   if (focused && r.width >= 2) {
     p.put(r.row, r.col, kPointRight, fg, cur.back);
     p.put(r.row, r.col + r.width - 1, kPointLeft, fg, cur.back);

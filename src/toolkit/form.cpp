@@ -367,7 +367,7 @@ Control* accessTarget(Form& f, int letter) {
     if (k != Kind::CommandButton && k != Kind::CheckBox && k != Kind::OptionButton && k != Kind::Label && k != Kind::Frame)
       continue;
     if (!shownOnScreen(*c) || !enabledChain(*c)) continue;
-    if (accessLetter(c->state().cur.caption) == letter) return c.get();
+    if (accessLetter(shownCaption(*c)) == letter) return c.get();
   }
   return nullptr;
 }

@@ -64,6 +64,9 @@ struct ControlOptions {
   std::string pattern = "*.*";  // file list
   int captionColour = -1;     // command button: its own caption colour; -1 = the screen-wide one
   bool cancel = false;        // command button: the Escape key anywhere in the form presses it
+  // Command button: its access key gives way to the same key of any other control of the form,
+  // and its "&" then shows as typed (for captions the user writes).
+  bool accessKeyYields = false;
 };
 
 // This is how a form is written, and every form copies it: one table of ControlSpec rows in the

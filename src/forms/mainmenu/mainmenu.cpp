@@ -21,7 +21,8 @@ using tk::Kind;
 // ---------------------------------------------------------------------------------------------
 // Control table, in the form's control order: name, kind, row, col, height, width, tab index,
 // then the named columns (tk::ControlSpec). Rows and columns are 0-based cells relative to the
-// inside of the container; "&" marks the access key.
+// inside of the container; "&" marks the access key. A run button's title is the user's: its
+// access key never takes one of the menu's own (Alt+H stays help whatever a title says).
 
 constexpr int kTimerInterval = 1000;
 
@@ -34,21 +35,21 @@ const std::string kEditHint = " Click command button to initiate edit, or tab to
 
 const std::vector<tk::ControlSpec>& controlTable() {
   static const std::vector<tk::ControlSpec> table = {
-      {"runbutton", Kind::CommandButton, 8, 1, 3, 22, 2, {.index = 1, .back = 8, .fore = 0}},
-      {"runbutton", Kind::CommandButton, 11, 1, 3, 22, 3, {.index = 2, .back = 8, .fore = 0}},
-      {"runbutton", Kind::CommandButton, 14, 1, 3, 22, 4, {.index = 3, .back = 8, .fore = 0}},
-      {"runbutton", Kind::CommandButton, 17, 1, 3, 22, 5, {.index = 4, .back = 8, .fore = 0}},
-      {"runbutton", Kind::CommandButton, 20, 1, 3, 22, 6, {.index = 5, .back = 8, .fore = 0}},
-      {"runbutton", Kind::CommandButton, 8, 25, 3, 22, 7, {.index = 6, .back = 8, .fore = 0}},
-      {"runbutton", Kind::CommandButton, 11, 25, 3, 22, 8, {.index = 7, .back = 8, .fore = 0}},
-      {"runbutton", Kind::CommandButton, 14, 25, 3, 22, 9, {.index = 8, .back = 8, .fore = 0}},
-      {"runbutton", Kind::CommandButton, 17, 25, 3, 22, 10, {.index = 9, .back = 8, .fore = 0}},
-      {"runbutton", Kind::CommandButton, 20, 25, 3, 22, 11, {.index = 10, .back = 8, .fore = 0}},
-      {"runbutton", Kind::CommandButton, 8, 49, 3, 22, 12, {.index = 11, .back = 8, .fore = 0}},
-      {"runbutton", Kind::CommandButton, 11, 49, 3, 22, 22, {.index = 12, .back = 8, .fore = 0}},
-      {"runbutton", Kind::CommandButton, 14, 49, 3, 22, 21, {.index = 13, .back = 8, .fore = 0}},
-      {"runbutton", Kind::CommandButton, 17, 49, 3, 22, 13, {.index = 14, .back = 8, .fore = 0}},
-      {"runbutton", Kind::CommandButton, 20, 49, 3, 22, 23, {.index = 15, .back = 8, .fore = 0}},
+      {"runbutton", Kind::CommandButton, 8, 1, 3, 22, 2, {.index = 1, .back = 8, .fore = 0, .accessKeyYields = true}},
+      {"runbutton", Kind::CommandButton, 11, 1, 3, 22, 3, {.index = 2, .back = 8, .fore = 0, .accessKeyYields = true}},
+      {"runbutton", Kind::CommandButton, 14, 1, 3, 22, 4, {.index = 3, .back = 8, .fore = 0, .accessKeyYields = true}},
+      {"runbutton", Kind::CommandButton, 17, 1, 3, 22, 5, {.index = 4, .back = 8, .fore = 0, .accessKeyYields = true}},
+      {"runbutton", Kind::CommandButton, 20, 1, 3, 22, 6, {.index = 5, .back = 8, .fore = 0, .accessKeyYields = true}},
+      {"runbutton", Kind::CommandButton, 8, 25, 3, 22, 7, {.index = 6, .back = 8, .fore = 0, .accessKeyYields = true}},
+      {"runbutton", Kind::CommandButton, 11, 25, 3, 22, 8, {.index = 7, .back = 8, .fore = 0, .accessKeyYields = true}},
+      {"runbutton", Kind::CommandButton, 14, 25, 3, 22, 9, {.index = 8, .back = 8, .fore = 0, .accessKeyYields = true}},
+      {"runbutton", Kind::CommandButton, 17, 25, 3, 22, 10, {.index = 9, .back = 8, .fore = 0, .accessKeyYields = true}},
+      {"runbutton", Kind::CommandButton, 20, 25, 3, 22, 11, {.index = 10, .back = 8, .fore = 0, .accessKeyYields = true}},
+      {"runbutton", Kind::CommandButton, 8, 49, 3, 22, 12, {.index = 11, .back = 8, .fore = 0, .accessKeyYields = true}},
+      {"runbutton", Kind::CommandButton, 11, 49, 3, 22, 22, {.index = 12, .back = 8, .fore = 0, .accessKeyYields = true}},
+      {"runbutton", Kind::CommandButton, 14, 49, 3, 22, 21, {.index = 13, .back = 8, .fore = 0, .accessKeyYields = true}},
+      {"runbutton", Kind::CommandButton, 17, 49, 3, 22, 13, {.index = 14, .back = 8, .fore = 0, .accessKeyYields = true}},
+      {"runbutton", Kind::CommandButton, 20, 49, 3, 22, 23, {.index = 15, .back = 8, .fore = 0, .accessKeyYields = true}},
       {"Frame1", Kind::Frame, 2, 0, 5, 72, 14, {.back = 8, .fore = 15}},
       {"Command13", Kind::CommandButton, 0, 0, 3, 16, 15,
        {.container = "Frame1", .caption = "&Edit Command", .back = 8, .fore = 0}},

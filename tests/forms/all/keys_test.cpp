@@ -58,4 +58,30 @@ TEST(MenuKeys, EscapeClosesEachSecondaryFormAsItsCancelOrCloseButtonDoes) {
   EXPECT_FALSE(s.run());
 }
 
+// A run button's title cannot take the menu's own keys: Alt+H stays help and Alt+E edit mode, and
+// the title shows its "&" as typed; any other letter is still the button's.
+TEST(MenuKeys, TheMenusOwnAccessKeysWinOverRunButtonTitles) {
+  DriveOptions o;
+  o.records[1] = testsupport::button("&Help me", "C:\\HELP", "h.exe");
+  o.records[2] = testsupport::button("Z&Editor", "C:\\ED", "z.exe");
+  o.records[3] = testsupport::button("&Games", "C:\\GAMES", "g.exe");
+  MenuSession s(o);
+  s.check([&] {
+    EXPECT_TRUE(s.script.find("&Help me"));
+    EXPECT_TRUE(s.script.find("Z&Editor"));
+    EXPECT_FALSE(s.script.find("&Games"));  // its access letter is marked, not shown as "&"
+    EXPECT_TRUE(s.script.find("Games"));
+  });
+  s.script.alt('h');
+  s.check([&] { EXPECT_TRUE(s.form("Plixahlp").isVisible()); });
+  s.script.key(tk::KeyEscape).alt('e');
+  s.check([&] {
+    EXPECT_EQ(s.sys.runDirectory, "");
+    EXPECT_EQ(s.c("Mainmenu", "Command13").caption(), "CANCEL &EDIT");
+  });
+  s.script.alt('e').alt('g');
+  EXPECT_TRUE(s.run());
+  EXPECT_EQ(s.sys.runDirectory, "C:\\GAMES");
+}
+
 }  // namespace
