@@ -497,6 +497,28 @@ void Interpreter::dispatch(const std::string& command, bool inBatch, bool isCall
   }
 }
 
+std::string programFileName(std::string_view line) {
+  std::string_view rest = line;
+  for (;;) {
+    std::size_t start = 0;
+    while (start < rest.size() && (isBlank(rest[start]) || rest[start] == '@')) ++start;
+    rest.remove_prefix(start);
+    char drive = 0;
+    if (rest.empty() || isDriveChange(rest, drive)) return "";
+    std::size_t n = 0;
+    while (n < rest.size() && !endsCommandWord(rest[n])) ++n;
+    const std::string name = upperCase(std::string(rest.substr(0, n)));
+    if (n <= 8 && findBuiltin(name) != nullptr) {
+      if (name != "CALL") return "";
+      rest.remove_prefix(n);
+      continue;
+    }
+    const std::string word = detail::firstWord(std::string(rest)).first;
+    const std::size_t folder = word.find_last_of("\\/:");
+    return folder == std::string::npos ? word : word.substr(folder + 1);
+  }
+}
+
 bool Interpreter::runNested(const std::string& command, bool inBatch) {
   const std::size_t depth = batches_.size();
   const std::uint64_t starts = batchStarts_;

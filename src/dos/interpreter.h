@@ -19,6 +19,10 @@ namespace dos {
 
 class Call;
 
+// The file name (without drive and folders, as typed) of the program or batch file a command line
+// starts; empty for a built-in command, a drive change or an empty line. "call X" starts X.
+std::string programFileName(std::string_view line);
+
 class Interpreter {
  public:
   // Built-in commands write to the console and read their keys there, unless a line redirects
