@@ -34,7 +34,7 @@ class InterruptGuard {
 void ToolkitConsole::announce() {
   if (announced_) return;
   announced_ = true;
-  ui_.consoleWrite("^C\r\n");
+  ui_.consoleWrite(echoed_ ? "\r\n" : "^C\r\n");
 }
 
 void ToolkitConsole::write(std::string_view bytes) {
@@ -73,9 +73,17 @@ bool ToolkitConsole::interrupted() {
   return true;
 }
 
+void ToolkitConsole::programInterrupted() {
+  g_stopRequested = 1;
+  // A terminal that echoes control keys showed "^C" where the program's cursor was; one that
+  // does not (or a program that had turned echo off) left the cursor at the start of a line.
+  echoed_ = ui_.consoleCursorColumn() > 0;
+}
+
 void ToolkitConsole::beginLine() {
   g_stopRequested = 0;
   announced_ = false;
+  echoed_ = false;
 }
 
 void ToolkitConsole::endLine() {
@@ -97,11 +105,7 @@ int CommandRunner::run(const std::string& line) {
       }
     }
   } end{console_};
-  const int before = interpreter_.errorLevel();
-  const int level = interpreter_.runLine(line);
-  // A program stopped by Ctrl+C leaves the cursor after the "^C" the terminal echoed.
-  if (level == 128 + SIGINT && before != level) console_.write("\n");
-  return level;
+  return interpreter_.runLine(line);
 }
 
 }  // namespace app

@@ -14,7 +14,8 @@
 namespace app {
 
 // A dos::Console drawing through the toolkit. A Ctrl+C while a line runs stops that line: what
-// it still writes is dropped after one "^C", and the batch files it started end.
+// it still writes is dropped after one "^C", and the batch files it started end. So does a
+// program ended by Ctrl+C: the batch files around it end too.
 class ToolkitConsole : public dos::Console {
  public:
   explicit ToolkitConsole(tk::Toolkit& ui) : ui_(ui) {}
@@ -23,6 +24,7 @@ class ToolkitConsole : public dos::Console {
   std::optional<std::string> readLine() override;
   void clear() override;
   bool interrupted() override;
+  void programInterrupted() override;
 
   // Around each line: the console starts it without a stop request, and after it says "^C" if
   // a stop came that nobody has shown yet.
@@ -34,6 +36,7 @@ class ToolkitConsole : public dos::Console {
 
   tk::Toolkit& ui_;
   bool announced_ = false;
+  bool echoed_ = false;  // the terminal has shown the "^C" itself
 };
 
 class CommandRunner {

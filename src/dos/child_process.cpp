@@ -40,6 +40,7 @@ ChildSignals::ChildSignals() {
   sigemptyset(&deflt.sa_mask);
   ::sigaction(SIGINT, &ignore, &oldInt_);
   ::sigaction(SIGQUIT, &ignore, &oldQuit_);
+  ::sigaction(SIGTSTP, &ignore, &oldTstp_);
   ::sigaction(SIGCHLD, &deflt, &oldChld_);
 
   struct sigaction passOn {};
@@ -70,6 +71,7 @@ ChildSignals::~ChildSignals() {
   ::sigprocmask(SIG_SETMASK, &oldMask_, nullptr);
   ::sigaction(SIGINT, &oldInt_, nullptr);
   ::sigaction(SIGQUIT, &oldQuit_, nullptr);
+  ::sigaction(SIGTSTP, &oldTstp_, nullptr);
   ::sigaction(SIGCHLD, &oldChld_, nullptr);
   if (passedOn != 0) ::raise(passedOn);
 }
@@ -87,7 +89,16 @@ const sigset_t& childDefaultSignals() {
 ChildStatus waitForChild(pid_t child) {
   ChildStatus status;
   int wstatus = 0;
-  while (::waitpid(child, &wstatus, 0) < 0 && errno == EINTR) {
+  for (;;) {
+    if (::waitpid(child, &wstatus, WUNTRACED) < 0) {
+      if (errno == EINTR) continue;
+      break;
+    }
+    if (!WIFSTOPPED(wstatus)) break;
+    if (WSTOPSIG(wstatus) == SIGTSTP) {
+      const pid_t group = ::getpgid(child);
+      ::kill(group > 0 ? -group : child, SIGCONT);
+    }
   }
   status.started = true;
   if (WIFEXITED(wstatus)) status.exitCode = WEXITSTATUS(wstatus);

@@ -28,7 +28,7 @@ class CStringArray {
 std::vector<std::string> commandLine(const std::string& program, const std::vector<std::string>& arguments);
 
 // The signals around a child the interpreter waits for, as a shell handles them: the keyboard's
-// interrupt and quit reach the child only; a SIGTERM or SIGHUP that would end this process goes on
+// interrupt, quit and suspend (Ctrl+Z) reach the child only; a SIGTERM or SIGHUP that would end this process goes on
 // to the child first, so the child never outlives us in the terminal, and once the child has
 // ended it does here what it would have done (the caller's handler or the default).
 
@@ -44,7 +44,7 @@ class ChildSignals {
   ChildSignals& operator=(const ChildSignals&) = delete;
 
  private:
-  struct sigaction oldInt_ {}, oldQuit_ {}, oldChld_ {}, oldTerm_ {}, oldHup_ {};
+  struct sigaction oldInt_ {}, oldQuit_ {}, oldTstp_ {}, oldChld_ {}, oldTerm_ {}, oldHup_ {};
   sigset_t oldMask_{};
   sigset_t endSignals_{};
 };
@@ -52,7 +52,9 @@ class ChildSignals {
 // The signals a shell gives their default action in the programs it starts.
 const sigset_t& childDefaultSignals();
 
-// Waits for a started child and tells how it ended.
+// Waits for a started child and tells how it ended. DOS has no job control: a child that Ctrl+Z
+// (SIGTSTP) stops is continued at once, with the rest of its process group, so nothing is left
+// stopped and nobody waits for it for ever.
 ChildStatus waitForChild(pid_t child);
 
 }  // namespace dos::detail

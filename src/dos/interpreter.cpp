@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
@@ -248,6 +249,7 @@ int Interpreter::runLine(const std::string& line) {
   exitRequested_ = false;
   stopReason_.clear();
   commandRun_ = false;
+  userStopped_ = false;
   const std::size_t depth = batches_.size();
   execute(line, false);
   drain(depth);
@@ -307,12 +309,19 @@ void Interpreter::stop(const std::string& reason) {
   errorLevel_ = errorLevel_ ? errorLevel_ : 1;
 }
 
+// A stop asked for on the console ends every batch file of the line, however deeply CALL and FOR
+// have nested them, and the rest of a FOR.
+bool Interpreter::stopRequested() {
+  if (!userStopped_ && console_.interrupted()) {
+    userStopped_ = true;
+    clearBatches();
+  }
+  return userStopped_;
+}
+
 void Interpreter::drain(std::size_t depth) {
   while (batches_.size() > depth) {
-    if (console_.interrupted()) {
-      batches_.erase(batches_.begin() + static_cast<std::ptrdiff_t>(depth), batches_.end());
-      return;
-    }
+    if (stopRequested()) return;
     Batch& top = batches_.back();
     std::string line;
     long next = top.offset;
@@ -523,7 +532,7 @@ bool Interpreter::runNested(const std::string& command, bool inBatch) {
   const std::size_t depth = batches_.size();
   const std::uint64_t starts = batchStarts_;
   dispatch(command, inBatch, false);
-  if (exitRequested_ || stopped()) return false;
+  if (exitRequested_ || stopped() || stopRequested()) return false;
   if (batches_.size() <= depth) return batchStarts_ == starts && batches_.size() == depth;
   if (nesting_ >= kMaxNesting) {
     message("Insufficient memory");
@@ -541,7 +550,7 @@ bool Interpreter::runNested(const std::string& command, bool inBatch) {
   inFor_ = wasFor;
   streams_ = saved;
   --nesting_;
-  return !(exitRequested_ || stopped()) && batches_.size() == depth;
+  return !(exitRequested_ || stopped() || userStopped_) && batches_.size() == depth;
 }
 
 std::vector<std::string> Interpreter::childEnvironment() const {
@@ -597,6 +606,7 @@ void Interpreter::external(std::string_view line, bool inBatch, bool isCall) {
                       streams_.output)
           : runChild(match->hostPath, arguments, folder, childEnvironment(), streams_.input, streams_.output);
   console_.reclaimTerminal();
+  if (status.signal == SIGINT) console_.programInterrupted();
   if (!status.started) {
     if (guarded) return stop(word + " could not be started: " + status.error);
     return message(kBadCommand);

@@ -87,6 +87,7 @@ class Interpreter {
   bool runNested(const std::string& command, bool inBatch);
   void external(std::string_view line, bool inBatch, bool isCall);
   void drain(std::size_t depth);
+  bool stopRequested();
   void startBatch(const std::string& hostPath, std::vector<std::string> parameters, bool replace);
   void popBatch();
   void clearBatches();
@@ -112,6 +113,7 @@ class Interpreter {
   int nesting_ = 0;          // batch files run to their end from inside a FOR
   bool permanent_ = false;
   bool exitRequested_ = false;
+  bool userStopped_ = false;  // Ctrl+C stopped this line's batch files
   int errorLevel_ = 0;
   std::string guarded_;
   std::string stopReason_;

@@ -16,6 +16,7 @@ namespace tk {
 // Key codes. Bytes 0..255 are characters (CP437); Backspace 8, Tab 9, Enter 13 and Escape 27 keep
 // their ASCII codes. Keys without a character code come from 0x100 up.
 enum Key : int {
+  KeyCtrlC = 3,  // forms ignore it; it ends the pixel screen; on the plain console it asks for a stop
   KeyBackspace = 8,
   KeyTab = 9,
   KeyEnter = 13,

@@ -407,6 +407,8 @@ void activateAccess(Form& f, Control& c) {
 void dispatchKey(Form& f, const InputEvent& e) {
   Toolkit& tk = f.toolkit();
   auto& st = f.state();
+  // Ctrl+C stops what runs on the console; a form has nothing to stop, and no control sees it.
+  if (!e.alt && e.key == KeyCtrlC) return;
   if (Control* d = tk.state().dropped) {
     if (&d->form() == &f) {
       if (e.alt && e.key != KeyUp) closeDropDown(tk, false);

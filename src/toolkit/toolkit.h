@@ -299,6 +299,7 @@ class Toolkit {
   void consoleClear();
   void consoleMoveTo(int row, int col);  // 0-based cell from the top left
   int consoleReadKey();                  // one key, not echoed; Ctrl+C is 3
+  int consoleCursorColumn();             // 0-based; asks the terminal, as a program may have moved it
   // One line typed after `prompt`, edited as at a DOS prompt: Backspace and Delete, Left/Right,
   // Home/End, Insert (overtype), Escape (clears it), F1 and F3 (the next character, or the rest, of
   // the line typed last), Up/Down (the lines typed before). Enter ends it; Ctrl+C ends it empty

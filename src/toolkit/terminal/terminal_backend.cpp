@@ -191,7 +191,10 @@ void TerminalBackend::start(std::FILE* out, std::FILE* in, const char* term, int
   installGuards();
   if (rows > 0 && cols > 0) resize_term(rows, cols);
   set_escdelay(25);
-  cbreak();
+  // Raw, not cbreak: Ctrl+C, Ctrl+Z and Ctrl+\ are keys of the forms and the pixel screen, never
+  // signals that would end or stop the menu (and the launcher with it). A program that runs in
+  // the terminal meanwhile gets the terminal's own modes, and its signals, back.
+  raw();
   noecho();
   nonl();
   intrflush(stdscr, FALSE);

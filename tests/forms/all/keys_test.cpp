@@ -84,4 +84,23 @@ TEST(MenuKeys, TheMenusOwnAccessKeysWinOverRunButtonTitles) {
   EXPECT_EQ(s.sys.runDirectory, "C:\\GAMES");
 }
 
+// Ctrl+C in a form does nothing, not even a beep: not in the menu, not in a text box, not in the
+// masked password entry that beeps at every other control key.
+TEST(MenuKeys, CtrlCInAFormDoesNothing) {
+  DriveOptions o;
+  o.records[1] = testsupport::button("LOCKED", "C:\\VAULT", "b.exe", false, false, "Secret");
+  MenuSession s(o);
+  tk::ScreenBuffer before;
+  s.check([&] { before = s.ui.screen(); });
+  s.script.key(tk::KeyCtrlC);
+  s.check([&] { EXPECT_TRUE(s.ui.screen() == before); });
+  s.click(testsupport::runButtonCell(1));
+  s.click({10, 18});  // MASK CHARACTERS
+  s.script.type("Sec").key(tk::KeyCtrlC).type("ret").key(tk::KeyEnter);
+  s.script.type("Secret").key(tk::KeyEnter);  // the same again: validated
+  EXPECT_TRUE(s.run());
+  EXPECT_EQ(s.sys.runDirectory, "C:\\VAULT");
+  EXPECT_EQ(s.script.beeps(), 0);
+}
+
 }  // namespace
