@@ -72,6 +72,9 @@ class CellPresenter {
   virtual ~CellPresenter() = default;
   // Shows the buffer; writes only what differs from the last presented frame.
   virtual void present(const ScreenBuffer& screen) = 0;
+  // The rows of the screen on show, from the top: all 25, or 24 in a terminal of 24 rows, which
+  // leaves the desktop's bottom row out (the toolkit moves a form that would reach it up).
+  virtual int rowsShown() { return kRows; }
   virtual void beep() = 0;
 };
 

@@ -23,7 +23,10 @@ constexpr std::uint8_t kPointRight = 16, kPointLeft = 17, kBullet = 7, kDropArro
 
 Rect formRect(Form& f) {
   const auto& s = f.state().self->state().cur;
-  return Rect{s.row, s.col, s.height, s.width};
+  // A form that would reach a row the terminal does not show moves up, as far as it fits.
+  const int rows = f.toolkit().state().devices.cells.rowsShown();
+  const int row = s.row + s.height > rows ? std::max(0, rows - s.height) : s.row;
+  return Rect{row, s.col, s.height, s.width};
 }
 
 Rect controlRect(const Control& c) {
@@ -120,7 +123,7 @@ Rect dropRect(const Control& c) {
   int count = static_cast<int>(c.state().items.size());
   int rows = std::clamp(count, 1, 8);
   int row = r.row + 1;
-  if (row + rows > kRows) row = std::max(0, r.row - rows);
+  if (row + rows > c.form().toolkit().state().devices.cells.rowsShown()) row = std::max(0, r.row - rows);
   return Rect{row, r.col, rows, r.width};
 }
 

@@ -1,5 +1,6 @@
 #include "halfblock.h"
 
+#include <algorithm>
 #include <array>
 #include <stdexcept>
 #include <string>
@@ -43,10 +44,12 @@ PictureArea pictureArea(int rows, int cols) {
   return a;
 }
 
+TextGrid textGrid(int rows, int cols) { return {std::max(0, (rows - kTextRows) / 2), (cols - kTextCols) / 2}; }
+
 CellGrid halfBlocks(const PixelSurface& surface, int rows, int cols) {
-  if (rows < kTextRows || cols < kTextCols)
+  if (rows < kTextRows - 1 || cols < kTextCols)
     throw std::invalid_argument("a terminal of " + std::to_string(cols) + " x " + std::to_string(rows) +
-                                " cells cannot hold the 80 x 25 picture");
+                                " cells cannot hold the 80 x 24 picture");
   CellGrid grid{rows, cols, std::vector<Cell>(static_cast<std::size_t>(rows) * cols, Cell{' ', 7, 0})};
   const PictureArea area = pictureArea(rows, cols);
   for (int r = 0; r < area.rows; ++r) {
@@ -57,14 +60,11 @@ CellGrid halfBlocks(const PixelSurface& surface, int rows, int cols) {
       int x0, x1;
       span(c, area.cols, kPixelWidth, x0, x1);
       Cell& cell = grid.cells[static_cast<std::size_t>(area.top + r) * cols + area.left + c];
-      // The text cell under this cell's middle. When it still holds its character, the one cell
-      // over that text cell's middle shows the character; the rest of the text cell is its black.
+      // Over a text cell that still holds its character the picture is the cell's black: the
+      // character itself shows in the text grid below.
       const int midX = (x0 + x1 - 1) / 2, midY = (top0 + bottom1 - 1) / 2;
-      const int textRow = midY / kGlyphHeight + 1, textCol = midX / kGlyphWidth + 1;
-      if (auto text = surface.textAt(textRow, textCol)) {
-        const int tx = (textCol - 1) * kGlyphWidth + kGlyphWidth / 2, ty = (textRow - 1) * kGlyphHeight + kGlyphHeight / 2;
-        const bool anchor = tx >= x0 && tx < x1 && ty >= top0 && ty < bottom1;
-        cell = anchor ? Cell{text->ch, text->colour, 0} : Cell{' ', 7, 0};
+      if (surface.textAt(midY / kGlyphHeight + 1, midX / kGlyphWidth + 1)) {
+        cell = Cell{' ', 7, 0};
         continue;
       }
       const int upper = majority(surface, x0, x1, top0, top1), lower = majority(surface, x0, x1, bottom0, bottom1);
@@ -72,6 +72,11 @@ CellGrid halfBlocks(const PixelSurface& surface, int rows, int cols) {
                             : Cell{kUpperHalfBlock, static_cast<std::uint8_t>(upper), static_cast<std::uint8_t>(lower)};
     }
   }
+  const TextGrid text = textGrid(rows, cols);
+  for (int r = 1; r <= kTextRows && text.top + r - 1 < rows; ++r)
+    for (int c = 1; c <= kTextCols; ++c)
+      if (auto t = surface.textAt(r, c))
+        grid.cells[static_cast<std::size_t>(text.top + r - 1) * cols + text.left + c - 1] = Cell{t->ch, t->colour, 0};
   return grid;
 }
 

@@ -238,8 +238,10 @@ void TerminalBackend::select() const {
 }
 
 void TerminalBackend::layout() {
-  tooSmall_ = LINES < kRows || COLS < kCols;
-  rowOff_ = tooSmall_ ? 0 : (LINES - kRows) / 2;
+  // 80 x 24, the first size of most terminal windows, shows the screen without its bottom row.
+  rowsShown_ = LINES >= kRows ? kRows : kRows - 1;
+  tooSmall_ = LINES < kMinRows || COLS < kCols;
+  rowOff_ = tooSmall_ ? 0 : (LINES - rowsShown_) / 2;
   colOff_ = tooSmall_ ? 0 : (COLS - kCols) / 2;
 }
 
@@ -314,7 +316,8 @@ void TerminalBackend::putCell(int y, int x, const Cell& cell) {
 std::vector<std::string> smallTerminalNotice(int cols, int lines) {
   // The sizes are single words, so no line ends inside one; a notice that needs more than one line
   // starts the second half, the terminal's own size, on a line of its own.
-  const std::vector<std::string> wanted = {"PLIXA", "needs", "a", "terminal", "of", "at", "least", "80 x 25;"};
+  const std::vector<std::string> wanted = {"PLIXA", "needs", "a", "terminal", "of", "at", "least",
+                                           std::to_string(kCols) + " x " + std::to_string(kMinRows) + ";"};
   const std::vector<std::string> actual = {"this", "one", "is",
                                            std::to_string(cols) + " x " + std::to_string(lines) + "."};
   std::vector<std::string> out;
@@ -356,7 +359,7 @@ void TerminalBackend::redraw() {
   } else {
     werase(stdscr);
     if (haveLast_)
-      for (int r = 0; r < kRows; ++r) drawRun(r, 0, &last_.at(r, 0), kCols);
+      for (int r = 0; r < rowsShown_; ++r) drawRun(r, 0, &last_.at(r, 0), kCols);
   }
   fullRedraw_ = tooSmall_;  // a notice is replaced whole once the terminal is large enough
   wnoutrefresh(stdscr);
@@ -378,7 +381,7 @@ void TerminalBackend::present(const ScreenBuffer& screen) {
     return;
   }
   bool changed = false;
-  for (int r = 0; r < kRows; ++r)
+  for (int r = 0; r < rowsShown_; ++r)
     for (int c = 0; c < kCols;) {
       if (screen.at(r, c) == last_.at(r, c)) {
         ++c;
@@ -454,7 +457,7 @@ void TerminalBackend::mouse() {
     // On the pixel screen a click anywhere counts, at its terminal cell.
     if (tooSmall_ && !pixelMode_) continue;
     int row = it->y - (pixelMode_ ? 0 : rowOff_), col = it->x - (pixelMode_ ? 0 : colOff_);
-    if (!pixelMode_ && (row < 0 || row >= kRows || col < 0 || col >= kCols)) continue;
+    if (!pixelMode_ && (row < 0 || row >= rowsShown_ || col < 0 || col >= kCols)) continue;
     InputEvent event;
     if (pixelMode_ && (it->bstate & (BUTTON2_PRESSED | BUTTON3_PRESSED)))
       event.type = InputEvent::Type::Click;

@@ -129,7 +129,7 @@ TEST(TerminalPixels, AResizeRedrawsTheWholePictureAtTheNewSize) {
   resize_term(20, 70);
   ungetch(KEY_RESIZE);
   EXPECT_EQ(t.backend->waitEvent(1000).type, Type::Resize);
-  EXPECT_NE(t.take().find("PLIXA needs a terminal of at least 80 x 25"), std::string::npos);
+  EXPECT_NE(t.take().find("PLIXA needs a terminal of at least 80 x 24"), std::string::npos);
   t.send("k");
   EXPECT_EQ(t.backend->waitEvent(1000).key, 'k');
 }
