@@ -17,11 +17,26 @@ void span(int i, int parts, int size, int& from, int& to) {
   if (to <= from) to = from + 1;
 }
 
-int majority(const PixelSurface& s, int x0, int x1, int y0, int y1) {
+// Which text cells still hold their character, row by row from (1, 1).
+using TextMask = std::array<bool, kTextRows * kTextCols>;
+
+TextMask textMask(const PixelSurface& s) {
+  TextMask mask{};
+  for (int r = 0; r < kTextRows; ++r)
+    for (int c = 0; c < kTextCols; ++c) mask[static_cast<std::size_t>(r * kTextCols + c)] = s.textAt(r + 1, c + 1).has_value();
+  return mask;
+}
+
+// The colour most of the pixels have; a pixel of a text cell that holds its character counts as
+// black, since that character shows in the text grid.
+int majority(const PixelSurface& s, const TextMask& text, int x0, int x1, int y0, int y1) {
   std::array<int, 16> count{};
   const std::uint8_t* px = s.data();
   for (int y = y0; y < y1; ++y)
-    for (int x = x0; x < x1; ++x) ++count[px[static_cast<std::size_t>(y) * kPixelWidth + x]];
+    for (int x = x0; x < x1; ++x) {
+      const bool inText = text[static_cast<std::size_t>((y / kGlyphHeight) * kTextCols + x / kGlyphWidth)];
+      ++count[inText ? 0 : px[static_cast<std::size_t>(y) * kPixelWidth + x]];
+    }
   int best = 0;
   for (int c = 1; c < 16; ++c)
     if (count[c] > count[best]) best = c;  // a tie goes to the lower colour number
@@ -52,6 +67,7 @@ CellGrid halfBlocks(const PixelSurface& surface, int rows, int cols) {
                                 " cells cannot hold the 80 x 24 picture");
   CellGrid grid{rows, cols, std::vector<Cell>(static_cast<std::size_t>(rows) * cols, Cell{' ', 7, 0})};
   const PictureArea area = pictureArea(rows, cols);
+  const TextMask mask = textMask(surface);
   for (int r = 0; r < area.rows; ++r) {
     int top0, top1, bottom0, bottom1;
     span(2 * r, 2 * area.rows, kPixelHeight, top0, top1);
@@ -67,7 +83,8 @@ CellGrid halfBlocks(const PixelSurface& surface, int rows, int cols) {
         cell = Cell{' ', 7, 0};
         continue;
       }
-      const int upper = majority(surface, x0, x1, top0, top1), lower = majority(surface, x0, x1, bottom0, bottom1);
+      const int upper = majority(surface, mask, x0, x1, top0, top1);
+      const int lower = majority(surface, mask, x0, x1, bottom0, bottom1);
       cell = upper == lower ? Cell{' ', static_cast<std::uint8_t>(upper), static_cast<std::uint8_t>(upper)}
                             : Cell{kUpperHalfBlock, static_cast<std::uint8_t>(upper), static_cast<std::uint8_t>(lower)};
     }
