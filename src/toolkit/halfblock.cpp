@@ -32,9 +32,13 @@ TextMask textMask(const PixelSurface& s) {
 int majority(const PixelSurface& s, const TextMask& text, int x0, int x1, int y0, int y1) {
   std::array<int, 16> count{};
   const std::uint8_t* px = s.data();
+  bool nearText = false;
+  for (int r = y0 / kGlyphHeight; r <= (y1 - 1) / kGlyphHeight; ++r)
+    for (int c = x0 / kGlyphWidth; c <= (x1 - 1) / kGlyphWidth; ++c)
+      nearText = nearText || text[static_cast<std::size_t>(r * kTextCols + c)];
   for (int y = y0; y < y1; ++y)
     for (int x = x0; x < x1; ++x) {
-      const bool inText = text[static_cast<std::size_t>((y / kGlyphHeight) * kTextCols + x / kGlyphWidth)];
+      const bool inText = nearText && text[static_cast<std::size_t>((y / kGlyphHeight) * kTextCols + x / kGlyphWidth)];
       ++count[inText ? 0 : px[static_cast<std::size_t>(y) * kPixelWidth + x]];
     }
   int best = 0;

@@ -100,6 +100,12 @@ class TerminalBackend : public Backend, public PixelPresenter {
   bool tooSmall() const { return tooSmall_; }
   // Whether the pixel screen goes out as sixel images; settled when it is first entered.
   bool sixel() const { return sixel_ == 1; }
+  // The size of a terminal cell in pixels, for output that cannot report it (a file); 0 asks the
+  // terminal. Known, it lets a sixel frame send only the cells that changed.
+  void assumeCellPixels(int width, int height);
+  // Sixel output stays within this many bytes a second, whatever the frame rate.
+  static constexpr long kSixelBytesPerSecond = 200'000;
+  static constexpr long kSixelBurstBytes = 64'000;
 
  private:
   void start(std::FILE* out, std::FILE* in, const char* term, int rows, int cols);
@@ -115,6 +121,8 @@ class TerminalBackend : public Backend, public PixelPresenter {
   void redrawPixels();
   void showPixels();
   void writeSixel();
+  bool sixelOwed() const;  // a sixel frame is held back for the byte rate
+  static constexpr int kSixelRetryMs = 20;
   void drawNotice();
   void colourOf(int fore, int back, unsigned& attrs, short& pair);
   // One read from the terminal. Returns false on timeout; true with event.type None when the
@@ -159,6 +167,10 @@ class TerminalBackend : public Backend, public PixelPresenter {
   CellGrid lastGrid_;                // its half blocks as the terminal shows them
   bool haveGrid_ = false;
   bool sixelShown_ = false;          // lastPixels_ is on the screen as a sixel image
+  std::unique_ptr<PixelSurface> sixelOnScreen_;  // what the sixel images on the screen show, when known
+  int cellWidth_ = 0, cellHeight_ = 0;           // assumed cell size in pixels; 0: ask the terminal
+  double sixelBudget_ = kSixelBurstBytes;        // bytes that may go out now (negative: owed)
+  std::int64_t sixelBudgetAt_ = 0;               // when the budget was last topped up
 };
 
 }  // namespace tk
