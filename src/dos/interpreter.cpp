@@ -33,6 +33,12 @@ constexpr char kBadCommand[] = "Bad command or file name";
 // How deep batch files called from inside FOR may nest (each level runs its batch file to its end
 // in place); beyond it DOS would have run out of memory.
 constexpr int kMaxNesting = 100;
+// How many batch files CALL may stack, and how many bytes their names and parameters may hold
+// together: DOS ran out of memory for a batch file that calls itself, and so do we, long before
+// the process grows (a few KiB a level at most, where a real menu nests a handful deep).
+constexpr std::size_t kMaxCallDepth = 1000;
+constexpr std::size_t kMaxCallBytes = 4u << 20;
+constexpr char kInsufficientMemory[] = "Insufficient memory";
 
 // Characters that end a built-in command's name, so "cd\", "cd..", "echo." and "dir/w" work
 // (and "rem>x", a comment that keeps its redirection characters).
@@ -249,6 +255,7 @@ int Interpreter::runLine(const std::string& line) {
   stopReason_.clear();
   commandRun_ = false;
   const std::size_t depth = batches_.size();
+  lineDepth_ = depth;
   execute(line, false);
   drain(depth);
   console_.flush();
@@ -340,8 +347,28 @@ void Interpreter::startBatch(const std::string& hostPath, std::vector<std::strin
     batches_.back() = std::move(b);
     return;
   }
+  if (batches_.size() > lineDepth_ && !roomForCall(b)) {
+    // Out of memory for one more: the whole chain of calls unwinds to the batch file this line
+    // started, which goes on after its own CALL (the launcher's plixa.bat goes on with its cycle).
+    message(kInsufficientMemory);
+    while (batches_.size() > lineDepth_ + 1) popBatch();
+    batches_.shrink_to_fit();
+    return;
+  }
   if (batches_.empty()) echo_ = true;  // a batch file started from the prompt echoes until told not to
   batches_.push_back(std::move(b));
+}
+
+bool Interpreter::roomForCall(const Batch& next) const {
+  if (batches_.size() >= kMaxCallDepth) return false;
+  auto bytesOf = [](const Batch& b) {
+    std::size_t n = b.hostPath.size();
+    for (const std::string& p : b.parameters) n += p.size() + sizeof p;
+    return n;
+  };
+  std::size_t bytes = bytesOf(next);
+  for (const Batch& b : batches_) bytes += bytesOf(b);
+  return bytes <= kMaxCallBytes;
 }
 
 // A batch file that ends gives the one it returns to (or the prompt) its own ECHO state back.
@@ -504,7 +531,7 @@ bool Interpreter::runNested(const std::string& command, bool inBatch) {
   if (exitRequested_ || stopped()) return false;
   if (batches_.size() <= depth) return batchStarts_ == starts && batches_.size() == depth;
   if (nesting_ >= kMaxNesting) {
-    message("Insufficient memory");
+    message(kInsufficientMemory);
     while (batches_.size() > depth) popBatch();
     return false;
   }

@@ -84,6 +84,7 @@ class Interpreter {
   void external(std::string_view line, bool inBatch, bool isCall);
   void drain(std::size_t depth);
   void startBatch(const std::string& hostPath, std::vector<std::string> parameters, bool replace);
+  bool roomForCall(const Batch& next) const;
   void popBatch();
   void clearBatches();
   bool jumpTo(std::string_view label);
@@ -100,6 +101,7 @@ class Interpreter {
   std::vector<std::pair<std::string, std::string>> variables_;
   std::string hostSearchPath_;
   std::vector<Batch> batches_;
+  std::size_t lineDepth_ = 0;       // batch files stacked when the running line started
   std::uint64_t batchStarts_ = 0;  // counts batch files started, so FOR sees one take over
   Streams streams_;
   bool echo_ = true;
