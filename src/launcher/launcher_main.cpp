@@ -21,6 +21,7 @@
 #include "launcher/install.h"
 #include "launcher/lock.h"
 #include "launcher/options.h"
+#include "launcher/terminal.h"
 #include "launcher/version.h"
 #include "saver/font_file.h"
 
@@ -190,6 +191,12 @@ int launcherMain(int argc, char** argv, dos::OwnProgram menuProgram) {
       launcher::chooseDrives(options, defaultDrives ? dos::DriveMap::fromEnvironment() : dos::DriveMap());
   if (!choice.error.empty()) return usageError(choice.error);
 
+  // The menu needs a terminal; a command line does not.
+  if (!options.line)
+    if (const std::string refusal = launcher::terminalRefusal(); !refusal.empty()) {
+      tell(refusal);
+      return 1;
+    }
   restoreTerminalOnEndSignals();
   if (options.line) return runCommandLine(choice.drives, *options.line, menuProgram);
   if (!homeDriveReady(choice.drives, defaultDrives)) return 1;
