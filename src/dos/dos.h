@@ -26,6 +26,10 @@ enum class ErrorCode {
 
 // The message of a code ("Path not found"); for HostFailure a generic one.
 const char* errorText(ErrorCode code);
+// What a user is told of a write that failed with a host error (errno): "Insufficient disk space"
+// for a full disk (or a file grown past its size limit), else the DOS error's text ("Access
+// denied") or the host's own.
+std::string writeErrorText(int hostError);
 
 // A DOS-style failure; what() is the message a DOS user would see ("Access denied"). The file
 // services name the file a failure is about in path(), as the caller named it.

@@ -124,13 +124,16 @@ class OwnedFd {
   int fd_ = -1;
 };
 
-void writeAll(int fd, std::string_view bytes) {
+// 0, or the host error that stopped the write (a full disk, a closed pipe).
+int writeAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
     const ssize_t n = ::write(fd, bytes.data(), bytes.size());
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;  // a full disk or a closed pipe: the rest is lost, as it is in DOS
+    if (n < 0) return errno;
+    if (n == 0) return EIO;
     bytes.remove_prefix(static_cast<std::size_t>(n));
   }
+  return 0;
 }
 
 // Opens what a redirection names. CON leaves `fd` at -1, the console; NUL is the host's null
@@ -170,10 +173,15 @@ bool openRedirection(const Machine& machine, const std::string& name, bool outpu
   return true;
 }
 
+// Where the files between the commands of a pipe are made.
+std::string pipeFolder() {
+  const char* base = std::getenv("TMPDIR");
+  return base && *base ? base : "/tmp";
+}
+
 // The file between two commands of a pipe: nameless, gone when closed.
 OwnedFd pipeFile() {
-  const char* base = std::getenv("TMPDIR");
-  std::string path = std::string(base && *base ? base : "/tmp") + "/plixa-pipe-XXXXXX";
+  std::string path = pipeFolder() + "/plixa-pipe-XXXXXX";
   OwnedFd fd(::mkostemp(path.data(), O_CLOEXEC));
   if (fd.get() >= 0) ::unlink(path.c_str());
   return fd;
@@ -272,11 +280,15 @@ void Interpreter::message(std::string_view text) {
   console_.write(std::string(text) + "\n");
 }
 
-void Interpreter::write(std::string_view bytes) {
-  if (streams_.output >= 0)
-    writeAll(streams_.output, bytes);
-  else
+bool Interpreter::write(std::string_view bytes) {
+  if (streams_.output < 0) {
     console_.write(bytes);
+    return true;
+  }
+  // After a failed write the rest of the command's output is dropped; the failure is told once,
+  // when the command has ended (runPipeline).
+  if (outputError_ == 0) outputError_ = writeAll(streams_.output, bytes);
+  return outputError_ == 0;
 }
 
 int Interpreter::readKey() {
@@ -480,9 +492,28 @@ void Interpreter::runPipeline(const std::string& line, bool inBatch) {
       streams.output = output.get();
     }
     const Streams saved = streams_;
+    const int savedError = outputError_;
     streams_ = streams;
+    outputError_ = 0;
     dispatch(stage.command, inBatch, false);
     streams_ = saved;
+    const int writeError = outputError_;
+    outputError_ = savedError;
+    if (writeError != 0) {
+      // What the command wrote did not all arrive: it failed, and a pipe's next command would
+      // read a part of it as if it were the whole.
+      std::string file = pipeFolder();
+      if (stage.output) {
+        try {
+          file = machine_.absolute(*stage.output);
+        } catch (const DosError&) {
+          file = *stage.output;
+        }
+      }
+      message(writeErrorText(writeError) + " (" + file + ")");
+      errorLevel_ = errorLevel_ ? errorLevel_ : 1;
+      return;
+    }
     if (exitRequested_ || stopped()) return;
     if (piped) {
       // The next command reads what this one wrote; one whose output went to a file gives it none.
@@ -616,7 +647,7 @@ void Interpreter::external(std::string_view line, bool inBatch, bool isCall) {
 
 bool Call::inBatch() const { return inBatch_ && !shell_.batches_.empty(); }
 Machine& Call::machine() { return shell_.machine_; }
-void Call::write(std::string_view bytes) { shell_.write(bytes); }
+bool Call::write(std::string_view bytes) { return shell_.write(bytes); }
 bool Call::writesToConsole() const { return shell_.streams_.output < 0; }
 void Call::fail(std::string_view message) { shell_.message(message); }
 int Call::readKey() { return shell_.readKey(); }

@@ -91,7 +91,7 @@ class Interpreter {
   std::string expand(const std::string& line) const;
   std::vector<std::string> childEnvironment() const;
   void message(std::string_view text);
-  void write(std::string_view bytes);
+  bool write(std::string_view bytes);
   int readKey();
   std::optional<std::string> readLine();
   void stop(const std::string& reason);
@@ -104,6 +104,7 @@ class Interpreter {
   std::size_t lineDepth_ = 0;       // batch files stacked when the running line started
   std::uint64_t batchStarts_ = 0;  // counts batch files started, so FOR sees one take over
   Streams streams_;
+  int outputError_ = 0;  // the host error that stopped a write of the running command's output
   bool echo_ = true;
   bool commandRun_ = false;  // a command has run in this runLine: an echoed one gets a blank line first
   bool inFor_ = false;       // FOR cannot be nested

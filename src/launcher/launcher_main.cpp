@@ -84,7 +84,13 @@ int runCommandLine(const dos::DriveMap& drives, const std::string& line, dos::Ow
   dos::StandardConsole console(::isatty(STDOUT_FILENO));
   dos::Interpreter interpreter(machine, console);
   interpreter.setOwnProgram(menuProgram);
-  return interpreter.runLine(dos::dosTextOf(line)) & 0xff;
+  const int level = interpreter.runLine(dos::dosTextOf(line)) & 0xff;
+  // Output that never arrived (standard output on a full disk) is no success either.
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+    tell("plixa: the output could not be written\n");
+    return level != 0 ? level : 1;
+  }
+  return level;
 }
 
 // The home drive's folder exists, or is made when it is the default one; false after saying why not.
