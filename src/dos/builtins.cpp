@@ -2,10 +2,12 @@
 // a new command is its function and its row.
 #include "dos/builtins.h"
 
+#include <dirent.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -162,6 +164,12 @@ void cmdDir(Call& c) {
 
   c.write("\n Volume in drive " + std::string(1, absolute[0]) + " has no label\n");
   c.write(" Directory of " + absolute + "\n\n");
+  // A folder that may not be read is no empty folder.
+  if (DIR* folder = ::opendir(host.c_str())) {
+    ::closedir(folder);
+  } else if (errno == EACCES || errno == EPERM) {
+    return c.fail(errorText(ErrorCode::AccessDenied));
+  }
   std::vector<DirEntry> entries;
   try {
     entries = listHostFolder(host);

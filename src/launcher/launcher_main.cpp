@@ -131,6 +131,12 @@ int runMenuSystem(const dos::DriveMap& drives, bool saverOnly, dos::OwnProgram m
            "); a second PLIXA started on it would not be stopped\n");
       break;
   }
+  // What a menu killed while it replaced plixa.bat (or a data file) left behind; with the drive
+  // held, no other cycle is writing there now.
+  if (lock.state() == launcher::DriveLock::State::Held) {
+    dos::removeInterruptedWrites(root);
+    if (!fresh) dos::removeInterruptedWrites(machine.hostPath(drive + "\\plixa"));
+  }
   try {
     const std::vector<std::string> created = launcher::installHomeDrive(machine, home);
     if (fresh && !created.empty()) tell("plixa: installed a new home drive " + drive + " in " + root + "\n");

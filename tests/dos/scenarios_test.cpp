@@ -254,6 +254,27 @@ TEST(ScenarioTest, APipeWhoseFileCannotBeWrittenStopsWithTheMessage) {
   EXPECT_FALSE(s.exists("C/ran")) << "the command after the pipe ran";
 }
 
+// A folder that may not be read says so; it does not list as empty.
+TEST(ScenarioTest, DirOfAFolderThatMayNotBeReadSaysAccessDenied) {
+  Scratch s;
+  s.write("C/SECRET/PLANS.TXT", "x");
+  s.mkdir("C/EMPTY");
+  ::chmod(s.at("C/SECRET").c_str(), 0311);  // may be entered, not listed
+  dos::Machine machine = dostest::machineOver(s);
+  const std::optional<std::string> shown = dostest::inUnprivilegedChild(s, [&] {
+    std::ostringstream out;
+    std::istringstream in;
+    dos::StreamConsole console(out, in);
+    dos::Interpreter shell(machine, console);
+    shell.runLine("dir secret");
+    shell.runLine("dir empty\\*.txt");
+    return out.str();
+  });
+  ::chmod(s.at("C/SECRET").c_str(), 0755);
+  EXPECT_EQ(shown, "\n Volume in drive C has no label\n Directory of C:\\SECRET\n\nAccess denied\n"
+                   "\n Volume in drive C has no label\n Directory of C:\\EMPTY\n\nFile not found\n");
+}
+
 TEST(ScenarioTest, FileCommandsWithWildcardsAndTheirMessages) {
   const Files texts = {{"C/A.TXT", "aaa\r\n"}, {"C/B.TXT", "bbb\r\n\x1atail"}, {"C/NOTE.DOC", "doc"}, {"D/OUT/", ""}};
   const Scenario cases[] = {

@@ -11,6 +11,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -267,6 +268,34 @@ TEST(LauncherTest, RunsAHostScriptFromAButtonAndEnds) {
   EXPECT_EQ(tmp.read("D/tools/report.log"),
             tmp.at("D/tools") + "|two words|two|C=" + tmp.at("C") + ";D=" + tmp.at("D") + "|C\n");
   EXPECT_EQ(tmp.read("C/plixa.bat"), batch);  // an installed drive is left as it is
+}
+
+// A menu killed while it replaced plixa.bat left its new file behind: the next start removes it,
+// and only what is of that pattern, in the places the cycle writes, and not written just now.
+TEST(LauncherTest, TheNextStartRemovesWhatAnInterruptedWriteLeftAndNothingElse) {
+  Folder tmp;
+  fs::create_directories(tmp.at("C/plixa"));
+  tmp.script("C/plixa/plixaobj", "exit 0");
+  tmp.write("C/plixa.bat", launchFile("REM", "REM", "REM", "goto end"));
+  const struct {
+    const char* path;
+    bool old;
+    bool removed;
+  } cases[] = {
+      {"C/.plixa-new-Ab12Cd", true, true},
+      {"C/plixa/.plixa-new-zz9Y00", true, true},
+      {"C/.plixa-new-N0wOn3", false, false},    // a write going on at this moment
+      {"C/.plixa-new-Ab12Cd7", true, false},    // not the pattern
+      {"C/plixa-new-Ab12Cd", true, false},
+      {"C/GAMES/.plixa-new-Ab12Cd", true, false},  // a folder the cycle never writes in
+  };
+  for (const auto& c : cases) {
+    tmp.write(c.path, "half a plixa.bat");
+    if (c.old) fs::last_write_time(tmp.at(c.path), fs::file_time_type::clock::now() - std::chrono::hours(1));
+  }
+  const Result r = runOnTerminal(tmp, PLIXA_LAUNCHER, {"--drive", "C=" + tmp.at("C")}, tmp.at("."));
+  EXPECT_EQ(r.status, 0) << r.err;
+  for (const auto& c : cases) EXPECT_EQ(fs::exists(tmp.at(c.path)), !c.removed) << c.path;
 }
 
 TEST(LauncherTest, ExitInAButtonsBatchProgramDoesNotEndTheLaunchBatch) {
