@@ -276,15 +276,14 @@ void runbuttonGotFocus(Mainmenu& m, int index) {
 
 // Asks for the password of the button in menuRecord; true when the typed text matches the
 // button's own password or the administrator password. Only digests are stored, so the typed
-// text is digested once for both.
+// text is digested once for both (twice when neither matches: the fixed salt of old digests).
 bool passwordAccepted(Mainmenu& m) {
   System& s = m.sys;
   m.ui.form(formname::kPassword).control("LABEL1").setCaption(kPasswordPrompt);
   m.ui.form(formname::kPassword).show();
   const std::string typed = data::trimSpaces(s.passwordEntry);
   if (typed.empty()) return false;  // aborted
-  const std::string digest = data::codePassword(1, typed);
-  return data::digestMatches(digest, s.menuRecord.password) || data::digestMatches(digest, s.adminPassword);
+  return data::passwordMatchesEither(typed, s.menuRecord.password, s.adminPassword);
 }
 
 void runbuttonClick(Mainmenu& m, int index) {
