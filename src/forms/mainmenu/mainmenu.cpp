@@ -119,7 +119,6 @@ void setPage(System& s, int page) {
 }
 
 void showPage(Mainmenu& m) {
-  m.sys.idleTicks = 0;
   const auto records = menu::readPage(m.machine(), m.sys.drive(), m.sys.currentPage);
   for (int i = 1; i <= menu::kButtonsPerPage; ++i) {
     m.sys.menuRecord = records[static_cast<std::size_t>(i - 1)];
@@ -145,7 +144,6 @@ void fillPageList(Mainmenu& m) {
 // `choiceField` and the record written. False when refused.
 bool takeColour(Mainmenu& m, std::int16_t& colour, int swatchColour, std::string& choiceField, int choice) {
   System& s = m.sys;
-  s.idleTicks = 0;
   const std::int16_t previous = colour;
   if (swatchColour >= 0) colour = static_cast<std::int16_t>(swatchColour);
   if (s.backColour == s.foreColour) {
@@ -224,7 +222,6 @@ void FormLoad(Mainmenu& m) {
 // From pageBase, as the page list's click sets it up: one page on or back, or a beep at the ends.
 void pageStep(Mainmenu& m, bool forward) {
   System& s = m.sys;
-  s.idleTicks = 0;
   const auto to = menu::pageStep(menu::pageOfBase(s.pageBase), forward);
   if (!to) {
     m.ui.beep();
@@ -241,7 +238,6 @@ void pagebuttnClick(Mainmenu& m, int index) { pageStep(m, index == 2); }
 
 void Combo1Click(Mainmenu& m) {
   System& s = m.sys;
-  s.idleTicks = 0;
   const int selected = m.c("Combo1").listIndex();
   if (selected < 0) return;
   const int wanted = selected + 1;
@@ -260,7 +256,6 @@ void Combo1Click(Mainmenu& m) {
 
 void Command14Click(Mainmenu& m) {
   System& s = m.sys;
-  s.idleTicks = 0;
   s.exitFlag = 1;
   s.runDirectory = " ";
   s.runProgram = "";
@@ -270,7 +265,6 @@ void Command14Click(Mainmenu& m) {
 }
 
 void runbuttonGotFocus(Mainmenu& m, int index) {
-  m.sys.idleTicks = 0;
   m.sys.currentButton = static_cast<std::int16_t>(index);
 }
 
@@ -289,7 +283,6 @@ bool passwordAccepted(Mainmenu& m) {
 
 void runbuttonClick(Mainmenu& m, int index) {
   System& s = m.sys;
-  s.idleTicks = 0;
   s.menuRecord = menu::readButton(m.machine(), s.drive(), {s.currentPage, index});
   if (menu::isProtected(s.menuRecord)) {
     if (!passwordAccepted(m)) return;  // refused silently
@@ -324,19 +317,16 @@ void Command13Click(Mainmenu& m) {
 void editlabelClick(Mainmenu& m) { m.ui.form(formname::kTitleEditor).show(); }
 
 void titleeditbuttnClick(Mainmenu& m) {
-  m.sys.idleTicks = 0;
   m.ui.form(formname::kTitleEditor).show();
 }
 
 void HelpbuttnClick(Mainmenu& m) {
-  m.sys.idleTicks = 0;
   m.ui.form(formname::kHelp).show();
 }
 
 void shellbuttnClick(Mainmenu& m) { mainmenu::commandShell(m.sys, *m.form); }
 
 void swatchGotFocus(Mainmenu& m, const char* name, int index) {
-  m.sys.idleTicks = 0;
   auto& swatch = m.c(name, index);
   swatch.cls();
   swatch.print("X");
@@ -348,7 +338,6 @@ void swatchLostFocus(Mainmenu& m, const char* name, int index) { m.c(name, index
 bool swatchPressKey(int key) { return key == tk::KeyEnter || key == ' '; }
 
 void saverbuttnClick(Mainmenu& m) {
-  m.sys.idleTicks = 0;
   m.saverEnabled = !m.saverEnabled;
   m.sys.configRecord.saverSwitch = m.saverEnabled ? 'y' : 'n';
   setSaverCaption(m);
@@ -378,6 +367,9 @@ void defineMainMenu(tk::Toolkit& ui, System& sys) {
                               controlTable());
   m->form = &form;
 
+  // Any key or click in any form is activity: the idle count starts again (the screen saver
+  // comes after saverTicks seconds without one).
+  ui.onUserInput = [&sys] { sys.idleTicks = 0; };
   form.onLoad = [m] { FormLoad(*m); };
   form.onGotFocus = [m] { m->sys.idleTicks = 0; };
 
