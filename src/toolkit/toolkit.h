@@ -129,6 +129,8 @@ class Control {
   void setVisible(bool visible);
   bool enabled() const;
   void setEnabled(bool enabled);
+  int height() const;
+  void setHeight(int rows);  // 1 or more, else RuntimeError "Invalid property value"
   int back() const;
   void setBack(int colour);  // 0..15, else RuntimeError "Invalid property value"
   int fore() const;
