@@ -34,6 +34,7 @@ keys Enter
 waitGone " Find: report"
 waitFor "PAGE 17 "
 waitUntil 5 "the focus is not on button 3 of page 17" focusAt 14 4
+waitUntil 5 "the cursor is not on the first letter of WEEKLY REPORT" cursorAt 15 8
 
 # Escape closes a find and leaves page and focus as they were.
 keys -l "wee"
@@ -59,6 +60,7 @@ waitFor "PAGE 16 "
 keys NPage NPage
 waitFor "PAGE 18 "
 focusAt 11 28 || fail "the page keys moved the focus"
+cursorAt 12 29 || fail "the cursor is not on button 7's caption"
 [ "$(bytesAt "$DRIVE/plixa/menucnfg.dat" 6 2)" = "1200" ] || fail "page 18 is not stored as the last page"
 
 keys M-x
