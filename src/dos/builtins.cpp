@@ -34,45 +34,6 @@ std::string withoutQuotes(std::string s) {
   return s;
 }
 
-std::string withCommas(std::uintmax_t n) {
-  std::string digits = std::to_string(n), out;
-  for (std::size_t i = 0; i < digits.size(); ++i) {
-    if (i && (digits.size() - i) % 3 == 0) out += ',';
-    out += digits[i];
-  }
-  return out;
-}
-
-std::string padRight(const std::string& s, std::size_t width) {
-  return s.size() >= width ? s : s + std::string(width - s.size(), ' ');
-}
-
-std::string padLeft(const std::string& s, std::size_t width) {
-  return s.size() >= width ? s : std::string(width - s.size(), ' ') + s;
-}
-
-// The name columns of a dir line: "NAME     EXT" for a name that fits 8.3, else the name itself.
-std::string dirNameColumns(const std::string& name) {
-  if (name == "." || name == "..") return padRight(name, 12);
-  const auto dot = name.rfind('.');
-  const std::string base = dot == std::string::npos ? name : name.substr(0, dot);
-  const std::string ext = dot == std::string::npos ? "" : name.substr(dot + 1);
-  const bool fits = !base.empty() && base.size() <= 8 && ext.size() <= 3 && base.find('.') == std::string::npos &&
-                    name.find(' ') == std::string::npos;
-  if (fits) return padRight(upperCase(base), 8) + " " + padRight(upperCase(ext), 3);
-  return padRight(name, 12);
-}
-
-std::string dirDateTime(std::time_t when) {
-  std::tm tm{};
-  localtime_r(&when, &tm);
-  char buffer[32];
-  const int hour12 = tm.tm_hour % 12 == 0 ? 12 : tm.tm_hour % 12;
-  std::snprintf(buffer, sizeof buffer, "%02d-%02d-%02d  %2d:%02d%c", tm.tm_mon + 1, tm.tm_mday, tm.tm_year % 100,
-                hour12, tm.tm_min, tm.tm_hour < 12 ? 'a' : 'p');
-  return buffer;
-}
-
 void cmdCd(Call& c) {
   const std::string arg = withoutQuotes(trimBlanks(std::string(c.tail())));
   try {
@@ -128,74 +89,11 @@ void cmdPause(Call& c) {
 
 void cmdCls(Call& c) { c.clearScreen(); }
 
-void cmdDir(Call& c) {
-  Machine& machine = c.machine();
-  std::string target;
-  for (const std::string& arg : splitArguments(std::string(c.tail())))
-    if (arg[0] != '/' && target.empty()) target = arg;  // switches such as /w and /p change nothing here
-  std::string folderPath = target.empty() ? machine.currentDirectory() : target;
-  std::string pattern = "*.*";
-  std::string host, absolute;
-  try {
-    host = machine.hostPath(folderPath);
-    if (!detail::isHostDirectory(host)) {
-      // The last part is a file name or pattern: list the folder before it.
-      const auto sep = folderPath.find_last_of("\\/");
-      std::string last;
-      if (sep != std::string::npos) {
-        last = folderPath.substr(sep + 1);
-        folderPath = folderPath.substr(0, sep + 1);
-      } else if (folderPath.size() >= 2 && folderPath[1] == ':') {
-        last = folderPath.substr(2);
-        folderPath = folderPath.substr(0, 2);
-      } else {
-        last = folderPath;
-        folderPath = machine.currentDirectory();
-      }
-      pattern = last.find('.') == std::string::npos ? last + ".*" : last;
-      host = machine.hostPath(folderPath);
-    }
-    absolute = machine.absolute(folderPath);
-  } catch (const DosError& e) {
-    return c.fail(e.what());
-  }
-
-  c.write("\n Volume in drive " + std::string(1, absolute[0]) + " has no label\n");
-  c.write(" Directory of " + absolute + "\n\n");
-  std::vector<DirEntry> entries;
-  try {
-    entries = listHostFolder(host);
-  } catch (const DosError&) {
-    return c.fail(errorText(ErrorCode::FileNotFound));
-  }
-  std::size_t count = 0;
-  std::uintmax_t bytes = 0;
-  auto line = [&](const std::string& name, const DirEntry& e) {
-    c.write(dirNameColumns(name) + (e.directory ? std::string(" <DIR>        ") : padLeft(withCommas(e.size), 14)) +
-            " " + dirDateTime(e.modified) + "\n");
-    ++count;
-    bytes += e.size;
-  };
-  if (absolute.size() > 3 && pattern == "*.*") {
-    DirEntry self;
-    self.directory = true;
-    struct stat st {};
-    self.modified = ::stat(host.c_str(), &st) == 0 ? st.st_mtime : std::time(nullptr);
-    line(".", self);
-    line("..", self);
-  }
-  for (const DirEntry& e : entries)
-    if (matchesPattern(e.name, pattern)) line(e.name, e);
-  if (count == 0) return c.fail(errorText(ErrorCode::FileNotFound));
-  c.write(padLeft(std::to_string(count), 9) + " file(s)" + padLeft(withCommas(bytes), 15) + " bytes\n");
-  struct statvfs fs {};
-  if (::statvfs(host.c_str(), &fs) == 0)
-    c.write(padLeft(withCommas(static_cast<std::uintmax_t>(fs.f_bavail) * fs.f_frsize), 32) + " bytes free\n");
-}
-
 void cmdType(Call& c) {
-  const std::string name = withoutQuotes(trimBlanks(std::string(c.tail())));
-  if (name.empty()) return c.fail("Required parameter missing");
+  const std::vector<std::string> words = splitArguments(std::string(c.tail()));
+  if (words.empty()) return c.fail("Required parameter missing");
+  if (words.size() > 1) return c.fail("Too many parameters - " + words[1]);
+  const std::string& name = words[0];
   if (deviceName(name) == "NUL") return;
   try {
     // A '?' may be part of a listed name (a character code page 437 lacks); a pattern is refused.
@@ -204,11 +102,10 @@ void cmdType(Call& c) {
     std::string bytes = readFileBytes(c.machine(), name);
     const auto eof = bytes.find('\x1a');
     if (eof != std::string::npos) bytes.resize(eof);
+    // The bytes as they are: a file without a last line end leaves the cursor after its text.
     c.write(bytes);
-    // On the console the next prompt starts on a line of its own; a file gets the bytes only.
-    if (c.writesToConsole() && !bytes.empty() && bytes.back() != '\n') c.write("\n");
   } catch (const DosError& e) {
-    c.fail(e.what());
+    c.fail(e.code() == ErrorCode::FileNotFound ? std::string(e.what()) + " - " + name : std::string(e.what()));
   }
 }
 
@@ -219,14 +116,9 @@ void cmdSet(Call& c) {
   while (!t.empty() && isBlank(t.front())) t.remove_prefix(1);
   const auto eq = t.find('=');
   if (eq == std::string_view::npos) {
-    const std::string prefix(trimView(t));
-    bool any = false;
-    for (const auto& [name, value] : c.variables()) {
-      if (!prefix.empty() && !detail::sameName(name.substr(0, prefix.size()), prefix)) continue;
-      c.write(name + "=" + value + "\n");
-      any = true;
-    }
-    if (!any && !prefix.empty()) c.fail("Environment variable " + prefix + " not defined");
+    // SET alone lists the environment; a name without '=' is no command DOS knows.
+    if (!trimView(t).empty()) return c.fail("Syntax error");
+    for (const auto& [name, value] : c.variables()) c.write(name + "=" + value + "\n");
     return;
   }
   // DOS keeps the blanks around '=': "SET A = 1" sets "A " to " 1".
@@ -331,6 +223,7 @@ const Builtin kBuiltins[] = {
     {{"PAUSE"}, cmdPause},
     {{"CLS"}, cmdCls},
     {{"DIR"}, cmdDir},
+    {{"VOL"}, cmdVol},
     {{"TYPE"}, cmdType},
     {{"VER"}, cmdVer},
     {{"SET"}, cmdSet},

@@ -60,6 +60,8 @@ class Call {
   // first. False when the loop should stop (exit, a batch file that took over, a stopped run).
   bool runEach(const std::string& command);
   bool inFor() const;
+  // Ends the FOR loop this command runs in after the current item (a nested FOR, refused).
+  void endFor();
   // Batch files (when inBatch()): continue the running one after the line ":label" (any case, the
   // first eight characters); false when it has none.
   bool jumpTo(std::string_view label);
@@ -91,6 +93,13 @@ struct Builtin {
 
 // The built-in command an upper-case command word names, or nullptr when it names a program.
 const Builtin* findBuiltin(std::string_view word);
+
+// DIR and VOL (dircommand.cpp).
+void cmdDir(Call& c);
+void cmdVol(Call& c);
+// The volume lines of a drive, as VOL and DIR show them. Throws DosError for a drive that is
+// invalid or not ready.
+std::vector<std::string> volumeLines(Machine& machine, char drive);
 
 // The file commands (filecommands.cpp).
 void cmdCopy(Call& c);

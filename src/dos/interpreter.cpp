@@ -247,7 +247,6 @@ std::string Interpreter::prompt() const { return machine_.currentDirectory() + "
 int Interpreter::runLine(const std::string& line) {
   exitRequested_ = false;
   stopReason_.clear();
-  commandRun_ = false;
   const std::size_t depth = batches_.size();
   execute(line, false);
   drain(depth);
@@ -415,15 +414,12 @@ void Interpreter::execute(const std::string& raw, bool inBatch) {
   const std::string line = expanded.substr(i);
   if (line.empty() || line[0] == ':') return;  // blank lines and labels do nothing
   if (inBatch && echo_ && !quiet) echoCommand(line);
-  if (inBatch) commandRun_ = true;
   runPipeline(line, inBatch);
 }
 
 void Interpreter::echoCommand(const std::string& line) {
-  // DOS puts a blank line between a command's output and the next echoed command; the line typed
-  // at the prompt (or given to runLine) does not count.
-  if (commandRun_) console_.write("\n");
-  console_.write(prompt() + line + "\n");
+  // An echoed command is shown as DOS shows its prompt: after a blank line.
+  console_.write("\n" + prompt() + line + "\n");
 }
 
 void Interpreter::runPipeline(const std::string& line, bool inBatch) {
@@ -552,7 +548,9 @@ void Interpreter::external(std::string_view line, bool inBatch, bool isCall) {
     return message(kBadCommand);
   }
   if (match->batch) {
-    std::vector<std::string> params = splitArguments(tail, true);  // %1... keep their quotes, as in DOS
+    // DOS splits batch parameters at blanks, commas, semicolons and equals signs, and a quote is
+    // a character like any other: "e f" gives %1 "e and %2 f".
+    std::vector<std::string> params = detail::splitAny(tail, " \t,;=");
     params.insert(params.begin(), word);
     // Without "call" a batch file takes the place of the one running, as in DOS.
     startBatch(match->hostPath, std::move(params), inBatch && !isCall);
@@ -633,14 +631,16 @@ bool Call::runEach(const std::string& command) {
   const bool quiet = i < command.size() && command[i] == '@';
   const std::string line = command.substr(quiet ? i + 1 : i);
   if (shell_.echo_ && !quiet) shell_.echoCommand(line);
-  shell_.commandRun_ = true;
   shell_.inFor_ = true;
-  const bool goOn = shell_.runNested(line, inBatch_);
+  shell_.forEnded_ = false;
+  const bool goOn = shell_.runNested(line, inBatch_) && !shell_.forEnded_;
   shell_.inFor_ = false;
+  shell_.forEnded_ = false;
   return goOn;
 }
 
 bool Call::inFor() const { return shell_.inFor_; }
+void Call::endFor() { shell_.forEnded_ = true; }
 bool Call::jumpTo(std::string_view label) { return shell_.jumpTo(label); }
 void Call::endBatch() {
   if (!shell_.batches_.empty()) shell_.popBatch();

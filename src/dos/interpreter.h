@@ -103,8 +103,8 @@ class Interpreter {
   std::uint64_t batchStarts_ = 0;  // counts batch files started, so FOR sees one take over
   Streams streams_;
   bool echo_ = true;
-  bool commandRun_ = false;  // a command has run in this runLine: an echoed one gets a blank line first
   bool inFor_ = false;       // FOR cannot be nested
+  bool forEnded_ = false;    // a command run by FOR ended the loop
   int nesting_ = 0;          // batch files run to their end from inside a FOR
   bool permanent_ = false;
   bool exitRequested_ = false;
