@@ -43,6 +43,7 @@ void ToolkitConsole::write(std::string_view bytes) {
     return;
   }
   ui_.consoleWrite(std::string(bytes));
+  if (!bytes.empty()) midLine_ = bytes.back() != '\n';
 }
 
 int ToolkitConsole::readKey() {
@@ -99,6 +100,7 @@ int CommandRunner::run(const std::string& line) {
   } end{console_};
   const int before = interpreter_.errorLevel();
   const int level = interpreter_.runLine(line);
+  if (console_.midLine()) console_.write("\n");
   // A program stopped by Ctrl+C leaves the cursor after the "^C" the terminal echoed.
   if (level == 128 + SIGINT && before != level) console_.write("\n");
   return level;

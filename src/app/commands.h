@@ -28,12 +28,16 @@ class ToolkitConsole : public dos::Console {
   // a stop came that nobody has shown yet.
   void beginLine();
   void endLine();
+  // The last text written left the cursor in the middle of a line (TYPE of a file without a last
+  // line end): the shell's next line starts on a line of its own, as DOS's prompt does.
+  bool midLine() const { return midLine_; }
 
  private:
   void announce();
 
   tk::Toolkit& ui_;
   bool announced_ = false;
+  bool midLine_ = false;
 };
 
 class CommandRunner {

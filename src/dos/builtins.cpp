@@ -2,10 +2,10 @@
 // a new command is its function and its row.
 #include "dos/builtins.h"
 
-#include <sys/stat.h>
-#include <sys/statvfs.h>
-#include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -13,6 +13,7 @@
 
 #include "dos/hostfs.h"
 #include "dos/listing.h"
+#include "dos/names.h"
 #include "dos/programs.h"
 
 #ifndef PLIXA_VERSION
@@ -109,7 +110,16 @@ void cmdType(Call& c) {
   }
 }
 
-void cmdVer(Call& c) { c.write("\nPLIXA command interpreter version " PLIXA_VERSION "\n\n"); }
+constexpr char kVersion[] = "PLIXA command interpreter version " PLIXA_VERSION;
+
+void cmdVer(Call& c) { c.write(std::string("\n") + kVersion + "\n\n"); }
+
+// PROMPT TEXT sets the prompt's $ codes; PROMPT alone brings DOS's own back.
+void cmdPrompt(Call& c) {
+  std::string_view t = c.tail();
+  while (!t.empty() && (isBlank(t.front()) || t.front() == '=')) t.remove_prefix(1);
+  c.setVariable("PROMPT", std::string(t));
+}
 
 void cmdSet(Call& c) {
   std::string_view t = c.tail();
@@ -213,6 +223,106 @@ void cmdIf(Call& c) {
 
 void cmdShift(Call& c) { c.shiftParameters(); }
 
+// CHOICE [/C[:]keys] [/N] [/S] [/T[:]c,nn] [text]: shows the text and "[Y,N]?", waits for one of
+// the keys and sets ERRORLEVEL to its place among them (1 for the first); 255 after a bad switch.
+// Being a program in DOS, it sets ERRORLEVEL as programs do.
+void cmdChoice(Call& c) {
+  auto refuse = [&c](const std::string& message) {
+    c.fail("CHOICE: " + message);
+    c.setErrorLevel(255);
+  };
+  std::string keys = "YN", text;
+  bool listKeys = true, caseSensitive = false, timed = false, textSeen = false, textDone = false;
+  char fallback = 0;
+  int seconds = 0;
+  const std::string_view t = c.tail();
+  for (std::size_t i = 0;;) {
+    while (i < t.size() && isBlank(t[i])) ++i;
+    if (i == t.size()) break;
+    if (t[i] == '/') {
+      std::size_t end = i;
+      while (end < t.size() && !isBlank(t[end])) ++end;
+      const std::string word(t.substr(i, end - i));
+      i = end;
+      const char letter = word.size() > 1 ? upperDos(word[1]) : 0;
+      std::string value = word.substr(std::min<std::size_t>(2, word.size()));
+      if ((letter == 'C' || letter == 'T') && !value.empty() && value[0] == ':') value.erase(0, 1);
+      if (letter == 'C') {
+        if (value.empty()) return refuse("invalid choice switch syntax. Expected form: /C[:]choices");
+        keys = value;
+      } else if (letter == 'T') {
+        const bool good = value.size() >= 3 && value.size() <= 4 && value[1] == ',' &&
+                          value.find_first_not_of("0123456789", 2) == std::string::npos;
+        if (!good) return refuse("Incorrect timeout syntax. Expected form Tc,nn or T:c,nn");
+        timed = true;
+        fallback = value[0];
+        seconds = std::atoi(value.c_str() + 2);
+      } else if (letter == 'N' && word.size() == 2) {
+        listKeys = false;
+      } else if (letter == 'S' && word.size() == 2) {
+        caseSensitive = true;
+      } else {
+        return refuse("invalid switch - " + upperCase(word));
+      }
+      textDone = textSeen;
+      continue;
+    }
+    if (textDone) return refuse("only one prompt string allowed");
+    textSeen = true;
+    // The text runs to the next switch; quotes keep a '/' or trailing blanks in it.
+    if (t[i] == '"') {
+      const auto close = t.find('"', i + 1);
+      text += std::string(t.substr(i + 1, (close == std::string_view::npos ? t.size() : close) - i - 1));
+      i = close == std::string_view::npos ? t.size() : close + 1;
+      continue;
+    }
+    std::size_t end = i;
+    while (end < t.size() && !(t[end] == '/' && isBlank(t[end - 1]))) ++end;
+    text += trimBlanks(std::string(t.substr(i, end - i)));
+    i = end;
+  }
+  if (!caseSensitive)
+    for (char& k : keys) k = upperDos(k);
+  auto place = [&](int key) {
+    for (std::size_t k = 0; k < keys.size(); ++k)
+      if (caseSensitive ? keys[k] == static_cast<char>(key) : keys[k] == upperDos(static_cast<char>(key)))
+        return static_cast<int>(k);
+    return -1;
+  };
+  if (timed && place(static_cast<unsigned char>(fallback)) < 0)
+    return refuse("Timeout default not in specified (or default) choices.");
+
+  std::string question = text;
+  if (listKeys) {
+    question += '[';
+    for (std::size_t k = 0; k < keys.size(); ++k) question += (k ? "," : "") + std::string(1, keys[k]);
+    question += "]?";
+  }
+  c.write(question);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  for (;;) {
+    int key;
+    if (timed) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+      key = c.readKeyWithin(static_cast<int>(std::max<std::int64_t>(0, left.count())));
+      if (key == Console::kNoKey || key < 0) key = static_cast<unsigned char>(fallback);
+    } else {
+      key = c.readKey();
+    }
+    if (key < 0 || key == 3) {  // the input ended, or Ctrl+C: no choice, as after Ctrl+Break
+      c.write(key == 3 ? "^C\n" : "\n");
+      return c.setErrorLevel(0);
+    }
+    const int k = place(key);
+    if (k < 0) {
+      c.write("\a");  // not one of the keys: a beep, and the wait goes on
+      continue;
+    }
+    c.write(std::string(1, keys[static_cast<std::size_t>(k)]) + "\n");
+    return c.setErrorLevel(k + 1);
+  }
+}
+
 // Command words, upper case, with the command that each runs. Words not here are programs.
 const Builtin kBuiltins[] = {
     {{"CD", "CHDIR"}, cmdCd},
@@ -226,11 +336,13 @@ const Builtin kBuiltins[] = {
     {{"VOL"}, cmdVol},
     {{"TYPE"}, cmdType},
     {{"VER"}, cmdVer},
+    {{"PROMPT"}, cmdPrompt},
     {{"SET"}, cmdSet},
     {{"PATH"}, cmdPath},
     {{"EXIT"}, cmdExit},
     {{"IF"}, cmdIf},
     {{"SHIFT"}, cmdShift},
+    {{"CHOICE"}, cmdChoice},
     {{"COPY"}, cmdCopy},
     {{"DEL", "ERASE"}, cmdDel},
     {{"MD", "MKDIR"}, cmdMd},
@@ -240,6 +352,46 @@ const Builtin kBuiltins[] = {
 };
 
 }  // namespace
+
+std::string promptText(const std::string& codes, const Machine& machine) {
+  std::string out;
+  for (std::size_t i = 0; i < codes.size(); ++i) {
+    if (codes[i] != '$') {
+      out += codes[i];
+      continue;
+    }
+    if (++i == codes.size()) break;
+    const std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&now, &tm);
+    char buffer[32];
+    switch (upperDos(codes[i])) {
+      case 'Q': out += '='; break;
+      case '$': out += '$'; break;
+      case 'T':
+        std::snprintf(buffer, sizeof buffer, "%2d:%02d:%02d.00", tm.tm_hour, tm.tm_min, tm.tm_sec);
+        out += buffer;
+        break;
+      case 'D':
+        std::strftime(buffer, sizeof buffer, "%a %m-%d-%Y", &tm);
+        out += buffer;
+        break;
+      case 'P': out += machine.currentDirectory(); break;
+      case 'V': out += kVersion; break;
+      case 'N': out += machine.currentDrive(); break;
+      case 'G': out += '>'; break;
+      case 'L': out += '<'; break;
+      case 'B': out += '|'; break;
+      case 'H':  // backspace: takes back the character before
+        if (!out.empty()) out.pop_back();
+        break;
+      case 'E': out += '\x1b'; break;
+      case '_': out += '\n'; break;
+      default: break;  // DOS drops a code it does not know
+    }
+  }
+  return out;
+}
 
 const Builtin* findBuiltin(std::string_view word) {
   if (word.empty()) return nullptr;

@@ -37,6 +37,7 @@ class Call {
   void fail(std::string_view message);
   // The command's standard input: the console, or the file or pipe the line redirects it from.
   int readKey();
+  int readKeyWithin(int milliseconds);  // Console::kNoKey when the time ran out
   std::optional<std::string> readLine();
   // Asks a question on the console and reads answers until one starts with one of `letters`
   // (upper case, any case typed); returns that letter, or 0 when the input ends first.
@@ -93,6 +94,11 @@ struct Builtin {
 
 // The built-in command an upper-case command word names, or nullptr when it names a program.
 const Builtin* findBuiltin(std::string_view word);
+
+// The prompt that PROMPT's $ codes make ("$P$G" -> "C:\PLIXA>"): $Q =, $$ $, $T time, $D date,
+// $P drive and folder, $V version, $N drive, $G >, $L <, $B |, $H takes back a character, $E ESC,
+// $_ a line end.
+std::string promptText(const std::string& codes, const Machine& machine);
 
 // DIR and VOL (dircommand.cpp).
 void cmdDir(Call& c);

@@ -3,6 +3,7 @@
 #include "dos/interpreter.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -242,7 +243,10 @@ void Interpreter::setVariable(const std::string& name, const std::string& value)
   if (!value.empty()) variables_.emplace_back(upperCase(name), value);
 }
 
-std::string Interpreter::prompt() const { return machine_.currentDirectory() + ">"; }
+std::string Interpreter::prompt() const {
+  const std::string codes = variable("PROMPT");
+  return promptText(codes.empty() ? "$P$G" : codes, machine_);
+}
 
 int Interpreter::runLine(const std::string& line) {
   exitRequested_ = false;
@@ -271,10 +275,19 @@ void Interpreter::write(std::string_view bytes) {
     console_.write(bytes);
 }
 
-int Interpreter::readKey() {
+int Interpreter::readKey() { return readKeyWithin(-1); }
+
+int Interpreter::readKeyWithin(int milliseconds) {
   if (streams_.input < 0) {
     console_.flush();
-    return console_.readKey();
+    return milliseconds < 0 ? console_.readKey() : console_.readKeyWithin(milliseconds);
+  }
+  if (milliseconds >= 0) {
+    pollfd fd{streams_.input, POLLIN, 0};
+    int n;
+    do n = ::poll(&fd, 1, milliseconds);
+    while (n < 0 && errno == EINTR);
+    if (n == 0) return Console::kNoKey;
   }
   unsigned char c = 0;
   ssize_t n;
@@ -591,6 +604,7 @@ void Call::write(std::string_view bytes) { shell_.write(bytes); }
 bool Call::writesToConsole() const { return shell_.streams_.output < 0; }
 void Call::fail(std::string_view message) { shell_.message(message); }
 int Call::readKey() { return shell_.readKey(); }
+int Call::readKeyWithin(int milliseconds) { return shell_.readKeyWithin(milliseconds); }
 std::optional<std::string> Call::readLine() { return shell_.readLine(); }
 
 char Call::ask(std::string_view question, std::string_view letters) {

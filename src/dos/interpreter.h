@@ -56,7 +56,7 @@ class Interpreter {
   std::string variable(const std::string& name) const;
   void setVariable(const std::string& name, const std::string& value);
 
-  std::string prompt() const;  // "C:\PLIXA>"
+  std::string prompt() const;  // PROMPT's codes made into text, "$P$G" when unset: "C:\PLIXA>"
   Machine& machine() { return machine_; }
   Console& console() { return console_; }
 
@@ -92,6 +92,7 @@ class Interpreter {
   void message(std::string_view text);
   void write(std::string_view bytes);
   int readKey();
+  int readKeyWithin(int milliseconds);  // -1: no time limit
   std::optional<std::string> readLine();
   void stop(const std::string& reason);
 

@@ -49,6 +49,15 @@ TEST(CommandRunner, CtrlCEndsARunningBatchFileAndTheProgramGoesOn) {
   EXPECT_EQ(c.count("^C"), 1);
 }
 
+TEST(CommandRunner, AFileWithoutALastLineEndLeavesTheNextLineOnALineOfItsOwn) {
+  Commands c;
+  c.drive.writeFile("NOEND.TXT", "first\r\nlast");
+  c.runner.run("type noend.txt");
+  c.runner.run("echo next");
+  EXPECT_EQ(c.count("last"), 1);
+  EXPECT_EQ(c.count("next"), 1);
+}
+
 TEST(CommandRunner, CtrlCWhileAKeyIsAwaitedStopsTheBatchFile) {
   Commands c;
   c.drive.writeFile("ASK.BAT", "@echo off\r\npause\r\necho after\r\n");
