@@ -363,12 +363,12 @@ struct DirRun {
         const std::string cell = e.directory ? "[" + name + "]" : name;
         row += padRight(cell, cell.size() < 15 ? 15 : cell.size() + 1);
         if (++cells == 5) {
-          out.line(row);
+          out.line(detail::trimBlanks(row));
           row.clear();
           cells = 0;
         }
       }
-      if (cells) out.line(row);
+      if (cells) out.line(detail::trimBlanks(row));
     } else {
       for (const DirEntry& e : entries)
         out.line(named(nameColumns(e.name)) +

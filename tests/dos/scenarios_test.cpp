@@ -264,6 +264,37 @@ TEST(ScenarioTest, FileCommandsWithWildcardsAndTheirMessages) {
   for (const Scenario& c : cases) run(c);
 }
 
+TEST(ScenarioTest, ParametersAndTheMessagesOfCommandsGivenTooManyOrTooFew) {
+  const Scenario cases[] = {
+      {"batch parameters are cut at blanks, commas, semicolons and equals signs; quotes are characters",
+       {{"C/T.BAT", "@echo [%1] [%2] [%3] [%4] [%5] [%6]\r\n"}, {"C/MY PROGS/my tool.bat", "@echo tool [%0] [%1] [%2]\r\n"}},
+       {"t a,b;c=d \"e f\"", "t\tx,,;y", "call \"C:\\MY PROGS\\my tool.bat\" x=y", "\"C:\\MY PROGS\\my tool\" one"},
+       "[a] [b] [c] [d] [\"e] [f\"]\n[x] [y] [] [] [] []\ntool [C:\\MY PROGS\\my tool.bat] [x] [y]\n"
+       "tool [C:\\MY PROGS\\my tool] [one] []\n",
+       {},
+       "",
+       true},
+      {"MD and RD refuse a second name and do nothing",
+       {{"C/E1/", ""}, {"C/E2/", ""}},
+       {"@echo off", "md N1 N2", "rd E1 E2", "if exist E1\\NUL echo E1 stays", "if not exist N1\\NUL echo no N1"},
+       "Too many parameters - N2\nToo many parameters - E2\nE1 stays\nno N1\n"},
+      {"TYPE names the file it misses and the parameter too many, and adds no line end",
+       {{"C/A.TXT", "a\r\n"}, {"C/B.TXT", "b\r\n"}, {"C/NOEND.TXT", "last"}},
+       {"@echo off", "type NOSUCH.TXT", "type A.TXT B.TXT", "type", "type \"noend.txt\"", "echo next"},
+       "File not found - NOSUCH.TXT\nToo many parameters - B.TXT\nRequired parameter missing\nlastnext\n"},
+      {"SET with a name and no equals sign is a syntax error",
+       {},
+       {"@echo off", "set NAME", "set NAME=v", "set NAME", "echo [%NAME%]"},
+       "Syntax error\nSyntax error\n[v]\n"},
+      {"COPY of a folder lists each file it copies",
+       {{"C/SUB/A.TXT", "a"}, {"C/SUB/B.TXT", "b"}, {"D/OUT/", ""}},
+       {"@echo off", "copy sub d:\\out", "del sub a b"},
+       "sub\\A.TXT\nsub\\B.TXT\n        2 file(s) copied\nToo many parameters - a\n",
+       {{"D/OUT/A.TXT", "a"}, {"D/OUT/B.TXT", "b"}}},
+  };
+  for (const Scenario& c : cases) run(c);
+}
+
 TEST(ScenarioTest, AtThePromptCopyAsksBeforeItOverwrites) {
   const Files texts = {{"C/A.TXT", "new"}, {"C/B.TXT", "old"}, {"C/SUB/A.TXT", "old"}, {"C/SUB/B.TXT", "old"}};
   const Scenario cases[] = {

@@ -160,7 +160,7 @@ TEST(LauncherTest, CommandLineDirListsTheRootOfTheDrive) {
   // A failing built-in leaves ERRORLEVEL as it was, as in DOS; its message still shows.
   const Result failed = run(tmp, PLIXA_LAUNCHER, {"--drive", "C=" + tmp.at("C"), "-c", "type nosuch.txt"}, tmp.at("."));
   EXPECT_EQ(failed.status, 0);
-  EXPECT_EQ(failed.out, "File not found\n");
+  EXPECT_EQ(failed.out, "File not found - nosuch.txt\n");
 }
 
 TEST(LauncherTest, CommandLineIsUtf8AndPipesThroughHostPrograms) {
