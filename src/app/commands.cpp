@@ -46,13 +46,16 @@ void ToolkitConsole::write(std::string_view bytes) {
   if (!bytes.empty()) midLine_ = bytes.back() != '\n';
 }
 
-int ToolkitConsole::readKey() {
+int ToolkitConsole::readKey() { return readKeyWithin(-1); }
+
+int ToolkitConsole::readKeyWithin(int milliseconds) {
   int key = 0;
   try {
-    key = ui_.consoleReadKey();
+    key = milliseconds < 0 ? ui_.consoleReadKey() : ui_.consoleReadKeyWithin(milliseconds);
   } catch (const std::runtime_error&) {
     return -1;  // the terminal has gone
   }
+  if (milliseconds >= 0 && key < 0) return kNoKey;
   if (key == 3) g_stopRequested = 1;
   return key > 255 ? 0 : key;
 }

@@ -20,6 +20,7 @@ class ToolkitConsole : public dos::Console {
   explicit ToolkitConsole(tk::Toolkit& ui) : ui_(ui) {}
   void write(std::string_view bytes) override;
   int readKey() override;  // an extended key (F1, arrows) reads as 0; Ctrl+C as 3, and it stops the line
+  int readKeyWithin(int milliseconds) override;
   std::optional<std::string> readLine() override;
   void clear() override;
   bool interrupted() override;
