@@ -122,6 +122,9 @@ std::pair<std::string, std::string> firstWord(const std::string& text);
 // The same over a view, without copying: the word (quotes removed) and the rest.
 std::pair<std::string_view, std::string_view> firstWordView(std::string_view text);
 std::string_view trimView(std::string_view text);  // spaces and tabs at both ends
+std::string padLeft(const std::string& s, std::size_t width);  // blanks in front up to width
+// "C:\SUB" + "A.TXT" -> "C:\SUB\A.TXT"; the root keeps its one backslash.
+std::string joinDos(const std::string& folder, const std::string& name);
 }  // namespace detail
 
 }  // namespace dos

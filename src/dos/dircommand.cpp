@@ -20,6 +20,8 @@ namespace dos {
 
 namespace {
 
+using detail::joinDos;
+using detail::padLeft;
 using detail::upperCase;
 
 // Lines DIR /P shows before it waits: the pause line and the line typed before fit a 25-row screen.
@@ -39,9 +41,6 @@ std::string padRight(const std::string& s, std::size_t width) {
   return s.size() >= width ? s : s + std::string(width - s.size(), ' ');
 }
 
-std::string padLeft(const std::string& s, std::size_t width) {
-  return s.size() >= width ? s : std::string(width - s.size(), ' ') + s;
-}
 
 std::string lowerCase(std::string s) {
   for (char& ch : s)
@@ -82,9 +81,6 @@ std::string dateTime(std::time_t when) {
   return buffer;
 }
 
-std::string joinDos(const std::string& folder, const std::string& name) {
-  return folder.back() == '\\' ? folder + name : folder + "\\" + name;
-}
 
 // ---------------------------------------------------------------------------------------------
 // Switches

@@ -19,6 +19,8 @@ namespace dos {
 namespace {
 
 using detail::firstWordView;
+using detail::joinDos;
+using detail::padLeft;
 using detail::isBlank;
 using detail::trimView;
 using detail::upperCase;
@@ -28,14 +30,6 @@ constexpr char kRequiredParameter[] = "Required parameter missing";
 // DOS names the first word too many: "Too many parameters - B.TXT".
 std::string tooMany(const std::string& word) { return "Too many parameters - " + word; }
 
-std::string padLeft(const std::string& s, std::size_t width) {
-  return s.size() >= width ? s : std::string(width - s.size(), ' ') + s;
-}
-
-// "C:\SUB" + "A.TXT" -> "C:\SUB\A.TXT"; the root keeps its one backslash.
-std::string joinDos(const std::string& folder, const std::string& name) {
-  return folder.back() == '\\' ? folder + name : folder + "\\" + name;
-}
 
 std::string joinHost(const std::string& folder, const std::string& name) {
   return folder == "/" ? "/" + name : folder + "/" + name;

@@ -200,6 +200,14 @@ std::pair<std::string_view, std::string_view> firstWordView(std::string_view tex
   return {t.substr(0, end), t.substr(end)};
 }
 
+std::string padLeft(const std::string& s, std::size_t width) {
+  return s.size() >= width ? s : std::string(width - s.size(), ' ') + s;
+}
+
+std::string joinDos(const std::string& folder, const std::string& name) {
+  return folder.back() == '\\' ? folder + name : folder + "\\" + name;
+}
+
 std::string_view trimView(std::string_view text) {
   std::size_t first = 0, last = text.size();
   while (first < last && isBlank(text[first])) ++first;
