@@ -92,6 +92,8 @@ void cmdCls(Call& c) { c.clearScreen(); }
 
 void cmdType(Call& c) {
   const std::vector<std::string> words = splitArguments(std::string(c.tail()));
+  for (const std::string& w : words)
+    if (w.size() > 1 && w[0] == '/') return c.fail("Invalid switch - " + upperCase(w));  // TYPE has none
   if (words.empty()) return c.fail("Required parameter missing");
   if (words.size() > 1) return c.fail("Too many parameters - " + words[1]);
   const std::string& name = words[0];

@@ -280,8 +280,9 @@ TEST(ScenarioTest, ParametersAndTheMessagesOfCommandsGivenTooManyOrTooFew) {
        "Too many parameters - N2\nToo many parameters - E2\nE1 stays\nno N1\n"},
       {"TYPE names the file it misses and the parameter too many, and adds no line end",
        {{"C/A.TXT", "a\r\n"}, {"C/B.TXT", "b\r\n"}, {"C/NOEND.TXT", "last"}},
-       {"@echo off", "type NOSUCH.TXT", "type A.TXT B.TXT", "type", "type \"noend.txt\"", "echo next"},
-       "File not found - NOSUCH.TXT\nToo many parameters - B.TXT\nRequired parameter missing\nlastnext\n"},
+       {"@echo off", "type NOSUCH.TXT", "type A.TXT B.TXT", "type", "type /p a.txt", "type \"noend.txt\"", "echo next"},
+       "File not found - NOSUCH.TXT\nToo many parameters - B.TXT\nRequired parameter missing\nInvalid switch - /P\n"
+       "lastnext\n"},
       {"SET with a name and no equals sign is a syntax error",
        {},
        {"@echo off", "set NAME", "set NAME=v", "set NAME", "echo [%NAME%]"},
