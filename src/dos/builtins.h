@@ -4,6 +4,7 @@
 // run commands through Interpreter.
 #include <array>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -91,6 +92,8 @@ struct Builtin {
 
 // The built-in command an upper-case command word names, or nullptr when it names a program.
 const Builtin* findBuiltin(std::string_view word);
+// Every row of the table, for the test that holds the manual page to it.
+std::span<const Builtin> builtinTable();
 
 // The file commands (filecommands.cpp).
 void cmdCopy(Call& c);
