@@ -23,6 +23,8 @@ $(BUILD)/.deps-%: scripts/install-deps.sh
 	@mkdir -p $(BUILD)
 	sh scripts/install-deps.sh $*
 	@touch $@
+# One apt-get at a time, the build's first.
+$(BUILD)/.deps-test $(BUILD)/.deps-bench $(BUILD)/.deps-deb $(BUILD)/.deps-fuzz: | $(BUILD)/.deps-build
 
 # The tests and the benchmarks are built when their libraries were there at the first configure;
 # a target that needs them switches them on.

@@ -30,7 +30,8 @@ case $action in
     done
     [ -f "$manifest" ] && grep '/$' "$manifest" >>"$made" || true
     DESTDIR=$DESTDIR cmake --install "$BUILD" --prefix "$PREFIX" --strip
-    { cat "$BUILD/install_manifest.txt"; echo; sort -u "$made"; } | sed '/^$/d' >"$manifest"
+    # CMake's manifest names the files without DESTDIR.
+    { sed "s|^|$DESTDIR|" "$BUILD/install_manifest.txt"; echo; sort -u "$made"; } | sed '/^$/d' >"$manifest"
     echo "installed into $root; 'make uninstall PREFIX=$PREFIX' takes it away (manifest: $manifest)"
     ;;
   uninstall)
@@ -40,6 +41,10 @@ case $action in
     fi
     status=0
     grep -v '/$' "$manifest" | while read -r file; do
+      case $file in
+        "$root"/*) ;;
+        *) echo "uninstall: $manifest names $file, outside $root: left alone" >&2; continue ;;
+      esac
       if [ -f "$file" ] || [ -L "$file" ]; then
         rm -f "$file" && echo "removed $file" || exit 1
       fi
