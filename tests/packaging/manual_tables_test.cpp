@@ -109,14 +109,17 @@ std::vector<fs::path> sourceFiles() {
   return files;
 }
 
-// The options the launcher's parser compares its arguments with (every string literal in
-// options.cpp that is an option word alone, "--drive" or "--drive="), and those --help names.
+// The options the launcher compares its arguments with (every string literal of src/launcher/
+// that is an option word alone, "--drive" or "--drive="), and those --help names.
 std::set<std::string> optionsOfTheCode() {
   std::set<std::string> options;
-  const std::string parser = readFile(kSource / "src/launcher/options.cpp");
   const std::regex literal("\"(--?[a-z][a-z0-9-]*)=?\"");
-  for (std::sregex_iterator it(parser.begin(), parser.end(), literal), end; it != end; ++it)
-    options.insert((*it)[1]);
+  for (const fs::path& file : sourceFiles()) {
+    if (file.parent_path() != kSource / "src/launcher") continue;
+    const std::string text = readFile(file);
+    for (std::sregex_iterator it(text.begin(), text.end(), literal), end; it != end; ++it)
+      options.insert((*it)[1]);
+  }
   const std::string usage = launcher::kUsage;
   const std::regex inUsage("(^|[ \\[|,])(--?[a-z][a-z0-9-]*)");
   for (std::sregex_iterator it(usage.begin(), usage.end(), inUsage), end; it != end; ++it)
@@ -132,7 +135,7 @@ TEST(ManualTablesTest, EveryOptionOfTheCodeIsInTheManualPageAndTheReadme) {
   ASSERT_TRUE(options.count("--drive") && options.count("-c")) << "the option scan found no options";
   for (const std::string& option : options) {
     EXPECT_TRUE(anyNames(manual.tags["OPTIONS"], option))
-        << "the manual page's OPTIONS has no entry for " << option << " (src/launcher/options.cpp)";
+        << "the manual page's OPTIONS has no entry for " << option << " (src/launcher/)";
     EXPECT_TRUE(namesWord(usage, option)) << "plixa --help does not name " << option << " (launcher::kUsage)";
     if (option != "-h") {
       EXPECT_TRUE(namesWord(readme, option)) << "the README does not name " << option;
