@@ -19,11 +19,13 @@ startOnNewServer() {
   tmux -L "$SOCK" kill-server 2>/dev/null
   RUN=$((RUN + 1))
   SOCK=$SERVERS-$RUN
-  rm -f "$WORK/launcher.pid" "$WORK/modes-before" "$WORK/modes-after"
+  rm -f "$WORK/launcher.pid" "$WORK/modes-before" "$WORK/modes-after" "$WORK/launcher.status"
   startPane <<EOF
 stty -g > "$WORK/modes-before"
 sh -c 'echo \$\$ > "$WORK/launcher.pid"; exec "$PLIXA" --drive C="$DRIVE"'
-echo LAUNCHER-ENDED \$?
+status=\$?
+echo LAUNCHER-ENDED \$status
+echo \$status > "$WORK/launcher.status"
 stty -g > "$WORK/modes-after"
 EOF
 }
@@ -108,14 +110,17 @@ waitUntil 15 "the button's program never started its child" grandchild
 terminateAndCheck HUP
 
 # SIGKILL while the menu shows: nothing can pass it on, yet the menu ends with the launcher (it
-# stops drawing, the terminal is given back), and the next launcher on the drive runs.
+# stops drawing, the terminal is given back), and the next launcher on the drive runs. (The status
+# line of the pane may land on the menu's screen just before the menu leaves it: it is read from
+# the file.)
 startOnNewServer
 waitFor "PLIXA MENU SYSTEM  VERSION 2.2"
 launcher=$(cat "$WORK/launcher.pid")
 menu=$(descendants "$launcher")
 [ -n "$menu" ] || fail "no menu program below the launcher"
 kill -KILL "$launcher"
-waitFor "LAUNCHER-ENDED 137"
+waitUntil 5 "the pane never wrote the launcher's status" test -s "$WORK/launcher.status"
+[ "$(cat "$WORK/launcher.status")" = 137 ] || fail "the launcher ended with $(cat "$WORK/launcher.status")"
 gone() { ! kill -0 "$menu" 2>/dev/null; }
 waitUntil 5 "the menu program outlived a launcher killed outright" gone
 waitUntil 5 "the pane never wrote the terminal's modes after the launcher" test -s "$WORK/modes-after"
