@@ -403,4 +403,6 @@ const Builtin* findBuiltin(std::string_view word) {
   return nullptr;
 }
 
+std::span<const Builtin> builtinTable() { return kBuiltins; }
+
 }  // namespace dos

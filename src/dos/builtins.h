@@ -4,6 +4,7 @@
 // run commands through Interpreter.
 #include <array>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -94,6 +95,8 @@ struct Builtin {
 
 // The built-in command an upper-case command word names, or nullptr when it names a program.
 const Builtin* findBuiltin(std::string_view word);
+// Every row of the table, for the test that holds the manual page to it.
+std::span<const Builtin> builtinTable();
 
 // The prompt that PROMPT's $ codes make ("$P$G" -> "C:\PLIXA>"): $Q =, $$ $, $T time, $D date,
 // $P drive and folder, $V version, $N drive, $G >, $L <, $B |, $H takes back a character, $E ESC,

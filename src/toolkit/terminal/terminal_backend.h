@@ -103,6 +103,7 @@ class TerminalBackend : public Backend, public PixelPresenter {
   void select() const;
   void layout();
   void redraw();
+  void placeCursor();
   void drawRun(int row, int col, const Cell* cells, int count);  // screen cells along a row
   void putCell(int y, int x, const Cell& cell);  // at a terminal cell
   void takeTerminalBack();

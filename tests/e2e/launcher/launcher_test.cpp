@@ -344,6 +344,9 @@ TEST(LauncherTest, OptionsAndTheirErrors) {
   } cases[] = {
       {{"--help"}, 0, "--drive X=FOLDER"},
       {{"--version"}, 0, "plixa 2.2"},
+      {{"--version"}, 0, "\nNo licence has been granted"},
+      {{"--version", "--drive"}, 2, "--version takes no argument"},
+      {{"--", "-c", "ver"}, 2, "unexpected argument '-c' after --"},
       {{"--frobnicate"}, 2, "unknown argument"},
       {{"--drive", "C"}, 2, "--drive wants X=FOLDER"},
       {{"--drive", "C=" + tmp.at("C"), "--home", "D"}, 2, "the home drive D: is not mapped"},
