@@ -22,22 +22,28 @@
 
 namespace {
 
+constexpr int kTimerInterval = 1000;
+
+// Plain character arrays: the table may be built during another file's static initialisation.
+constexpr char kHLine5[] = "\xC4\xC4\xC4\xC4\xC4";  // five horizontal lines of code page 437
+
+constexpr char kBanner[] = " PLIXA MENU SYSTEM  VERSION 2.2          25 PAGES OF 15 PROGRAMS AT HAND";
+
+constexpr char kEditHint[] = " Click command button to initiate edit, or tab to it and press enter.";
+
+}  // namespace
+
+namespace mainmenu {
+
 using tk::Kind;
 
-// ---------------------------------------------------------------------------------------------
+tk::FormSpec formSpec() {
+  return {.name = formname::kMainmenu, .row = 0, .col = 3, .height = 24, .width = 72, .back = 8, .fore = 0};
+}
+
 // Control table, in the form's control order: name, kind, row, col, height, width, tab index,
 // then the named columns (tk::ControlSpec). Rows and columns are 0-based cells relative to the
 // inside of the container; "&" marks the access key.
-
-constexpr int kTimerInterval = 1000;
-
-const std::string kHLine5(5, '\xC4');  // five horizontal lines of code page 437
-
-const std::string kBanner =
-    " PLIXA MENU SYSTEM  VERSION 2.2          25 PAGES OF 15 PROGRAMS AT HAND";
-
-const std::string kEditHint = " Click command button to initiate edit, or tab to it and press enter.";
-
 const std::vector<tk::ControlSpec>& controlTable() {
   static const std::vector<tk::ControlSpec> table = {
       {"runbutton", Kind::CommandButton, 8, 1, 3, 22, 2, {.index = 1, .back = 8, .fore = 0}},
@@ -71,9 +77,9 @@ const std::vector<tk::ControlSpec>& controlTable() {
       {"colorbuttn", Kind::PictureBox, 0, 0, 1, 1, 41, {.index = 7, .container = "Picture2", .back = 15, .fore = 0}},
       {"colorbuttn", Kind::PictureBox, 0, 7, 1, 1, 34, {.index = 8, .container = "Picture2", .back = 0, .fore = 15}},
       {"pagebuttn", Kind::CommandButton, 0, 18, 3, 16, 1,
-       {.index = 1, .container = "Frame1", .caption = "&<" + kHLine5, .back = 8, .fore = 0}},
+       {.index = 1, .container = "Frame1", .caption = std::string("&<") + kHLine5, .back = 8, .fore = 0}},
       {"pagebuttn", Kind::CommandButton, 0, 36, 3, 16, 0,
-       {.index = 2, .container = "Frame1", .caption = kHLine5 + "&>", .back = 8, .fore = 0}},
+       {.index = 2, .container = "Frame1", .caption = std::string(kHLine5) + "&>", .back = 8, .fore = 0}},
       {"Combo1", Kind::ComboBox, 7, 20, 1, 32, 20, {.back = 8, .fore = 0}},
       {"Label2", Kind::Label, 0, 0, 1, 72, 17, {.caption = kBanner, .back = 0, .fore = 15}},
       {"Helpbuttn", Kind::CommandButton, 23, 59, 1, 13, 45, {.caption = "&Help", .back = 8, .fore = 0}},
@@ -98,6 +104,10 @@ const std::vector<tk::ControlSpec>& controlTable() {
   };
   return table;
 }
+
+}  // namespace mainmenu
+
+namespace {
 
 constexpr int kDesignBack = 8;  // the form's own background, kept when a stored choice is damaged
 constexpr int kDesignFore = 0;  // the run buttons' caption colour, likewise
@@ -543,8 +553,7 @@ bool FormPreview(Mainmenu& m, const tk::InputEvent& e) {
 
 void defineMainMenu(tk::Toolkit& ui, System& sys) {
   auto m = std::make_shared<Mainmenu>(Mainmenu{ui, sys});
-  tk::Form& form = ui.addForm({.name = formname::kMainmenu, .row = 0, .col = 3, .height = 24, .width = 72, .back = 8, .fore = 0},
-                              controlTable());
+  tk::Form& form = ui.addForm(mainmenu::formSpec(), mainmenu::controlTable());
   m->form = &form;
 
   // Any key or click in any form is activity: the idle count starts again (the screen saver

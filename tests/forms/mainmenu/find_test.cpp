@@ -88,7 +88,7 @@ TEST(MainMenuFind, CtrlFFromAnyControlAndAClickOnAMatch) {
   MenuSession s(threePages());
   s.script.key(6).type("mail");  // Ctrl+F on the next-page button
   s.check([&] { EXPECT_TRUE(s.script.find("PAGE  9  BUTTON  8  MAIL")); });
-  s.script.click(2, 10);  // the list's first row
+  s.click(testsupport::controlCell("findlist"));  // the list's first row
   s.check([&] {
     EXPECT_FALSE(findShown(s));
     EXPECT_EQ(s.sys.currentPage, 9);
@@ -100,7 +100,7 @@ TEST(MainMenuFind, CtrlFFromAnyControlAndAClickOnAMatch) {
 TEST(MainMenuFind, AClickElsewhereClosesTheFindAndActsAsBefore) {
   MenuSession s(threePages());
   s.script.key(6).type("cal");
-  s.script.click(23, 25);  // the screen saver switch, below the list
+  s.click(testsupport::controlCell("saverbuttn"));  // below the list
   s.check([&] {
     EXPECT_FALSE(findShown(s));
     EXPECT_EQ(s.drive.config().saverSwitch, 'n');
