@@ -297,6 +297,7 @@ class Toolkit {
   void consoleClear();
   void consoleMoveTo(int row, int col);  // 0-based cell from the top left
   int consoleReadKey();                  // one key, not echoed; Ctrl+C is 3
+  int consoleReadKeyWithin(int timeoutMs);  // the same, or -1 when none comes in time
   // One line typed after `prompt`, edited as at a DOS prompt: Backspace and Delete, Left/Right,
   // Home/End, Insert (overtype), Escape (clears it), F1 and F3 (the next character, or the rest, of
   // the line typed last), Up/Down (the lines typed before). Enter ends it; Ctrl+C ends it empty

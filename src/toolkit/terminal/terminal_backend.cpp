@@ -888,9 +888,10 @@ int TerminalBackend::escapeKey() {
 
 // One key from the console's bytes; -1 for input that is no key (an unknown sequence, a character
 // code page 437 lacks).
-int TerminalBackend::consoleKey() {
-  const int b = consoleByte(-1);
+int TerminalBackend::consoleKey(int firstMs) {
+  const int b = consoleByte(firstMs);
   switch (b) {
+    case -1: return -2;
     case 27: return escapeKey();
     case 8: case 127: return KeyBackspace;
     case 13: case 10: return KeyEnter;
@@ -915,6 +916,18 @@ void TerminalBackend::consoleReadKeys(const std::function<bool(int key)>& take) 
   for (;;) {
     const int key = consoleKey();
     if (key >= 0 && !take(key)) return;
+  }
+}
+
+int TerminalBackend::consoleReadKeyWithin(int timeoutMs) {
+  select();
+  RawInput raw(fileno(in_));
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  for (;;) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    const int key = consoleKey(static_cast<int>(std::max<std::int64_t>(0, left.count())));
+    if (key == -2) return -1;
+    if (key >= 0) return key;
   }
 }
 

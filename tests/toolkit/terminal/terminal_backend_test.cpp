@@ -451,6 +451,11 @@ TEST(TerminalBackend, ConsoleWhileSuspended) {
   });
   EXPECT_EQ(keys, (std::vector<int>{tk::KeyEscape}));
   EXPECT_EQ(t.take(), "");  // nothing typed is echoed
+  // A timed wait gives up without a key, and takes one that is there; bytes that are no key of
+  // ours do not end it.
+  EXPECT_EQ(t.backend->consoleReadKeyWithin(20), -1);
+  t.send("\x1B[12;5Rn");
+  EXPECT_EQ(t.backend->consoleReadKeyWithin(2000), 'n');
 
   t.backend->resume();
   t.backend->present(s);
