@@ -97,10 +97,11 @@ const std::vector<tk::ControlSpec>& controlTable() {
       {"shellbuttn", Kind::CommandButton, 23, 39, 1, 19, 44, {.caption = "&Command Shell", .back = 8, .fore = 0}},
       {"Picture1", Kind::PictureBox, 7, 1, 1, 8, 24, {.back = 7, .fore = 0}},
       {"Picture2", Kind::PictureBox, 7, 63, 1, 8, 33, {.back = 7, .fore = 0}},
-      // The find line over the clock row and its list of matches, shown while the user types a
-      // find; neither is in the Tab order.
+      // The find line over the clock row and its list of matches in a frame below it, shown while
+      // the user types a find; none of them is in the Tab order.
       {"findlabel", Kind::Label, 1, 0, 1, 72, 46, {.back = 1, .fore = 14, .visible = false}},
-      {"findlist", Kind::ListBox, 2, 0, 1, 72, 47, {.back = 8, .fore = 0, .visible = false, .tabStop = false}},
+      {"findframe", Kind::Frame, 2, 0, 3, 72, 47, {.back = 8, .fore = 0, .visible = false}},
+      {"findlist", Kind::ListBox, 0, 0, 1, 70, 48, {.container = "findframe", .back = 8, .fore = 0, .tabStop = false}},
   };
   return table;
 }
@@ -392,7 +393,8 @@ void Timer1Timer(Mainmenu& m) {
 // ---------------------------------------------------------------------------------------------
 // Finding a button by typing, and the arrow keys in the grid of run buttons.
 
-constexpr int kFindRows = 12;  // matches listed at most: rows 2..13, above the lower buttons
+constexpr int kFindRows = 12;  // matches listed at most: the frame ends on row 15, above the lower buttons
+constexpr std::size_t kMatchWidth = 68;  // the list's width but its pointer and a cell of margin
 constexpr int kCtrlF = 6;
 
 // The slot of the run button that has the focus, or 0.
@@ -410,19 +412,21 @@ void showFind(Mainmenu& m) {
   tk::Control& list = m.c("findlist");
   f.listing = true;
   list.clear();
-  for (const menu::Match& match : f.matches) list.addItem(menu::matchLine(match, 70));
+  for (const menu::Match& match : f.matches) list.addItem(menu::matchLine(match, kMatchWidth));
   if (!none) {
-    list.setHeight(static_cast<int>(f.matches.size()));
+    const int rows = static_cast<int>(f.matches.size());
+    list.setHeight(rows);
+    m.c("findframe").setHeight(rows + 2);
     list.setListIndex(0);
   }
   f.listing = false;
-  list.setVisible(!none);
+  m.c("findframe").setVisible(!none);
 }
 
 void closeFind(Mainmenu& m) {
   m.find = Find{};
   m.c("findlabel").setVisible(false);
-  m.c("findlist").setVisible(false);
+  m.c("findframe").setVisible(false);
 }
 
 // The buttons are read once, as the find opens; a drive that is not ready says so once, and the
@@ -440,9 +444,10 @@ void openFind(Mainmenu& m, const std::string& text) {
   m.find.text = text;
   m.find.finder = std::make_unique<menu::ButtonFinder>(buttons);
   m.c("findlabel").setVisible(true);
-  tk::Control& list = m.c("findlist");
-  list.setBack(s.backColour >= 0 ? s.backColour : kDesignBack);
-  list.setFore(s.foreColour >= 0 ? s.foreColour : kDesignFore);
+  for (const char* name : {"findframe", "findlist"}) {
+    m.c(name).setBack(s.backColour >= 0 ? s.backColour : kDesignBack);
+    m.c(name).setFore(s.foreColour >= 0 ? s.foreColour : kDesignFore);
+  }
   showFind(m);
 }
 
@@ -524,14 +529,15 @@ bool gridKey(Mainmenu& m, int slot, int key) {
 
 bool FormPreview(Mainmenu& m, const tk::InputEvent& e) {
   if (e.type != tk::InputEvent::Type::Key) {
-    // A click anywhere but on the match list closes the find line and goes on as before.
+    // A click anywhere but on the matches closes the find line and goes on as before.
     if (m.find.open && e.type == tk::InputEvent::Type::Click) {
-      tk::Control& list = m.c("findlist");
+      tk::Control& frame = m.c("findframe");
       const auto& self = m.form->controlAt(0).design();
-      const auto& at = list.design();
-      const bool onList = list.visible() && e.row - self.row >= at.row && e.row - self.row < at.row + list.height() &&
-                          e.col - self.col >= at.col && e.col - self.col < at.col + at.width;
-      if (!onList) closeFind(m);
+      const auto& at = frame.design();
+      const int row = e.row - self.row, col = e.col - self.col;
+      const bool onMatches = frame.visible() && row >= at.row && row < at.row + frame.height() && col >= at.col &&
+                             col < at.col + at.width;
+      if (!onMatches) closeFind(m);
     }
     return false;
   }

@@ -40,7 +40,7 @@ TEST(MainMenuFind, TypingOnARunButtonListsTheMatchesAndEnterGoesToTheChosenOne) 
     EXPECT_TRUE(s.script.find("PAGE  1  BUTTON  3  CALCULATOR"));
     int row = 0;
     ASSERT_TRUE(s.script.find("PAGE 17  BUTTON  4  CALENDAR" + std::string(14, ' ') + "cal", &row));
-    EXPECT_EQ(row, 3);
+    EXPECT_EQ(row, 4);  // the second row inside the frame
     EXPECT_TRUE(s.script.find("PAGE 17  BUTTON  5  LOCAL NEWS"));
     EXPECT_TRUE(focusedRunButton(s, 1));  // the focus stays until a match is taken
   });
@@ -68,7 +68,7 @@ TEST(MainMenuFind, EscapeLeavesPageAndFocusAsTheyWereAndBackspaceEdits) {
   s.script.type("mx");
   s.check([&] {
     EXPECT_TRUE(s.script.find(" Find: mx   no match"));
-    EXPECT_FALSE(s.c("Mainmenu", "findlist").visible());
+    EXPECT_FALSE(s.c("Mainmenu", "findframe").visible());
   });
   s.script.key(tk::KeyBackspace);
   s.check([&] {
