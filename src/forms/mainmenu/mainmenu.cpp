@@ -480,7 +480,7 @@ void findlistClick(Mainmenu& m) {
   if (m.find.chosen >= 0) goToMatch(m);
 }
 
-bool printable(const tk::InputEvent& e) { return !e.alt && e.key >= ' ' && e.key < 256 && e.key != tk::KeyEscape; }
+bool printable(const tk::InputEvent& e) { return !e.alt && e.key >= ' ' && e.key < 256; }
 
 // Keys while the find line is open. Keys it has no use for close it and go on as before.
 bool findKey(Mainmenu& m, const tk::InputEvent& e) {
