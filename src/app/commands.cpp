@@ -35,6 +35,7 @@ void ToolkitConsole::announce() {
   if (announced_) return;
   announced_ = true;
   ui_.consoleWrite(echoed_ ? "\r\n" : "^C\r\n");
+  midLine_ = false;
 }
 
 void ToolkitConsole::write(std::string_view bytes) {
@@ -43,15 +44,19 @@ void ToolkitConsole::write(std::string_view bytes) {
     return;
   }
   ui_.consoleWrite(std::string(bytes));
+  if (!bytes.empty()) midLine_ = bytes.back() != '\n';
 }
 
-int ToolkitConsole::readKey() {
+int ToolkitConsole::readKey() { return readKeyWithin(-1); }
+
+int ToolkitConsole::readKeyWithin(int milliseconds) {
   int key = 0;
   try {
-    key = ui_.consoleReadKey();
+    key = milliseconds < 0 ? ui_.consoleReadKey() : ui_.consoleReadKeyWithin(milliseconds);
   } catch (const std::runtime_error&) {
     return -1;  // the terminal has gone
   }
+  if (milliseconds >= 0 && key < 0) return kNoKey;
   if (key == 3) g_stopRequested = 1;
   return key > 255 ? 0 : key;
 }
@@ -105,7 +110,9 @@ int CommandRunner::run(const std::string& line) {
       }
     }
   } end{console_};
-  return interpreter_.runLine(line);
+  const int level = interpreter_.runLine(line);
+  if (console_.midLine()) console_.write("\n");
+  return level;
 }
 
 }  // namespace app

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "dos/interpreter.h"
-#include "saver/printat.h"
+#include "toolkit/print_at.h"
 
 namespace mainmenu {
 
@@ -38,7 +38,6 @@ void runLine(tk::Toolkit& ui, const std::string& line) {
 
 void commandShell(System& sys, tk::Form& menu) {
   tk::Toolkit& ui = *sys.ui;
-  sys.idleTicks = 0;
   bool hidden = false;
   try {
     const std::string first =
@@ -60,13 +59,13 @@ void commandShell(System& sys, tk::Form& menu) {
     if (machine.currentDrive() != home) machine.changeDrive(home);
     machine.changeDirectory("\\");
     runLine(ui, first);
-    saver::printAt(ui, -1, 0, kShellReturnLine);
+    tk::printAt(ui, -1, 0, kShellReturnLine);
     for (;;) {
       ui.beep();
-      saver::printAt(ui, -1, 0, kShellPathLine + machine.currentDirectory());
+      tk::printAt(ui, -1, 0, kShellPathLine + machine.currentDirectory());
       const std::string line = ui.consoleReadLine(kShellCommandPrompt);
       if (startsTheMenu(line)) {
-        saver::printAt(ui, -1, 0, std::string(kShellMenuRunning) + " " + kShellMenuRunningKey);
+        tk::printAt(ui, -1, 0, std::string(kShellMenuRunning) + " " + kShellMenuRunningKey);
         ui.consoleReadKey();
         break;
       }
