@@ -78,11 +78,14 @@ bool ToolkitConsole::interrupted() {
   return true;
 }
 
+// A program may have left the cursor anywhere: it is asked where.
+void ToolkitConsole::reclaimTerminal() { midLine_ = ui_.consoleCursorColumn() > 0; }
+
 void ToolkitConsole::programInterrupted() {
   g_stopRequested = 1;
   // A terminal that echoes control keys showed "^C" where the program's cursor was; one that
   // does not (or a program that had turned echo off) left the cursor at the start of a line.
-  echoed_ = ui_.consoleCursorColumn() > 0;
+  echoed_ = midLine_;
 }
 
 void ToolkitConsole::beginLine() {

@@ -25,6 +25,7 @@ class ToolkitConsole : public dos::Console {
   std::optional<std::string> readLine() override;
   void clear() override;
   bool interrupted() override;
+  void reclaimTerminal() override;
   void programInterrupted() override;
 
   // Around each line: the console starts it without a stop request, and after it says "^C" if
@@ -32,7 +33,8 @@ class ToolkitConsole : public dos::Console {
   void beginLine();
   void endLine();
   // The last text written left the cursor in the middle of a line (TYPE of a file without a last
-  // line end): the shell's next line starts on a line of its own, as DOS's prompt does.
+  // line end, a program's last line without its end, the "^Z" the terminal echoed): the shell's
+  // next line starts on a line of its own, as DOS's prompt does.
   bool midLine() const { return midLine_; }
 
  private:

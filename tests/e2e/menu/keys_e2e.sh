@@ -115,6 +115,7 @@ keys C-z
 sleep 0.5
 noneStopped || fail "Ctrl+Z left a stopped process: $(ps -o pid,stat,args -p "$(launcherPid)")"
 waitForLines "COMMAND ─>" 1
+waitForLines "^Z" 1  # as the terminal echoed it, and the shell's next line on a line of its own
 screen | grep -q "PLIXA COMMAND SHELL" && fail "Ctrl+Z drew an old picture of the menu"
 noneStopped || fail "a process of the cycle is stopped"
 
