@@ -597,7 +597,8 @@ std::string programFileName(std::string_view line) {
       rest.remove_prefix(n);
       continue;
     }
-    const std::string word = detail::firstWord(std::string(rest)).first;
+    std::string word = detail::firstWord(std::string(rest)).first;
+    word = word.substr(0, word.find_first_of("<>|"));  // "plixa>out" starts plixa
     const std::size_t folder = word.find_last_of("\\/:");
     return folder == std::string::npos ? word : word.substr(folder + 1);
   }

@@ -131,6 +131,7 @@ TEST(CommandShell, OnlyExitInAnyCaseEndsItAndALineStartingTheMenuIsExit) {
       {{"PLIXA"}, 1, true},  // the launcher, or the launch batch file in the root
       {{"call plixa.bat"}, 1, true},
       {{"@C:\\PliXa\\PLIXAOBJ.EXE /x"}, 1, true},
+      {{"plixa>out.txt"}, 1, true},
       // Other lines that name PLIXA run.
       {{"echo hello", "run PliXa now", "dir plixa", "type plixa\\plixahlp.txt", "cd\\plixa", "exit"}, 6, false,
        "PATH =  C:\\PLIXA"},
