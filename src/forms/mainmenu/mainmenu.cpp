@@ -403,6 +403,7 @@ void Timer1Timer(Mainmenu& m) {
 constexpr int kFindRows = 12;  // matches listed at most: the frame ends on row 15, above the lower buttons
 constexpr std::size_t kMatchWidth = 68;  // the list's width but its pointer and a cell of margin
 constexpr int kCtrlF = 6;
+constexpr char kNoMatch[] = "no match";
 
 // The slot of the run button that has the focus, or 0.
 int focusedSlot(Mainmenu& m) {
@@ -414,20 +415,21 @@ void showFind(Mainmenu& m) {
   Find& f = m.find;
   f.matches = f.finder->find(f.text, kFindRows);
   f.chosen = 0;
-  const bool none = f.matches.empty();
-  m.c("findlabel").setCaption(" Find: " + f.text + (none && !f.text.empty() ? "   no match" : ""));
+  m.c("findlabel").setCaption(" Find: " + f.text);
   tk::Control& list = m.c("findlist");
   f.listing = true;
   list.clear();
   for (const menu::Match& match : f.matches) list.addItem(menu::matchLine(match, kMatchWidth));
-  if (!none) {
-    const int rows = static_cast<int>(f.matches.size());
+  // Nothing typed yet: no list. Typed text that matches nothing says so, with nothing to choose.
+  if (f.matches.empty() && !f.text.empty()) list.addItem(kNoMatch);
+  const int rows = list.listCount();
+  if (rows > 0) {
     list.setHeight(rows);
     m.c("findframe").setHeight(rows + 2);
-    list.setListIndex(0);
+    if (!f.matches.empty()) list.setListIndex(0);
   }
   f.listing = false;
-  m.c("findframe").setVisible(!none);
+  m.c("findframe").setVisible(rows > 0);
 }
 
 void closeFind(Mainmenu& m) {
@@ -482,7 +484,7 @@ void goToMatch(Mainmenu& m) {
 }
 
 void findlistClick(Mainmenu& m) {
-  if (m.find.listing || !m.find.open) return;
+  if (m.find.listing || !m.find.open || m.find.matches.empty()) return;
   m.find.chosen = m.c("findlist").listIndex();
   if (m.find.chosen >= 0) goToMatch(m);
 }
