@@ -668,6 +668,11 @@ void Interpreter::external(std::string_view line, bool inBatch, bool isCall) {
     return;
   }
 
+  if (!ownRefusal_.empty() && isRunningExecutable(match->hostPath)) {
+    errorLevel_ = 1;
+    return message(ownRefusal_);
+  }
+
   std::string folder;
   try {
     folder = machine_.hostCurrentDirectory();

@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "forms/mainmenu/shell.h"
 #include "support/temp_drive.h"
 
 namespace {
@@ -127,6 +129,24 @@ TEST(CommandRunner, AProgramEndedByCtrlCEndsEveryBatchFileOfTheLine) {
     c.runner.run("echo next");
     EXPECT_EQ(c.count("next"), 1) << k.line;
   }
+}
+
+// A batch file run from the shell that starts this program again (the menu program, under any
+// name or link) would start a second menu inside the first: that line is refused and said so,
+// and the batch file goes on.
+TEST(CommandRunner, ABatchLineThatStartsThisProgramAgainIsRefused) {
+  Commands c;
+  std::filesystem::create_directory(c.drive.hostPath("plixa"));
+  std::filesystem::create_symlink(std::filesystem::read_symlink("/proc/self/exe"), c.drive.hostPath("plixa/plixaobj"));
+  // Run, this program would leave RAN.JSON behind (and run no test).
+  c.drive.writeFile("AGAIN.BAT", "@echo off\r\necho before\r\n"
+                                 "c:\\plixa\\plixaobj --gtest_filter=NONE --gtest_output=json:RAN.JSON\r\n"
+                                 "echo after\r\n");
+  c.runner.run("again");
+  EXPECT_EQ(c.count(mainmenu::kShellMenuRunning), 1);
+  EXPECT_EQ(c.count("before"), 1);
+  EXPECT_EQ(c.count("after"), 1);
+  EXPECT_FALSE(std::filesystem::exists(c.drive.hostPath("RAN.JSON")));
 }
 
 }  // namespace
