@@ -43,8 +43,8 @@ FolderListing listingOf(std::vector<std::string> names, bool indexed) {
   l.names = std::move(names);
   l.indexed = indexed;
   if (indexed) {
-    l.dosKeys.reserve(l.names.size());
-    for (const std::string& n : l.names) l.dosKeys.push_back(upperCase(dosNameOf(n)));
+    l.dosKeys = dosNamesOf(l.names);
+    for (std::string& k : l.dosKeys) k = upperCase(std::move(k));
     l.byDosKey.resize(l.names.size());
     for (std::uint32_t i = 0; i < l.byDosKey.size(); ++i) l.byDosKey[i] = i;
     std::stable_sort(l.byDosKey.begin(), l.byDosKey.end(),
@@ -96,8 +96,8 @@ std::vector<std::uint32_t> FolderListing::withDosKey(std::string_view dosKey) co
     return {first, last};
   }
   if (dosKeys.size() != names.size()) {
-    dosKeys.reserve(names.size());
-    for (const std::string& n : names) dosKeys.push_back(upperCase(dosNameOf(n)));
+    dosKeys = dosNamesOf(names);
+    for (std::string& k : dosKeys) k = upperCase(std::move(k));
   }
   std::vector<std::uint32_t> found;
   for (std::uint32_t i = 0; i < dosKeys.size(); ++i)
@@ -148,18 +148,42 @@ std::vector<std::string> entryNames(const std::string& hostFolder) {
   return names ? std::move(*names) : std::vector<std::string>{};
 }
 
-std::optional<std::string> findEntry(const std::string& hostFolder, const std::string& dosName) {
+std::optional<std::string> findEntry(const std::string& hostFolder, const std::string& dosName,
+                                     std::string* foundDosName) {
   struct stat st;
   const std::string prefix = hostFolder == "/" ? "/" : hostFolder + "/";
-  if (lstat((prefix + dosName).c_str(), &st) == 0) return dosName;
-  const std::string hostName = hostTextOf(dosName);
-  if (hostName != dosName && lstat((prefix + hostName).c_str(), &st) == 0) return hostName;
-  // Any case, and names whose DOS spelling differs from the host's ("?" for a character code
-  // page 437 lacks); of several, the first in host byte order, so the choice never changes.
-  std::optional<std::string> found;
-  for (std::string& entry : entryNames(hostFolder))
-    if (sameDosName(dosNameOf(entry), dosName) && (!found || entry < *found)) found = std::move(entry);
-  return found;
+  // A name typed as it is spelt needs no listing.
+  std::string hostName = hostTextOf(dosName);
+  if (dosNameOf(hostName) == dosName && lstat((prefix + hostName).c_str(), &st) == 0) {
+    if (foundDosName) *foundDosName = dosName;
+    return hostName;
+  }
+  // Any case, and names whose DOS names differ from their host spelling ("?" for a character code
+  // page 437 lacks, a tail for a name another entry has); of several, the first in host byte
+  // order, so the choice never changes.
+  const std::vector<std::string> names = entryNames(hostFolder);
+  const std::vector<std::string> dosNames = dosNamesOf(names);
+  std::optional<std::size_t> found;
+  for (std::size_t i = 0; i < names.size(); ++i)
+    if (sameDosName(dosNames[i], dosName) && (!found || names[i] < names[*found])) found = i;
+  if (found) {
+    if (foundDosName) *foundDosName = dosNames[*found];
+    return names[*found];
+  }
+  // Last, the DOS bytes as a host name: a UTF-8 spelling that reached DOS text unconverted.
+  if (hostName != dosName && lstat((prefix + dosName).c_str(), &st) == 0) {
+    if (foundDosName) *foundDosName = dosNameIn(hostFolder, dosName);
+    return dosName;
+  }
+  return std::nullopt;
+}
+
+std::string dosNameIn(const std::string& hostFolder, const std::string& hostName) {
+  const std::vector<std::string> names = entryNames(hostFolder);
+  const std::vector<std::string> dosNames = dosNamesOf(names);
+  for (std::size_t i = 0; i < names.size(); ++i)
+    if (names[i] == hostName) return dosNames[i];
+  return dosNameOf(hostName);
 }
 
 bool isHostDirectory(const std::string& hostPath) {

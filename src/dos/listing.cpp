@@ -17,14 +17,17 @@ namespace dos {
 std::vector<DirEntry> listHostFolder(const std::string& hostFolder) {
   if (!detail::isHostDirectory(hostFolder)) throw DosError(ErrorCode::PathNotFound);
   std::vector<DirEntry> entries;
-  for (const std::string& name : detail::entryNames(hostFolder)) {
+  const std::vector<std::string> names = detail::entryNames(hostFolder);
+  const std::vector<std::string> dosNames = dosNamesOf(names);
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    const std::string& name = names[i];
     if (name[0] == '.') continue;
     const std::string path = hostFolder + "/" + name;
     struct stat st;
     if (::stat(path.c_str(), &st) != 0) continue;  // a dangling link or a name gone meanwhile
     if (!S_ISDIR(st.st_mode) && !S_ISREG(st.st_mode)) continue;
     DirEntry e;
-    e.name = dosNameOf(name);
+    e.name = dosNames[i];
     e.hostName = name;
     e.directory = S_ISDIR(st.st_mode);
     e.size = e.directory ? 0 : static_cast<std::uintmax_t>(st.st_size);
@@ -61,12 +64,13 @@ FileSpec matchFiles(const Machine& machine, const std::string& spec) {
       if (matchesPattern(e.name, f.pattern)) f.entries.push_back(std::move(e));
     return f;
   }
-  const auto hostName = detail::findEntry(f.hostFolder, f.pattern);
+  std::string dosName;
+  const auto hostName = detail::findEntry(f.hostFolder, f.pattern, &dosName);
   struct stat st;
   if (!hostName || ::stat((f.hostFolder + "/" + *hostName).c_str(), &st) != 0) return f;
   if (!S_ISDIR(st.st_mode) && !S_ISREG(st.st_mode)) return f;
   DirEntry e;
-  e.name = dosNameOf(*hostName);
+  e.name = dosName;
   e.hostName = *hostName;
   e.directory = S_ISDIR(st.st_mode);
   e.size = e.directory ? 0 : static_cast<std::uintmax_t>(st.st_size);

@@ -95,8 +95,9 @@ static Resolved resolve(const Machine& machine, const std::string& dosPathGiven)
   bool onHost = true;
   for (const std::string& piece : parts) {
     if (onHost) {
-      if (auto entry = detail::findEntry(folder, piece)) {
-        r.dosParts.push_back(dosNameOf(*entry));
+      std::string dosName;
+      if (auto entry = detail::findEntry(folder, piece, &dosName)) {
+        r.dosParts.push_back(std::move(dosName));
         folder += (folder == "/" ? "" : "/") + *entry;
         r.parts.push_back(std::move(*entry));
         continue;
@@ -174,7 +175,11 @@ bool Machine::enterHostFolder(const std::string& hostFolder) {
   const std::string below = folder.size() > bestRoot.size() ? folder.substr(bestRoot == "/" ? 1 : bestRoot.size() + 1) : "";
   current_ = best;
   std::vector<std::string> names;
-  for (const std::string& hostName : detail::splitAny(below, "/")) names.push_back(dosNameOf(hostName));
+  std::string parent = bestRoot;
+  for (const std::string& hostName : detail::splitAny(below, "/")) {
+    names.push_back(detail::dosNameIn(parent, hostName));
+    parent += (parent == "/" ? "" : "/") + hostName;
+  }
   dirs_[static_cast<std::size_t>(slot(best))] = join(names, '\\');
   return true;
 }

@@ -1,5 +1,8 @@
 #include "dos/names.h"
 
+#include <algorithm>
+#include <unordered_set>
+
 #include "cp437/cp437.h"
 
 namespace dos {
@@ -7,12 +10,63 @@ namespace dos {
 std::string dosNameOf(std::string_view hostName) {
   std::string name = cp437::fromUtf8(std::string(hostName), '?');
   // fromUtf8 gives control bytes both for raw controls and for the glyphs that stand for them
-  // (U+2190 is byte 27); neither belongs in a DOS name.
+  // (U+2190 is byte 27); neither belongs in a DOS name, and nor does a separator.
   for (char& c : name) {
     const auto b = static_cast<unsigned char>(c);
-    if (b < 32 || b == 127) c = '?';
+    if (b < 32 || b == 127 || c == '\\' || c == '/') c = '?';
   }
   return name;
+}
+
+bool spellsItsDosName(std::string_view hostName) { return hostTextOf(dosNameOf(hostName)) == hostName; }
+
+namespace {
+
+std::string foldedDos(std::string_view dosName) {
+  std::string s(dosName);
+  for (char& c : s) c = upperDos(c);
+  return s;
+}
+
+// "name~3.ext": the tail goes in front of the last '.' that is not the first character.
+std::string withTail(const std::string& dosName, unsigned n) {
+  const auto dot = dosName.rfind('.');
+  const std::size_t at = dot == std::string::npos || dot == 0 ? dosName.size() : dot;
+  return dosName.substr(0, at) + "~" + std::to_string(n) + dosName.substr(at);
+}
+
+}  // namespace
+
+std::vector<std::string> dosNamesOf(const std::vector<std::string>& hostNames) {
+  const std::size_t n = hostNames.size();
+  std::vector<std::string> names(n), folded(n);
+  std::vector<char> exact(n);
+  std::vector<std::size_t> order(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    names[i] = dosNameOf(hostNames[i]);
+    folded[i] = foldedDos(names[i]);
+    exact[i] = spellsItsDosName(hostNames[i]);
+    order[i] = i;
+  }
+  // Each group of equal folded names together, its keeper first.
+  std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    if (folded[a] != folded[b]) return folded[a] < folded[b];
+    if (exact[a] != exact[b]) return exact[a] > exact[b];
+    return hostNames[a] < hostNames[b];
+  });
+  std::unordered_set<std::string> taken(folded.begin(), folded.end());
+  for (std::size_t k = 1; k < n; ++k) {
+    const std::size_t i = order[k];
+    if (folded[i] != folded[order[k - 1]]) continue;
+    for (unsigned tail = 1;; ++tail) {
+      std::string candidate = withTail(names[i], tail);
+      if (taken.insert(foldedDos(candidate)).second) {
+        names[i] = std::move(candidate);
+        break;
+      }
+    }
+  }
+  return names;
 }
 
 std::string dosTextOf(std::string_view hostText) { return cp437::fromUtf8(std::string(hostText), '?'); }
