@@ -3,16 +3,16 @@
 namespace launcher {
 
 const char kUsage[] =
-    "Usage: plixa [--drive X=FOLDER]... [--home X] [-c LINE | --saver]\n"
+    "Usage: plixa [--drive X=FOLDER]... [--home X] [-c LINE | --saver | --drives]\n"
     "       plixa --help | --version\n"
     "\n"
     "Starts the PLIXA menu system: runs PLIXA.BAT from the root of the home drive with DOS batch\n"
     "semantics, after installing the home drive if it holds no PLIXA folder yet.\n"
     "\n"
-    "  --drive X=FOLDER  map drive letter X to a host folder (repeatable, once per letter); the\n"
-    "                    first drive named is the home drive. Without --drive, C: is the home\n"
-    "                    drive, in $XDG_DATA_HOME/plixa/C (else ~/.local/share/plixa/C),\n"
-    "                    unless the PLIXA_DRIVES variable of an enclosing plixa holds a map.\n"
+    "  --drive X=FOLDER  map drive letter X to a host folder (repeatable, once per letter) for\n"
+    "                    this run, in place of the drive map; the first drive named is the\n"
+    "                    home drive\n"
+    "  --drives          print the drive map in force, and where each letter came from\n"
     "  --home X          make X the home drive instead\n"
     "  -c LINE           run one DOS command line (like COMMAND /C) and exit with its ERRORLEVEL;\n"
     "                    the current directory is the host working folder when it lies on a\n"
@@ -20,6 +20,11 @@ const char kUsage[] =
     "  --saver           show the screen saver now, until a key, on the home drive\n"
     "  --help            show this help\n"
     "  --version         show the version\n"
+    "\n"
+    "Without --drive, the drive map is that of an enclosing plixa (PLIXA_DRIVES), else the file\n"
+    "$XDG_CONFIG_HOME/plixa/drives (else ~/.config/plixa/drives): one \"X = folder\" line per drive.\n"
+    "The first start writes it: C: the home drive in $XDG_DATA_HOME/plixa/C (else\n"
+    "~/.local/share/plixa/C), H: your home folder, Z: the host's root /.\n"
     "\n"
     "Programs started from PLIXA get the drive map in PLIXA_DRIVES (\"C=/folder;D=/other\") and the\n"
     "home drive letter in PLIXA_HOME, and run in the host folder of the DOS current directory.\n"
@@ -82,6 +87,8 @@ Arguments parseArguments(const std::vector<std::string>& args, const std::string
       options.line = args[++i];
     } else if (arg == "--saver") {
       options.saver = true;
+    } else if (arg == "--drives") {
+      options.listDrives = true;
     } else {
       return usageError("unknown argument '" + arg + "'");
     }

@@ -76,6 +76,7 @@ Process start(const Folder& tmp, const std::string& program, const std::vector<s
     ::unsetenv("PLIXA_DRIVES");
     ::unsetenv("PLIXA_HOME");
     ::setenv("XDG_DATA_HOME", xdg.c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", (xdg + "/config").c_str(), 1);  // never the user's own drive map
     const int in = ::open(input.c_str(), O_RDONLY);
     const int out = ::open(p.outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     const int err = ::open(p.errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -342,6 +343,8 @@ TEST(LauncherTest, OptionsAndTheirErrors) {
   } cases[] = {
       {{"--help"}, 0, "--drive X=FOLDER"},
       {{"--version"}, 0, "plixa 2.2"},
+      {{"--drives"}, 0, "Z: /  (from " + tmp.at("xdg/config/plixa/drives") + ", line 8)\n"},  // a new user's map
+      {{"--drive", "D=/tmp", "--drives"}, 0, "D: /tmp  (home drive; from --drive)\n"},
       {{"--frobnicate"}, 2, "unknown argument"},
       {{"--drive", "C"}, 2, "--drive wants X=FOLDER"},
       {{"--drive", "C=" + tmp.at("C"), "--home", "D"}, 2, "the home drive D: is not mapped"},
