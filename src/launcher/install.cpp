@@ -9,6 +9,8 @@
 #include <cstring>
 #include <filesystem>
 
+#include "menu/pages.h"
+
 namespace launcher {
 
 namespace detail {
@@ -51,14 +53,14 @@ const char* const kPageNames[] = {"ONE",        "TWO",          "THREE",        
                                   "ELEVEN",     "TWELVE",       "THIRTEEN",     "FOURTEEN",     "FIFTEEN",
                                   "SIXTEEN",    "SEVENTEEN",    "EIGHTEEN",     "NINETEEN",     "TWENTY",
                                   "TWENTY-ONE", "TWENTY-TWO",   "TWENTY-THREE", "TWENTY-FOUR",  "TWENTY-FIVE"};
-static_assert(std::size(kPageNames) == data::kPageCount);
+static_assert(std::size(kPageNames) == menu::kPageCount);
 
 }  // namespace
 
 std::vector<data::MenuRecord> freshMenuStore(char drive) {
   const std::string root = std::string(1, upper(drive)) + ":\\";
   // Every record not protected, the administrator's too: the first run creates its password.
-  std::vector<data::MenuRecord> records(static_cast<std::size_t>(data::kMenuRecordCount), data::emptyButtonRecord());
+  std::vector<data::MenuRecord> records(static_cast<std::size_t>(menu::kAdminRecord), data::emptyButtonRecord());
   for (std::size_t i = 0; i < std::size(kSamples); ++i) {
     const Sample& s = kSamples[i];
     records[i] = data::buttonRecord(s.title, root, s.program, s.askParameters, s.pause);

@@ -9,6 +9,9 @@
 #include <vector>
 
 #include "data/records.h"
+#include "menu/buttons.h"
+#include "menu/pages.h"
+#include "menu/titles.h"
 #include "forms/mainmenu/clock.h"
 #include "forms/mainmenu/colours.h"
 #include "forms/mainmenu/shell.h"
@@ -91,7 +94,6 @@ const std::vector<tk::ControlSpec>& controlTable() {
 
 constexpr int kDesignBack = 8;  // the form's own background, kept when a stored choice is damaged
 constexpr int kDesignFore = 0;  // the run buttons' caption colour, likewise
-constexpr int kLastPageBase = 360;  // page 25
 
 const char* const kPasswordPrompt = "Input password to activate this button.";
 
@@ -110,26 +112,31 @@ struct Mainmenu {
   void writeConfig() { data::writeConfigRecord(machine(), sys.drive(), sys.configRecord); }
 };
 
+// currentPage and pageBase name the page together.
+void setPage(System& s, int page) {
+  s.currentPage = static_cast<std::int16_t>(page);
+  s.pageBase = static_cast<std::int16_t>(menu::pageBase(page));
+}
+
 void showPage(Mainmenu& m) {
   m.sys.idleTicks = 0;
-  const auto records = data::readMenuRecords(m.machine(), m.sys.drive(), m.sys.pageBase + 1, 15);
-  for (int i = 1; i <= 15; ++i) {
+  const auto records = menu::readPage(m.machine(), m.sys.drive(), m.sys.currentPage);
+  for (int i = 1; i <= menu::kButtonsPerPage; ++i) {
     m.sys.menuRecord = records[static_cast<std::size_t>(i - 1)];
-    // Only spaces are trimmed: a never-written title keeps its NUL bytes and shows blank.
-    m.c("runbutton", i).setCaption(data::trimSpaces(m.sys.menuRecord.title));
+    m.c("runbutton", i).setCaption(menu::caption(m.sys.menuRecord));
   }
 }
 
 void fillPageList(Mainmenu& m) {
   auto& list = m.c("Combo1");
   list.clear();
-  for (int i = 1; i <= 25; ++i) list.addItem(" ");
-  const auto titles = data::readPageTitles(m.machine(), m.sys.drive(), 1, 25);
-  for (int i = 1; i <= 25; ++i) {
+  for (int i = 1; i <= menu::kPageCount; ++i) list.addItem(" ");
+  const auto titles = menu::readPageTitles(m.machine(), m.sys.drive());
+  for (int i = 1; i <= menu::kPageCount; ++i) {
     m.sys.pageTitleRecord = titles[static_cast<std::size_t>(i - 1)];
     const std::string& title = m.sys.pageTitleRecord.title;
     m.sys.pageTitles[i] = data::trimSpaces(title);
-    list.setList(i - 1, data::pageListEntry(i, title));
+    list.setList(i - 1, menu::pageListEntry(i, title));
   }
 }
 
@@ -160,7 +167,7 @@ void backgroundSelection(Mainmenu& m, int choice) {
                            "titleeditbuttn", "Picture1"}) {
     m.c(name).setBack(back);
   }
-  for (int i = 1; i <= 15; ++i) m.c("runbutton", i).setBack(back);
+  for (int i = 1; i <= menu::kButtonsPerPage; ++i) m.c("runbutton", i).setBack(back);
   m.c("pagebuttn", 1).setBack(back);
   m.c("pagebuttn", 2).setBack(back);
   m.c("Combo1").setFore(back);
@@ -208,33 +215,22 @@ void FormLoad(Mainmenu& m) {
     else foregroundSelection(m, mainmenu::fallbackForeChoice(s.backColour));
   }
 
-  int page = s.configRecord.lastPage;
-  if (page < 1) page = 1;
-  if (page > 25) page = 25;
-  s.currentPage = static_cast<std::int16_t>(page);
-  s.pageBase = static_cast<std::int16_t>((page - 1) * 15);
+  setPage(s, menu::pageToShow(s.configRecord.lastPage));
   showPage(m);
   fillPageList(m);
   m.c("Combo1").setListIndex(s.currentPage - 1);
 }
 
+// From pageBase, as the page list's click sets it up: one page on or back, or a beep at the ends.
 void pageStep(Mainmenu& m, bool forward) {
   System& s = m.sys;
   s.idleTicks = 0;
-  if (!forward) {
-    if (s.pageBase == 0) {
-      m.ui.beep();
-      return;
-    }
-    s.pageBase = static_cast<std::int16_t>(s.pageBase - 15);
-  } else {
-    if (s.pageBase == kLastPageBase) {
-      m.ui.beep();
-      return;
-    }
-    s.pageBase = static_cast<std::int16_t>(s.pageBase + 15);
+  const auto to = menu::pageStep(menu::pageOfBase(s.pageBase), forward);
+  if (!to) {
+    m.ui.beep();
+    return;
   }
-  s.currentPage = static_cast<std::int16_t>(s.pageBase / 15 + 1);
+  setPage(s, *to);
   m.c("Combo1").setListIndex(s.currentPage - 1);
   showPage(m);
   s.configRecord.lastPage = s.currentPage;
@@ -254,10 +250,10 @@ void Combo1Click(Mainmenu& m) {
   // it. Starting one page away, the step never meets the first or last page's beep. Its list
   // selection raises this click again, which then finds the wanted page current and does nothing.
   if (wanted < s.currentPage) {
-    s.pageBase = static_cast<std::int16_t>(selected * 15 + 15);
+    s.pageBase = static_cast<std::int16_t>(menu::pageBase(wanted + 1));
     pageStep(m, false);
   } else if (wanted > s.currentPage) {
-    s.pageBase = static_cast<std::int16_t>((selected - 1) * 15);
+    s.pageBase = static_cast<std::int16_t>(menu::pageBase(wanted - 1));
     pageStep(m, true);
   }
 }
@@ -294,8 +290,8 @@ bool passwordAccepted(Mainmenu& m) {
 void runbuttonClick(Mainmenu& m, int index) {
   System& s = m.sys;
   s.idleTicks = 0;
-  s.menuRecord = data::readMenuRecord(m.machine(), s.drive(), s.pageBase + index);
-  if (data::trimSpaces(s.menuRecord.password) != data::kNoPasswordMarker) {
+  s.menuRecord = menu::readButton(m.machine(), s.drive(), {s.currentPage, index});
+  if (menu::isProtected(s.menuRecord)) {
     if (!passwordAccepted(m)) return;  // refused silently
     // The screen saver may have closed the menu while the password form was up: the user was
     // away, so the click is dropped rather than acted on behind the saver's back.
@@ -309,11 +305,11 @@ void runbuttonClick(Mainmenu& m, int index) {
     m.c("editlabel").setVisible(false);
     return;
   }
-  const data::MenuRecord& r = s.menuRecord;
-  s.runDirectory = data::trimSpaces(r.directory);
-  s.runProgram = data::trimSpaces(r.program);
-  s.runPrompt = data::trimSpaces(r.askParameters);
-  s.pauseFlag = r.pauseAfterRun;
+  menu::Command command = menu::commandOf(s.menuRecord);
+  s.runDirectory = std::move(command.directory);
+  s.runProgram = std::move(command.program);
+  s.runPrompt = std::move(command.prompt);
+  s.pauseFlag = command.pauseFlag;
   m.form->unload();
 }
 
