@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <map>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -101,8 +102,12 @@ class Machine {
   std::string hostPath(const std::string& dosPath) const;
   // The host folder of the current directory (what a child program gets as its working folder).
   std::string hostCurrentDirectory() const;
-  // Makes a host folder the current directory when it lies on a mapped drive (the drive whose root
-  // holds it most closely); false, with nothing changed, when it lies on none.
+  // The DOS path of an existing host folder or file ("/tmp" -> "Z:\tmp"), on the ready drive whose
+  // root holds it most closely (symbolic links followed), names as listings give them. Nothing
+  // when it does not exist or lies on no drive.
+  std::optional<std::string> dosPathOf(const std::string& hostPath) const;
+  // Makes a host folder the current directory when it lies on a mapped drive (dosPathOf); false,
+  // with nothing changed, when it lies on none.
   bool enterHostFolder(const std::string& hostFolder);
 
  private:

@@ -156,9 +156,9 @@ std::string Machine::hostPath(const std::string& dosPath) const {
 
 std::string Machine::hostCurrentDirectory() const { return hostPath(currentDirectory()); }
 
-bool Machine::enterHostFolder(const std::string& hostFolder) {
-  const std::string folder = canonical(hostFolder);
-  if (folder.empty()) return false;
+std::optional<std::string> Machine::dosPathOf(const std::string& hostPath) const {
+  const std::string folder = canonical(hostPath);
+  if (folder.empty()) return std::nullopt;
   char best = 0;
   std::string bestRoot;
   for (char letter : drives_.letters()) {
@@ -171,16 +171,22 @@ bool Machine::enterHostFolder(const std::string& hostFolder) {
       bestRoot = root;
     }
   }
-  if (!best) return false;
+  if (!best) return std::nullopt;
   const std::string below = folder.size() > bestRoot.size() ? folder.substr(bestRoot == "/" ? 1 : bestRoot.size() + 1) : "";
-  current_ = best;
   std::vector<std::string> names;
   std::string parent = bestRoot;
   for (const std::string& hostName : detail::splitAny(below, "/")) {
     names.push_back(detail::dosNameIn(parent, hostName));
     parent += (parent == "/" ? "" : "/") + hostName;
   }
-  dirs_[static_cast<std::size_t>(slot(best))] = join(names, '\\');
+  return std::string(1, best) + ":\\" + join(names, '\\');
+}
+
+bool Machine::enterHostFolder(const std::string& hostFolder) {
+  const std::optional<std::string> dos = dosPathOf(hostFolder);
+  if (!dos) return false;
+  current_ = (*dos)[0];
+  dirs_[static_cast<std::size_t>(slot(current_))] = dos->substr(3);
   return true;
 }
 

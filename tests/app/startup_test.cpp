@@ -92,6 +92,7 @@ TEST(FirstRun, TheNewPasswordOpensProtectedButtonsInTheSameRun) {
   DriveOptions o;
   o.records[1] = testsupport::button("LOCKED", "C:\\SAFE", "open.exe", false, false, "other");
   Program p(o);
+  p.drive.writeFile("SAFE/open.exe", "");
   p.script.key(tk::KeyEnter).type(" boss ").key(tk::KeyEnter).key(tk::KeyEscape);  // first run, No
   p.script.click(kRunButton1Row, kRunButton1Col);
   p.expectOnScreen("Input password to activate this button.");
@@ -253,7 +254,9 @@ TEST(MenuCycle, BlankDirectoryButtonBringsTheMenuBackFreshlyLoaded) {
 TEST(MenuCycle, ChosenCommandAsksForParametersAndWritesItsBatch) {
   DriveOptions o = withAdmin("pw");
   o.records[1] = testsupport::button("EDITOR", "  D:\\DOCS  ", " edit.com ", true, true);
+  o.otherDrives['D'] = true;
   Program p(o);
+  std::filesystem::create_directories(p.drive.driveRoot('D') + "/DOCS");
   p.script.click(kRunButton1Row, kRunButton1Col);
   // The prompt wraps inside the box.
   p.expectOnScreen("Input parameters in text box. Select ESCAPE to proceed with")

@@ -242,6 +242,7 @@ TEST(MainMenuRunButtons, AcceptedButtonHandsBackTrimmedCommandAndUnloads) {
   DriveOptions o;
   o.records[22] = testsupport::button("BUILD", "  C:\\SRC  ", "  make.bat", true, true);
   Menu m(o);
+  m.drive.writeFile("SRC/make.bat", "");
   m.click(kNext).click(runButton(7));
   EXPECT_TRUE(m.show());
   EXPECT_FALSE(m.form().isLoaded());
@@ -267,6 +268,7 @@ TEST(MainMenuRunButtons, ProtectedButtonTakesItsOwnOrTheAdministratorPassword) {
     DriveOptions o;
     o.records[1] = testsupport::button("LOCKED", "C:\\VAULT", "open.exe", false, false, "Secret");
     Menu m(o, "Boss");
+    m.drive.writeFile("VAULT/open.exe", "");
     m.click(runButton(1)).check([&] {
       EXPECT_TRUE(m.ui.form("frmPassword").isVisible());
       EXPECT_EQ(m.ui.form("frmPassword").control("LABEL1").caption(), "Input password to activate this button.");
