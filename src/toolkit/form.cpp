@@ -212,6 +212,9 @@ void textKey(Control& c, int key) {
     t.insert(t.begin() + st.caret, '\r');
     ++st.caret;
     edited = true;
+  } else if (key == KeyForeignCharacter) {
+    c.form().toolkit().beep();  // nothing of it can be stored
+    return;
   } else if (key >= 32 && key < 256) {
     t.insert(t.begin() + st.caret, static_cast<char>(key));
     ++st.caret;

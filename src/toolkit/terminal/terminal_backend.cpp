@@ -478,8 +478,7 @@ bool TerminalBackend::character(std::uint32_t wc, InputEvent& event) {
   }
   int b = cp437::fromUnicode(static_cast<char32_t>(wc));
   if (b < 0) {
-    if (pixelMode_) event.key = KeyOther;
-    else event = InputEvent{};
+    event.key = pixelMode_ ? KeyOther : KeyForeignCharacter;
     return true;
   }
   event.key = b;

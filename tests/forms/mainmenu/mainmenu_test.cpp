@@ -254,6 +254,23 @@ TEST(MainMenuRunButtons, AcceptedButtonHandsBackTrimmedCommandAndUnloads) {
   EXPECT_EQ(m.sys.currentButton, 7);
 }
 
+TEST(MainMenuRunButtons, ADirectoryThatCannotBeEnteredIsSaidAndNothingRuns) {
+  DriveOptions o;
+  o.records[1] = testsupport::button("GONE", "C:\\GONE", "run.bat");
+  Menu m(o);
+  m.click(runButton(1)).check([&] {
+    EXPECT_TRUE(m.script.find("DIRECTORY C:\\GONE CANNOT BE ENTERED: PATH NOT FOUND"));
+    EXPECT_TRUE(m.script.find(" PLIXA "));
+  });
+  m.script.key(tk::KeyEnter);
+  m.check([&] {
+    EXPECT_TRUE(m.form().isVisible());
+    EXPECT_EQ(m.sys.runDirectory, "");
+  });
+  EXPECT_FALSE(m.show());  // the menu is still up when the script ends
+  EXPECT_FALSE(m.drive.exists("GONE"));
+}
+
 TEST(MainMenuRunButtons, ProtectedButtonTakesItsOwnOrTheAdministratorPassword) {
   const struct {
     const char* typed;
