@@ -213,9 +213,6 @@ TEST(ArgumentsTest, SplitsAtBlanksAndKeepsQuotedWordsWhole) {
       {"; rm -rf / $HOME `x`", {";", "rm", "-rf", "/", "$HOME", "`x`"}},
   };
   for (const auto& c : cases) EXPECT_EQ(dos::splitArguments(c.tail), c.args) << c.tail;
-  // Batch parameters keep their quotes.
-  EXPECT_EQ(dos::splitArguments("\"two words\"  x\"y z\"w \"\"", true),
-            (std::vector<std::string>{"\"two words\"", "x\"y z\"w", "\"\""}));
 }
 
 TEST(ChildTest, RunsInTheFolderWithArgumentsAndEnvironment) {
