@@ -170,6 +170,10 @@ std::string fromUtf8(const std::string& utf8, char replacement) {
   std::string out;
   out.reserve(utf8.size());
   for (std::size_t i = 0; i < utf8.size();) {
+    if (static_cast<std::uint8_t>(utf8[i]) < 0x80) {  // most names are ASCII
+      out.push_back(utf8[i++]);
+      continue;
+    }
     const int b = fromUnicode(decodeUtf8(utf8, i));
     out.push_back(b < 0 ? replacement : static_cast<char>(b));
   }

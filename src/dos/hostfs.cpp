@@ -43,8 +43,8 @@ FolderListing listingOf(std::vector<std::string> names, bool indexed) {
   l.names = std::move(names);
   l.indexed = indexed;
   if (indexed) {
-    l.dosKeys = dosNamesOf(l.names);
-    for (std::string& k : l.dosKeys) k = upperCase(std::move(k));
+    l.dosKeys.reserve(l.names.size());
+    for (const std::string& n : l.names) l.dosKeys.push_back(upperCase(dosNameOf(n)));
     l.byDosKey.resize(l.names.size());
     for (std::uint32_t i = 0; i < l.byDosKey.size(); ++i) l.byDosKey[i] = i;
     std::stable_sort(l.byDosKey.begin(), l.byDosKey.end(),
@@ -87,7 +87,7 @@ bool FolderListing::contains(std::string_view name) const {
   return std::find(names.begin(), names.end(), name) != names.end();
 }
 
-std::vector<std::uint32_t> FolderListing::withDosKey(std::string_view dosKey) const {
+std::vector<std::uint32_t> FolderListing::withSpelling(std::string_view dosKey) const {
   if (indexed) {
     const auto first = std::lower_bound(byDosKey.begin(), byDosKey.end(), dosKey,
                                         [&](std::uint32_t i, std::string_view k) { return dosKeys[i] < k; });
@@ -96,14 +96,31 @@ std::vector<std::uint32_t> FolderListing::withDosKey(std::string_view dosKey) co
     return {first, last};
   }
   if (dosKeys.size() != names.size()) {
-    dosKeys = dosNamesOf(names);
-    for (std::string& k : dosKeys) k = upperCase(std::move(k));
+    dosKeys.reserve(names.size());
+    for (const std::string& n : names) dosKeys.push_back(upperCase(dosNameOf(n)));
   }
   std::vector<std::uint32_t> found;
   for (std::uint32_t i = 0; i < dosKeys.size(); ++i)
     if (dosKeys[i] == dosKey) found.push_back(i);
   std::sort(found.begin(), found.end(), [&](std::uint32_t a, std::uint32_t b) { return names[a] < names[b]; });
   return found;
+}
+
+std::optional<std::uint32_t> FolderListing::withDosKey(std::string_view dosKey) const {
+  const std::vector<std::uint32_t> alike = withSpelling(dosKey);
+  if (!alike.empty()) {
+    // Of names alike, one keeps the DOS text (dosNamesOf); the others have tails.
+    std::uint32_t keeper = alike.front();
+    for (std::uint32_t i : alike)
+      if (keepsDosNameBefore(names[i], names[keeper])) keeper = i;
+    return keeper;
+  }
+  // A tail is never a DOS text an entry has, so only a name with a '~' may be one.
+  if (dosKey.find('~') == std::string_view::npos) return std::nullopt;
+  const std::vector<std::string> dosNames = dosNamesOf(names);
+  for (std::uint32_t i = 0; i < dosNames.size(); ++i)
+    if (upperCase(dosNames[i]) == dosKey) return i;
+  return std::nullopt;
 }
 
 FolderListing listFolder(const std::string& hostFolder) {
@@ -158,17 +175,26 @@ std::optional<std::string> findEntry(const std::string& hostFolder, const std::s
     if (foundDosName) *foundDosName = dosName;
     return hostName;
   }
-  // Any case, and names whose DOS names differ from their host spelling ("?" for a character code
-  // page 437 lacks, a tail for a name another entry has); of several, the first in host byte
-  // order, so the choice never changes.
+  // Any case, and names whose DOS spelling differs from the host's ("?" for a character code
+  // page 437 lacks): of the entries that share the DOS text, the one that keeps it (dosNamesOf).
+  // The tails given to the others never take a DOS text an entry has, so they are worked out
+  // only for a name that may be one.
   const std::vector<std::string> names = entryNames(hostFolder);
-  const std::vector<std::string> dosNames = dosNamesOf(names);
+  const std::string key = upperCase(dosName);
   std::optional<std::size_t> found;
   for (std::size_t i = 0; i < names.size(); ++i)
-    if (sameDosName(dosNames[i], dosName) && (!found || names[i] < names[*found])) found = i;
+    if (upperCase(dosNameOf(names[i])) == key && (!found || keepsDosNameBefore(names[i], names[*found]))) found = i;
   if (found) {
-    if (foundDosName) *foundDosName = dosNames[*found];
+    if (foundDosName) *foundDosName = dosNameOf(names[*found]);
     return names[*found];
+  }
+  if (dosName.find('~') != std::string::npos) {
+    const std::vector<std::string> dosNames = dosNamesOf(names);
+    for (std::size_t i = 0; i < names.size(); ++i)
+      if (sameDosName(dosNames[i], dosName)) {
+        if (foundDosName) *foundDosName = dosNames[i];
+        return names[i];
+      }
   }
   // Last, the DOS bytes as a host name: a UTF-8 spelling that reached DOS text unconverted.
   if (hostName != dosName && lstat((prefix + dosName).c_str(), &st) == 0) {
@@ -179,11 +205,18 @@ std::optional<std::string> findEntry(const std::string& hostFolder, const std::s
 }
 
 std::string dosNameIn(const std::string& hostFolder, const std::string& hostName) {
+  // Only a name that shares its DOS text with another entry needs the whole folder's names.
   const std::vector<std::string> names = entryNames(hostFolder);
+  const std::string plain = dosNameOf(hostName);
+  const std::string key = upperCase(plain);
+  std::size_t sharing = 0;
+  for (const std::string& n : names)
+    if (n != hostName && upperCase(dosNameOf(n)) == key) ++sharing;
+  if (sharing == 0) return plain;
   const std::vector<std::string> dosNames = dosNamesOf(names);
   for (std::size_t i = 0; i < names.size(); ++i)
     if (names[i] == hostName) return dosNames[i];
-  return dosNameOf(hostName);
+  return plain;
 }
 
 bool isHostDirectory(const std::string& hostPath) {

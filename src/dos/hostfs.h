@@ -31,14 +31,16 @@ std::vector<std::string> entryNames(const std::string& hostFolder);
 // first withDosKey, as a name that is there as it is spelt needs none.
 struct FolderListing {
   std::vector<std::string> names;            // as read, or in host byte order when indexed
-  mutable std::vector<std::string> dosKeys;  // each name's DOS name in upper case (upperCase)
+  mutable std::vector<std::string> dosKeys;  // each name's DOS spelling (dosNameOf) in upper case
   std::vector<std::uint32_t> byDosKey;       // when indexed: indices into names by DOS key, then name
   bool indexed = false;
 
   bool contains(std::string_view name) const;
-  // The entries whose DOS key is dosKey (the entries a DOS name matches without regard to case),
-  // as indices into names, in host byte order.
-  std::vector<std::uint32_t> withDosKey(std::string_view dosKey) const;
+  // The entries whose DOS spelling in upper case is dosKey, as indices into names, in host byte
+  // order.
+  std::vector<std::uint32_t> withSpelling(std::string_view dosKey) const;
+  // The entry whose DOS name (dosNamesOf, names.h) is dosKey without regard to case.
+  std::optional<std::uint32_t> withDosKey(std::string_view dosKey) const;
 };
 // Not indexed; empty when the folder cannot be read.
 FolderListing listFolder(const std::string& hostFolder);

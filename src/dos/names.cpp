@@ -37,34 +37,47 @@ std::string withTail(const std::string& dosName, unsigned n) {
 
 }  // namespace
 
+bool keepsDosNameBefore(std::string_view a, std::string_view b) {
+  const bool exactA = spellsItsDosName(a), exactB = spellsItsDosName(b);
+  return exactA != exactB ? exactA : a < b;
+}
+
 std::vector<std::string> dosNamesOf(const std::vector<std::string>& hostNames) {
   const std::size_t n = hostNames.size();
   std::vector<std::string> names(n), folded(n);
-  std::vector<char> exact(n);
   std::vector<std::size_t> order(n);
   for (std::size_t i = 0; i < n; ++i) {
     names[i] = dosNameOf(hostNames[i]);
     folded[i] = foldedDos(names[i]);
-    exact[i] = spellsItsDosName(hostNames[i]);
     order[i] = i;
   }
-  // Each group of equal folded names together, its keeper first.
-  std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-    if (folded[a] != folded[b]) return folded[a] < folded[b];
-    if (exact[a] != exact[b]) return exact[a] > exact[b];
-    return hostNames[a] < hostNames[b];
+  std::sort(order.begin(), order.end(), [&](std::size_t x, std::size_t y) {
+    return folded[x] != folded[y] ? folded[x] < folded[y] : hostNames[x] < hostNames[y];
   });
+  // Most folders have no two names alike: nothing more to do.
+  bool clash = false;
+  for (std::size_t k = 1; k < n && !clash; ++k) clash = folded[order[k]] == folded[order[k - 1]];
+  if (!clash) return names;
   std::unordered_set<std::string> taken(folded.begin(), folded.end());
-  for (std::size_t k = 1; k < n; ++k) {
-    const std::size_t i = order[k];
-    if (folded[i] != folded[order[k - 1]]) continue;
-    for (unsigned tail = 1;; ++tail) {
-      std::string candidate = withTail(names[i], tail);
-      if (taken.insert(foldedDos(candidate)).second) {
-        names[i] = std::move(candidate);
-        break;
+  for (std::size_t first = 0; first < n;) {
+    std::size_t end = first + 1;
+    while (end < n && folded[order[end]] == folded[order[first]]) ++end;
+    // The group's keeper first; the others, in host byte order, get their tails.
+    std::size_t keeper = first;
+    for (std::size_t k = first + 1; k < end; ++k)
+      if (keepsDosNameBefore(hostNames[order[k]], hostNames[order[keeper]])) keeper = k;
+    for (std::size_t k = first; k < end; ++k) {
+      if (k == keeper) continue;
+      std::string& name = names[order[k]];
+      for (unsigned tail = 1;; ++tail) {
+        std::string candidate = withTail(name, tail);
+        if (taken.insert(foldedDos(candidate)).second) {
+          name = std::move(candidate);
+          break;
+        }
       }
     }
+    first = end;
   }
   return names;
 }

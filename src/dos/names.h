@@ -25,6 +25,10 @@ bool spellsItsDosName(std::string_view hostName);
 // whose name no entry of the folder has in any case. So every DOS name finds its own entry again.
 std::vector<std::string> dosNamesOf(const std::vector<std::string>& hostNames);
 
+// Of two host names whose DOS spellings are equal without regard to case, whether `a` keeps the
+// DOS text rather than `b` (see dosNamesOf).
+bool keepsDosNameBefore(std::string_view a, std::string_view b);
+
 // DOS text (a name new on the host, a program's argument) for the host: bytes 128..255 become the
 // UTF-8 of their code page 437 characters (255 the no-break space), the rest stays as it is.
 std::string hostTextOf(std::string_view dosText);
