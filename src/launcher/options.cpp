@@ -14,7 +14,8 @@ const char kUsage[] =
     "  --drive X=FOLDER  map drive letter X to a host folder (repeatable, once per\n"
     "                    letter) for this run, in place of the drive map; the first\n"
     "                    drive named is the home drive\n"
-    "  --drives          print the drive map in force and where each letter came from\n"
+    "  --drives          print the drive map in force, and where each letter came\n"
+    "                    from\n"
     "  --home X          make X the home drive instead\n"
     "  -c LINE           run one DOS command line (like COMMAND /C) and exit with\n"
     "                    its ERRORLEVEL, in the host working folder when it lies on\n"
@@ -106,6 +107,8 @@ Arguments parseArguments(const std::vector<std::string>& args, const std::string
     }
   }
   if (options.saver && options.line) return usageError("--saver and -c cannot be used together");
+  if (options.listDrives && (options.saver || options.line))
+    return usageError(std::string("--drives and ") + (options.line ? "-c" : "--saver") + " cannot be used together");
   return result;
 }
 

@@ -350,6 +350,7 @@ TEST(LauncherTest, OptionsAndTheirErrors) {
       {{"--", "-c", "ver"}, 2, "unexpected argument '-c' after --"},
       {{"--drives"}, 0, "Z: /  (from " + tmp.at("xdg/config/plixa/drives") + ", line 8)\n"},  // a new user's map
       {{"--drive", "D=/tmp", "--drives"}, 0, "D: /tmp  (home drive; from --drive)\n"},
+      {{"--drives", "-c", "ver"}, 2, "--drives and -c cannot be used together"},
       {{"--frobnicate"}, 2, "unknown argument"},
       {{"--drive", "C"}, 2, "--drive wants X=FOLDER"},
       {{"--drive", "C=" + tmp.at("C"), "--home", "D"}, 2, "the home drive D: is not mapped"},
