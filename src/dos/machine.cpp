@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <filesystem>
 
 #include "dos/dos.h"
 #include "dos/hostfs.h"
@@ -156,14 +157,14 @@ std::string Machine::hostPath(const std::string& dosPath) const {
 
 std::string Machine::hostCurrentDirectory() const { return hostPath(currentDirectory()); }
 
-std::optional<std::string> Machine::dosPathOf(const std::string& hostPath) const {
-  const std::string folder = canonical(hostPath);
-  if (folder.empty()) return std::nullopt;
+// The DOS path of a host path on the ready drive whose root holds it most closely, the roots
+// taken as mapped or, with `resolved`, where their links lead.
+std::optional<std::string> Machine::dosPathOn(const std::string& folder, bool resolved) const {
   char best = 0;
   std::string bestRoot;
   for (char letter : drives_.letters()) {
     if (!drives_.isReady(letter)) continue;
-    const std::string root = canonical(drives_.hostRoot(letter));
+    const std::string root = resolved ? canonical(drives_.hostRoot(letter)) : drives_.hostRoot(letter);
     if (root.empty()) continue;
     const bool inside = folder == root || root == "/" || folder.compare(0, root.size() + 1, root + "/") == 0;
     if (inside && (best == 0 || root.size() > bestRoot.size())) {
@@ -180,6 +181,16 @@ std::optional<std::string> Machine::dosPathOf(const std::string& hostPath) const
     parent += (parent == "/" ? "" : "/") + hostName;
   }
   return std::string(1, best) + ":\\" + join(names, '\\');
+}
+
+std::optional<std::string> Machine::dosPathOf(const std::string& hostPath) const {
+  const std::string resolved = canonical(hostPath);
+  if (resolved.empty()) return std::nullopt;
+  // As written first, so that a link inside a drive stays on it; then where the links lead.
+  std::string written = std::filesystem::absolute(hostPath).lexically_normal().string();
+  while (written.size() > 1 && written.back() == '/') written.pop_back();
+  if (auto dos = dosPathOn(written, false)) return dos;
+  return dosPathOn(resolved, true);
 }
 
 bool Machine::enterHostFolder(const std::string& hostFolder) {

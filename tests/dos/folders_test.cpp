@@ -57,7 +57,7 @@ TEST(FoldersTest, AHostFolderBecomesItsDosFormOnTheDriveThatHoldsItMostClosely) 
       {s.at("D/Games/Old"), "D:\\GAMES\\OLD", Problem::None},
       {s.at("D/Games/Old/"), "D:\\GAMES\\OLD", Problem::None},
       {s.at("D"), "D:\\", Problem::None},
-      {s.at("C/link"), "D:\\GAMES", Problem::None},  // where the link leads
+      {s.at("C/link"), "C:\\LINK", Problem::None},  // a link on a drive stays on it
       {"~/src", "H:\\SRC", Problem::None},
       {"~", "H:\\", Problem::None},
       {s.at("outside"), scratchOnZ + "\\OUTSIDE", Problem::None},
@@ -76,6 +76,10 @@ TEST(FoldersTest, AHostFolderBecomesItsDosFormOnTheDriveThatHoldsItMostClosely) 
   dos::DriveMap confined;
   confined.map('C', s.at("C"));
   EXPECT_EQ(dos::directoryOfTyped(dos::Machine(confined), s.at("outside")).problem, Problem::Unreachable);
+  // A link off the drives that leads onto one is taken where it leads.
+  s.mkdir("C/sub");
+  ::symlink(s.at("C/sub").c_str(), s.at("outside/toC").c_str());
+  EXPECT_EQ(dos::directoryOfTyped(dos::Machine(confined), s.at("outside/toC")).dos, "C:\\SUB");
 }
 
 TEST(FoldersTest, ADirectoryIsCheckedAsTheLaunchBatchFileWouldChangeToIt) {
