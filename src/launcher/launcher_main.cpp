@@ -201,6 +201,13 @@ int launcherMain(int argc, char** argv, dos::OwnProgram menuProgram) {
   }
   const launcher::Options& options = arguments.options;
   const bool defaultDrives = options.drives.empty();
+  // The menu needs a terminal; a command line does not. A start refused here writes nothing, not
+  // even a new user's drive map.
+  if (!options.line && !options.listDrives)
+    if (const std::string refusal = launcher::terminalRefusal(); !refusal.empty()) {
+      tell(refusal);
+      return 1;
+    }
   const launcher::DrivesInForce inForce = launcher::drivesInForce(options, launcher::driveSourcesOfProcess());
   if (!inForce.note.empty()) tell("plixa: " + inForce.note + "\n");
   if (inForce.usageError) return usageError(inForce.error);
@@ -215,12 +222,6 @@ int launcherMain(int argc, char** argv, dos::OwnProgram menuProgram) {
   }
   if (options.listDrives) return 0;
 
-  // The menu needs a terminal; a command line does not.
-  if (!options.line)
-    if (const std::string refusal = launcher::terminalRefusal(); !refusal.empty()) {
-      tell(refusal);
-      return 1;
-    }
   restoreTerminalOnEndSignals();
   if (options.line) return runCommandLine(inForce.drives, *options.line, menuProgram);
   if (!homeDriveReady(inForce.drives, defaultDrives)) return launcher::kExitFailed;

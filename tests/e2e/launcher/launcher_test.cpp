@@ -125,6 +125,7 @@ Process startOnTerminal(const Folder& tmp, const std::string& program, const std
     ::unsetenv("PLIXA_DRIVES");
     ::unsetenv("PLIXA_HOME");
     ::setenv("XDG_DATA_HOME", xdg.c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", (xdg + "/config").c_str(), 1);  // never the user's own drive map
     if (term.empty())
       ::unsetenv("TERM");
     else
