@@ -109,6 +109,7 @@ TEST(FirstRun, TheDrivesSaltMakesTheNewDigestAndAnOldDigestStillOpens) {
   DriveOptions o;
   o.records[1] = testsupport::button("OLD LOCK", "C:\\SAFE", "open.exe", false, false, "old one");  // fixed salt
   Program p(o);
+  p.drive.writeFile("SAFE/open.exe", "");  // a directory the button can run in
   const std::string salt = "0123456789abcdef0123456789abcdef";
   p.drive.writeFile("plixa/menusalt.dat", salt + "\r\n");
   p.script.key(tk::KeyEnter).type("boss").key(tk::KeyEnter).key(tk::KeyEscape);  // first run, No
