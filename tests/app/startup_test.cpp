@@ -300,17 +300,20 @@ TEST(MenuCycle, ChosenCommandAsksForParametersAndWritesItsBatch) {
 TEST(MenuCycle, ParameterBoxEscapeRunsWithoutParametersAndCancelRunsNothing) {
   DriveOptions o = withAdmin("pw");
   o.records[1] = testsupport::button("EDITOR", "D:\\DOCS", "edit.com", true, false);
+  o.otherDrives['D'] = true;  // with a D:\DOCS to run in (made below)
   const std::string withoutParameters =
       app::launchBatchBytes({"echo off", ":recall", "C:\\plixa\\plixaobj.exe", "cls", "D:\\", "cd D:\\DOCS",
                              "edit.com ", "REM", "C:\\", "cd\\", "goto recall", ":end"});
   {
     Program p(o);
+    std::filesystem::create_directories(p.drive.driveRoot('D') + "/DOCS");
     p.script.click(kRunButton1Row, kRunButton1Col).type("a.txt").key(tk::KeyEscape);
     EXPECT_EQ(app::runMenuProgram(p.sys), 0);
     EXPECT_EQ(p.batch(), withoutParameters);
   }
   {
     Program p(o);
+    std::filesystem::create_directories(p.drive.driveRoot('D') + "/DOCS");
     p.drive.writeFile("plixa.bat", "old contents\r\n");
     p.script.click(kRunButton1Row, kRunButton1Col).type("a.txt").key(tk::KeyTab).key(tk::KeyTab).key(tk::KeyEnter);
     p.script.checkpoint([&] {
