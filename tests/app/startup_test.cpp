@@ -92,7 +92,6 @@ TEST(FirstRun, TheNewPasswordOpensProtectedButtonsInTheSameRun) {
   DriveOptions o;
   o.records[1] = testsupport::button("LOCKED", "C:\\SAFE", "open.exe", false, false, "other");
   Program p(o);
-  p.drive.writeFile("SAFE/open.exe", "");
   p.script.key(tk::KeyEnter).type(" boss ").key(tk::KeyEnter).key(tk::KeyEscape);  // first run, No
   p.script.click(kRunButton1Row, kRunButton1Col);
   p.expectOnScreen("Input password to activate this button.");
@@ -109,7 +108,6 @@ TEST(FirstRun, TheDrivesSaltMakesTheNewDigestAndAnOldDigestStillOpens) {
   DriveOptions o;
   o.records[1] = testsupport::button("OLD LOCK", "C:\\SAFE", "open.exe", false, false, "old one");  // fixed salt
   Program p(o);
-  p.drive.writeFile("SAFE/open.exe", "");  // a directory the button can run in
   const std::string salt = "0123456789abcdef0123456789abcdef";
   p.drive.writeFile("plixa/menusalt.dat", salt + "\r\n");
   p.script.key(tk::KeyEnter).type("boss").key(tk::KeyEnter).key(tk::KeyEscape);  // first run, No
@@ -278,9 +276,8 @@ TEST(MenuCycle, BlankDirectoryButtonBringsTheMenuBackFreshlyLoaded) {
 TEST(MenuCycle, ChosenCommandAsksForParametersAndWritesItsBatch) {
   DriveOptions o = withAdmin("pw");
   o.records[1] = testsupport::button("EDITOR", "  D:\\DOCS  ", " edit.com ", true, true);
-  o.otherDrives['D'] = true;
+  o.otherDrives['D'] = true;  // the drive of D:\DOCS
   Program p(o);
-  std::filesystem::create_directories(p.drive.driveRoot('D') + "/DOCS");
   p.script.click(kRunButton1Row, kRunButton1Col);
   // The prompt wraps inside the box.
   p.expectOnScreen("Input parameters in text box. Select ESCAPE to proceed with")
@@ -300,20 +297,18 @@ TEST(MenuCycle, ChosenCommandAsksForParametersAndWritesItsBatch) {
 TEST(MenuCycle, ParameterBoxEscapeRunsWithoutParametersAndCancelRunsNothing) {
   DriveOptions o = withAdmin("pw");
   o.records[1] = testsupport::button("EDITOR", "D:\\DOCS", "edit.com", true, false);
-  o.otherDrives['D'] = true;  // with a D:\DOCS to run in (made below)
+  o.otherDrives['D'] = true;  // the drive of D:\DOCS
   const std::string withoutParameters =
       app::launchBatchBytes({"echo off", ":recall", "C:\\plixa\\plixaobj.exe", "cls", "D:\\", "cd D:\\DOCS",
                              "edit.com ", "REM", "C:\\", "cd\\", "goto recall", ":end"});
   {
     Program p(o);
-    std::filesystem::create_directories(p.drive.driveRoot('D') + "/DOCS");
     p.script.click(kRunButton1Row, kRunButton1Col).type("a.txt").key(tk::KeyEscape);
     EXPECT_EQ(app::runMenuProgram(p.sys), 0);
     EXPECT_EQ(p.batch(), withoutParameters);
   }
   {
     Program p(o);
-    std::filesystem::create_directories(p.drive.driveRoot('D') + "/DOCS");
     p.drive.writeFile("plixa.bat", "old contents\r\n");
     p.script.click(kRunButton1Row, kRunButton1Col).type("a.txt").key(tk::KeyTab).key(tk::KeyTab).key(tk::KeyEnter);
     p.script.checkpoint([&] {

@@ -30,7 +30,6 @@ void toFirstButton(MenuSession& s) { s.script.key(tk::KeyTab).key(tk::KeyTab); }
 
 TEST(MainMenuFind, TypingOnARunButtonListsTheMatchesAndEnterGoesToTheChosenOne) {
   MenuSession s(threePages());
-  s.drive.writeFile("TOOLS/cal", "");  // a directory the chosen button can run in
   toFirstButton(s);
   s.script.type("cal");
   s.check([&] {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "forms/password/password.h"
@@ -246,7 +247,6 @@ TEST(MainMenuRunButtons, AcceptedButtonHandsBackTrimmedCommandAndUnloads) {
   DriveOptions o;
   o.records[22] = testsupport::button("BUILD", "  C:\\SRC  ", "  make.bat", true, true);
   Menu m(o);
-  m.drive.writeFile("SRC/make.bat", "");
   m.click(kNext).click(runButton(7));
   EXPECT_TRUE(m.show());
   EXPECT_FALSE(m.form().isLoaded());
@@ -262,6 +262,7 @@ TEST(MainMenuRunButtons, ADirectoryThatCannotBeEnteredIsSaidAndNothingRuns) {
   DriveOptions o;
   o.records[1] = testsupport::button("GONE", "C:\\GONE", "run.bat");
   Menu m(o);
+  std::filesystem::remove(m.drive.hostPath("GONE"));
   m.click(runButton(1)).check([&] {
     EXPECT_TRUE(m.script.find("DIRECTORY C:\\GONE CANNOT BE ENTERED: PATH NOT FOUND"));
     EXPECT_TRUE(m.script.find(" PLIXA "));
@@ -289,7 +290,6 @@ TEST(MainMenuRunButtons, ProtectedButtonTakesItsOwnOrTheAdministratorPassword) {
     DriveOptions o;
     o.records[1] = testsupport::button("LOCKED", "C:\\VAULT", "open.exe", false, false, "Secret");
     Menu m(o, "Boss");
-    m.drive.writeFile("VAULT/open.exe", "");
     m.click(runButton(1)).check([&] {
       EXPECT_TRUE(m.ui.form("frmPassword").isVisible());
       EXPECT_EQ(m.ui.form("frmPassword").control("LABEL1").caption(), "Input password to activate this button.");
