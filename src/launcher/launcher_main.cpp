@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "cp437/console_fonts.h"
 #include "dos/console.h"
 #include "dos/dos.h"
 #include "dos/interpreter.h"
@@ -23,7 +24,6 @@
 #include "launcher/options.h"
 #include "launcher/terminal.h"
 #include "launcher/version.h"
-#include "saver/font_file.h"
 
 namespace {
 
@@ -190,7 +190,7 @@ int launcherMain(int argc, char** argv, dos::OwnProgram menuProgram) {
       std::fputs(launcher::kUsage, stdout);
       return launcher::kExitDone;
     case launcher::Arguments::Action::ShowVersion:
-      std::fputs(launcher::versionText(PLIXA_VERSION, launcher::findOptionalParts(saver::kConsoleFonts)).c_str(), stdout);
+      std::fputs(launcher::versionText(PLIXA_VERSION, launcher::findOptionalParts(cp437::kConsoleFonts)).c_str(), stdout);
       return launcher::kExitDone;
     case launcher::Arguments::Action::UsageError:
       return usageError(arguments.error);

@@ -4,7 +4,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "saver/printat.h"
+#include "toolkit/print_at.h"
 
 namespace mainmenu {
 
@@ -48,10 +48,10 @@ void commandShell(System& sys, tk::Form& menu) {
     if (machine.currentDrive() != home) machine.changeDrive(home);
     machine.changeDirectory("\\");
     runLine(ui, first);
-    saver::printAt(ui, -1, 0, kShellReturnLine);
+    tk::printAt(ui, -1, 0, kShellReturnLine);
     for (;;) {
       ui.beep();
-      saver::printAt(ui, -1, 0, kShellPathLine + machine.currentDirectory());
+      tk::printAt(ui, -1, 0, kShellPathLine + machine.currentDirectory());
       std::string line = ui.consoleReadLine(kShellCommandPrompt);
       if (namesTheMenu(line)) line = "EXIT";
       if (upperCase(line) == "EXIT") break;
