@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
@@ -273,6 +274,7 @@ std::string Interpreter::prompt() const {
 int Interpreter::runLine(const std::string& line) {
   exitRequested_ = false;
   stopReason_.clear();
+  userStopped_ = false;
   const std::size_t depth = batches_.size();
   lineDepth_ = depth;
   execute(line, false);
@@ -346,12 +348,19 @@ void Interpreter::stop(const std::string& reason) {
   errorLevel_ = errorLevel_ ? errorLevel_ : 1;
 }
 
+// A stop asked for on the console ends every batch file of the line, however deeply CALL and FOR
+// have nested them, and the rest of a FOR.
+bool Interpreter::stopRequested() {
+  if (!userStopped_ && console_.interrupted()) {
+    userStopped_ = true;
+    clearBatches();
+  }
+  return userStopped_;
+}
+
 void Interpreter::drain(std::size_t depth) {
   while (batches_.size() > depth) {
-    if (console_.interrupted()) {
-      batches_.erase(batches_.begin() + static_cast<std::ptrdiff_t>(depth), batches_.end());
-      return;
-    }
+    if (stopRequested()) return;
     Batch& top = batches_.back();
     std::string line;
     long next = top.offset;
@@ -575,11 +584,34 @@ void Interpreter::dispatch(const std::string& command, bool inBatch, bool isCall
   }
 }
 
+std::string programFileName(std::string_view line) {
+  std::string_view rest = line;
+  for (;;) {
+    std::size_t start = 0;
+    while (start < rest.size() && (isBlank(rest[start]) || rest[start] == '@')) ++start;
+    rest.remove_prefix(start);
+    char drive = 0;
+    if (rest.empty() || isDriveChange(rest, drive)) return "";
+    std::size_t n = 0;
+    while (n < rest.size() && !endsCommandWord(rest[n])) ++n;
+    const std::string name = upperCase(std::string(rest.substr(0, n)));
+    if (n <= 8 && findBuiltin(name) != nullptr) {
+      if (name != "CALL") return "";
+      rest.remove_prefix(n);
+      continue;
+    }
+    std::string word = detail::firstWord(std::string(rest)).first;
+    word = word.substr(0, word.find_first_of("<>|"));  // "plixa>out" starts plixa
+    const std::size_t folder = word.find_last_of("\\/:");
+    return folder == std::string::npos ? word : word.substr(folder + 1);
+  }
+}
+
 bool Interpreter::runNested(const std::string& command, bool inBatch) {
   const std::size_t depth = batches_.size();
   const std::uint64_t starts = batchStarts_;
   dispatch(command, inBatch, false);
-  if (exitRequested_ || stopped()) return false;
+  if (exitRequested_ || stopped() || stopRequested()) return false;
   if (batches_.size() <= depth) return batchStarts_ == starts && batches_.size() == depth;
   if (nesting_ >= kMaxNesting) {
     message(kInsufficientMemory);
@@ -597,7 +629,7 @@ bool Interpreter::runNested(const std::string& command, bool inBatch) {
   inFor_ = wasFor;
   streams_ = saved;
   --nesting_;
-  return !(exitRequested_ || stopped()) && batches_.size() == depth;
+  return !(exitRequested_ || stopped() || userStopped_) && batches_.size() == depth;
 }
 
 std::vector<std::string> Interpreter::childEnvironment() const {
@@ -655,6 +687,7 @@ void Interpreter::external(std::string_view line, bool inBatch, bool isCall) {
                       streams_.output)
           : runChild(match->hostPath, arguments, folder, childEnvironment(), streams_.input, streams_.output);
   console_.reclaimTerminal();
+  if (status.signal == SIGINT) console_.programInterrupted();
   if (!status.started) {
     if (guarded) return stop(word + " could not be started: " + status.error);
     return message(kBadCommand);

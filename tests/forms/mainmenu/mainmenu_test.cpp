@@ -278,8 +278,8 @@ TEST(MainMenuRunButtons, ProtectedButtonTakesItsOwnOrTheAdministratorPassword) {
     m.script.type(k.typed).key(tk::KeyEnter);
     if (!k.accepted) {
       m.check([&] {
-        // A refusal is silent and leaves the menu as it was.
-        EXPECT_EQ(m.script.beeps(), 0) << k.typed;
+        // A refusal says nothing but beeps once, and leaves the menu as it was.
+        EXPECT_EQ(m.script.beeps(), 1) << k.typed;
         EXPECT_TRUE(m.form().isVisible()) << k.typed;
         EXPECT_FALSE(m.ui.form("frmPassword").isVisible()) << k.typed;
       });
