@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <map>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -105,11 +106,17 @@ class Machine {
   std::string hostPath(const std::string& dosPath) const;
   // The host folder of the current directory (what a child program gets as its working folder).
   std::string hostCurrentDirectory() const;
-  // Makes a host folder the current directory when it lies on a mapped drive (the drive whose root
-  // holds it most closely); false, with nothing changed, when it lies on none.
+  // The DOS path of an existing host folder or file ("/tmp" -> "Z:\tmp"), on the ready drive whose
+  // root holds it most closely -- as the path is written, else where its links lead -- names as
+  // listings give them. Nothing when it does not exist or lies on no drive.
+  std::optional<std::string> dosPathOf(const std::string& hostPath) const;
+  // Makes a host folder the current directory when it lies on a mapped drive (dosPathOf); false,
+  // with nothing changed, when it lies on none.
   bool enterHostFolder(const std::string& hostFolder);
 
  private:
+  std::optional<std::string> dosPathOn(const std::string& hostFolder, bool resolvedRoots) const;
+
   DriveMap drives_;
   char current_ = 'C';
   std::array<std::string, 26> dirs_{};  // per drive, relative to its root: "" or "PLIXA\SUB"

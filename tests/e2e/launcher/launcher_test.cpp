@@ -83,6 +83,7 @@ Process start(const Folder& tmp, const std::string& program, const std::vector<s
     ::unsetenv("PLIXA_DRIVES");
     ::unsetenv("PLIXA_HOME");
     ::setenv("XDG_DATA_HOME", xdg.c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", (xdg + "/config").c_str(), 1);  // never the user's own drive map
     const int in = ::open(input.c_str(), O_RDONLY);
     const int out = ::open(p.outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     const int err = ::open(p.errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -125,6 +126,7 @@ Process startOnTerminal(const Folder& tmp, const std::string& program, const std
     ::unsetenv("PLIXA_DRIVES");
     ::unsetenv("PLIXA_HOME");
     ::setenv("XDG_DATA_HOME", xdg.c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", (xdg + "/config").c_str(), 1);  // never the user's own drive map
     if (term.empty())
       ::unsetenv("TERM");
     else
@@ -486,6 +488,9 @@ TEST(LauncherTest, OptionsAndTheirErrors) {
       {{"--version"}, 0, "\nNo licence has been granted"},
       {{"--version", "--drive"}, 2, "--version takes no argument"},
       {{"--", "-c", "ver"}, 2, "unexpected argument '-c' after --"},
+      {{"--drives"}, 0, "Z: /  (from " + tmp.at("xdg/config/plixa/drives") + ", line 8)\n"},  // a new user's map
+      {{"--drive", "D=/tmp", "--drives"}, 0, "D: /tmp  (home drive; from --drive)\n"},
+      {{"--drives", "-c", "ver"}, 2, "--drives and -c cannot be used together"},
       {{"--frobnicate"}, 2, "unknown argument"},
       {{"--drive", "C"}, 2, "--drive wants X=FOLDER"},
       {{"--drive", "C=" + tmp.at("C"), "--home", "D"}, 2, "the home drive D: is not mapped"},
