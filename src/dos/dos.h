@@ -157,6 +157,9 @@ void writeFileAtomically(const Machine& machine, const std::string& dosPath, con
 // name pattern only, and only those untouched for a minute, so that a write going on now is left
 // alone. Returns the names removed.
 std::vector<std::string> removeInterruptedWrites(const std::string& hostFolder);
+// A name in a host folder of that same pattern, this process's own, for a new file or link that is
+// made whole under it and then moved into place.
+std::string temporaryName(const std::string& hostFolder);
 // Creates a file whole and atomically only when the name is free; false (nothing written) when a
 // file of that name exists already.
 bool createFileExclusively(const Machine& machine, const std::string& dosPath, const std::string& bytes);

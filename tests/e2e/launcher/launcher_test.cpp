@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -291,6 +292,10 @@ TEST(LauncherTest, TheNextStartRemovesWhatAnInterruptedWriteLeftAndNothingElse) 
       {"C/plixa-new-Ab12Cd", true, false},
       {"C/GAMES/.plixa-new-Ab12Cd", true, false},  // a folder the cycle never writes in
   };
+  // A link the launcher made for plixa\plixaobj before it was killed.
+  fs::create_symlink("/nowhere", tmp.at("C/plixa/.plixa-new-00link"));
+  const timespec hourAgo[2] = {{::time(nullptr) - 3600, 0}, {::time(nullptr) - 3600, 0}};
+  ::utimensat(AT_FDCWD, tmp.at("C/plixa/.plixa-new-00link").c_str(), hourAgo, AT_SYMLINK_NOFOLLOW);
   for (const auto& c : cases) {
     tmp.write(c.path, "half a plixa.bat");
     if (c.old) fs::last_write_time(tmp.at(c.path), fs::file_time_type::clock::now() - std::chrono::hours(1));
@@ -298,6 +303,7 @@ TEST(LauncherTest, TheNextStartRemovesWhatAnInterruptedWriteLeftAndNothingElse) 
   const Result r = runOnTerminal(tmp, PLIXA_LAUNCHER, {"--drive", "C=" + tmp.at("C")}, tmp.at("."));
   EXPECT_EQ(r.status, 0) << r.err;
   for (const auto& c : cases) EXPECT_EQ(fs::exists(tmp.at(c.path)), !c.removed) << c.path;
+  EXPECT_FALSE(fs::is_symlink(tmp.at("C/plixa/.plixa-new-00link")));
 }
 
 TEST(LauncherTest, ExitInAButtonsBatchProgramDoesNotEndTheLaunchBatch) {
