@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <string>
@@ -147,6 +148,24 @@ TEST(CommandRunner, ABatchLineThatStartsThisProgramAgainIsRefused) {
   EXPECT_EQ(c.count("before"), 1);
   EXPECT_EQ(c.count("after"), 1);
   EXPECT_FALSE(std::filesystem::exists(c.drive.hostPath("RAN.JSON")));
+}
+
+// DIR /P fills a screen but the line it was typed on and its own prompt: 23 lines on 25 rows, 22
+// when the terminal shows 24, so the first page never pushes the command line off the top.
+TEST(CommandRunner, DirPausesAfterAScreenfulOfTheRowsShown) {
+  for (const int rows : {25, 24}) {
+    Commands c;
+    c.console.setRowsShown(rows);
+    for (int i = 0; i < 30; ++i) c.drive.writeFile("P/F" + std::to_string(100 + i), "");
+    c.console.key('x');
+    c.runner.run("dir /b /p p");
+    const std::vector<std::string> out = c.console.consoleOutput();
+    const auto pause = std::find(out.begin(), out.end(), "Press any key to continue . . .");
+    ASSERT_NE(pause, out.end()) << rows;
+    EXPECT_EQ(std::count_if(out.begin(), pause, [](const std::string& l) { return l.rfind("F1", 0) == 0; }),
+              rows - 2)
+        << rows;
+  }
 }
 
 }  // namespace
