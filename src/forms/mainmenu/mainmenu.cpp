@@ -544,15 +544,17 @@ bool gridKey(Mainmenu& m, int slot, int key) {
 
 bool FormPreview(Mainmenu& m, const tk::InputEvent& e) {
   if (e.type != tk::InputEvent::Type::Key) {
-    // A click anywhere but on the matches closes the find line and goes on as before.
+    // A click anywhere but on the matches closes the find line and goes on as before; one on the
+    // find line itself keeps it, and reaches nothing hidden beneath it (the edit hint).
     if (m.find.open && e.type == tk::InputEvent::Type::Click) {
-      tk::Control& frame = m.c("findframe");
       const auto& self = m.form->controlAt(0).design();
-      const auto& at = frame.design();
       const int row = e.row - self.row, col = e.col - self.col;
-      const bool onMatches = frame.visible() && row >= at.row && row < at.row + frame.height() && col >= at.col &&
-                             col < at.col + at.width;
-      if (!onMatches) closeFind(m);
+      auto on = [row, col](tk::Control& c) {
+        const auto& at = c.design();
+        return c.visible() && row >= at.row && row < at.row + c.height() && col >= at.col && col < at.col + at.width;
+      };
+      if (on(m.c("findlabel"))) return true;
+      if (!on(m.c("findframe"))) closeFind(m);
     }
     return false;
   }

@@ -116,6 +116,22 @@ TEST(MainMenuFind, AClickElsewhereClosesTheFindAndActsAsBefore) {
   EXPECT_FALSE(s.run());
 }
 
+// The find line lies over the edit hint: a click on it is a click on the find line, which stays
+// open, and never opens the page title editor hidden beneath it.
+TEST(MainMenuFind, AClickOnTheFindLineKeepsItAndReachesNothingBeneath) {
+  MenuSession s(threePages());
+  s.click(testsupport::kEditCommandCell);  // edit mode on: the hint is under the find line
+  s.script.type("cal");
+  s.click(testsupport::controlCell("findlabel"));
+  s.check([&] {
+    EXPECT_TRUE(findShown(s));
+    EXPECT_FALSE(s.ui.isShowing("Titleedit"));
+  });
+  s.script.key(tk::KeyEnter);
+  s.check([&] { EXPECT_EQ(s.sys.currentPage, 1); });  // CALCULATOR, in the editor
+  EXPECT_FALSE(s.run());
+}
+
 TEST(MainMenuFind, InEditModeEnterOpensTheMatchInTheEditor) {
   MenuSession s(threePages());
   s.click(testsupport::kEditCommandCell);  // edit mode on; the focus goes to run button 1
