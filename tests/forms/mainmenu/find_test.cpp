@@ -104,6 +104,24 @@ TEST(MainMenuFind, CtrlFFromAnyControlAndAClickOnAMatch) {
   EXPECT_FALSE(s.run());
 }
 
+// The first press of a double click takes the match and the list goes; the second press would
+// land on whatever the page shows there now: here run button 1, which would run.
+TEST(MainMenuFind, ADoubleClickOnAMatchTakesItOnceAndPressesNothingBeneath) {
+  DriveOptions o;
+  for (int slot = 1; slot <= 7; ++slot)
+    o.records[slot] = testsupport::button("TOOL " + std::string(1, static_cast<char>('A' + slot - 1)), "C:\\", "x");
+  MenuSession s(o);
+  s.script.key(6).type("tool");
+  const testsupport::Cell first = testsupport::controlCell("findlist");
+  s.doubleClick({first.row + 6, first.col});  // TOOL G, over run button 1 once the list goes
+  s.check([&] {
+    EXPECT_FALSE(findShown(s));
+    EXPECT_TRUE(focusedRunButton(s, 7));
+  });
+  EXPECT_FALSE(s.run());
+  EXPECT_TRUE(s.sys.runDirectory.empty());
+}
+
 TEST(MainMenuFind, AClickElsewhereClosesTheFindAndActsAsBefore) {
   MenuSession s(threePages());
   s.script.key(6).type("cal");
