@@ -503,7 +503,7 @@ void findlistClick(Mainmenu& m) {
 
 bool printable(const tk::InputEvent& e) { return !e.alt && e.key >= ' ' && e.key < 256; }
 
-// Keys while the find line is open. Keys it has no use for close it and go on as before.
+// Keys while the find line is open: true when taken. Keys it has no use for close it and go on.
 bool findKey(Mainmenu& m, const tk::InputEvent& e) {
   Find& f = m.find;
   if (!e.alt && e.key == tk::KeyEscape) {
@@ -567,7 +567,8 @@ bool FormPreview(Mainmenu& m, const tk::InputEvent& e) {
     }
     return false;
   }
-  if (m.find.open) return findKey(m, e);
+  // A key the find line has no use for closes it, then does what it does with the find line shut.
+  if (m.find.open && findKey(m, e)) return true;
   const int slot = focusedSlot(m);
   if (!e.alt && e.key == kCtrlF) {
     openFind(m, "");

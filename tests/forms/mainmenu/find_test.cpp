@@ -264,4 +264,24 @@ TEST(MainMenuGrid, PageKeysStepPagesAndBeepAtTheEnds) {
   EXPECT_FALSE(s.run());
 }
 
+// A grid key while the find line is open closes it and then moves in the grid, as it would have
+// done with the find line shut: not through the Tab order.
+TEST(MainMenuGrid, GridKeysCloseTheFindAndThenMoveInTheGrid) {
+  MenuSession s(threePages());
+  toFirstButton(s);
+  s.script.key(tk::KeyRight).type("c").key(tk::KeyLeft);  // from button 6, back across to button 1
+  s.check([&] {
+    EXPECT_FALSE(findShown(s));
+    EXPECT_TRUE(focusedRunButton(s, 1));
+  });
+  s.script.type("c").key(tk::KeyPageDown);
+  s.check([&] {
+    EXPECT_FALSE(findShown(s));
+    EXPECT_EQ(s.sys.currentPage, 2);
+  });
+  s.script.type("c").key(tk::KeyEnd);
+  s.check([&] { EXPECT_TRUE(focusedRunButton(s, 15)); });
+  EXPECT_FALSE(s.run());
+}
+
 }  // namespace
