@@ -2,7 +2,7 @@
 # Installs the Debian packages PLIXA needs when they are missing. Quiet when all are there.
 set -e
 # clang and its runtime libraries (libFuzzer, the sanitizers) build the fuzz targets.
-need="g++ cmake ninja-build pkg-config libncurses-dev nettle-dev libgtest-dev libgmock-dev libbenchmark-dev libpng-dev zlib1g-dev
+need="g++ cmake ninja-build pkg-config libncurses-dev nettle-dev libtomlplusplus-dev libgtest-dev libgmock-dev libbenchmark-dev libpng-dev zlib1g-dev
 console-data tmux dpkg-dev groff-base man-db clang libclang-rt-dev lld"
 missing=""
 for p in $need; do

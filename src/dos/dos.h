@@ -6,6 +6,7 @@
 #include <map>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace dos {
@@ -141,6 +142,10 @@ class RecordFile {
 std::vector<std::string> readTextLines(const Machine& machine, const std::string& dosPath);
 // Creates or replaces a file whole and atomically: a new file beside it, then a rename over it.
 void writeFileAtomically(const Machine& machine, const std::string& dosPath, const std::string& bytes);
+// Replaces (or creates) several files whole: every new file is written beside its old one before
+// any is renamed over it, so a failure while writing leaves them all as they were. A record
+// writer of an old file (RecordFile) waits until the new one is in place and then writes to it.
+void replaceFilesWhole(const Machine& machine, const std::vector<std::pair<std::string, std::string>>& files);
 // Creates a file whole and atomically only when the name is free; false (nothing written) when a
 // file of that name exists already.
 bool createFileExclusively(const Machine& machine, const std::string& dosPath, const std::string& bytes);
