@@ -4,6 +4,7 @@ namespace launcher {
 
 const char kUsage[] =
     "Usage: plixa [--drive X=FOLDER]... [--home X] [-c LINE | --saver]\n"
+    "       plixa [--drive X=FOLDER]... [--home X] menu COMMAND ...\n"
     "       plixa --help | --version\n"
     "\n"
     "Starts the PLIXA menu system: runs PLIXA.BAT from the root of the home drive with DOS batch\n"
@@ -18,6 +19,8 @@ const char kUsage[] =
     "                    the current directory is the host working folder when it lies on a\n"
     "                    mapped drive, else the root of the home drive\n"
     "  --saver           show the screen saver now, until a key, on the home drive\n"
+    "  menu COMMAND      read or change the menu as text: list, show, set, add, clear,\n"
+    "                    title, export, import ('plixa menu --help')\n"
     "  --help            show this help\n"
     "  --version         show the version\n"
     "\n"
@@ -58,6 +61,12 @@ Arguments parseArguments(const std::vector<std::string>& args, const std::string
     }
     if (arg == "--version") {
       result.action = Arguments::Action::ShowVersion;
+      return result;
+    }
+    if (arg == "menu") {
+      if (options.line || options.saver) return usageError("menu cannot be used with -c or --saver");
+      result.action = Arguments::Action::Menu;
+      result.menuArguments.assign(args.begin() + static_cast<std::ptrdiff_t>(i) + 1, args.end());
       return result;
     }
     if (arg == "--drive" || arg.rfind("--drive=", 0) == 0) {

@@ -19,15 +19,17 @@ struct Options {
 };
 
 struct Arguments {
-  enum class Action { Run, ShowHelp, ShowVersion, UsageError };
+  enum class Action { Run, ShowHelp, ShowVersion, UsageError, Menu };
   Action action = Action::Run;
-  Options options;     // for Run
+  Options options;     // for Run and Menu
+  std::vector<std::string> menuArguments;  // for Menu: what follows the word "menu"
   std::string error;   // for UsageError: "unknown argument '--x'"
 };
 
 // The arguments after the program's name. A --drive folder that starts with "~" gets
 // `homeDirectory` ($HOME) in its place, as not every shell expands a '~' after "X="; an empty
-// homeDirectory leaves it. Reading stops at the first --help, --version or error.
+// homeDirectory leaves it. Reading stops at the first --help, --version or error, and at the word
+// "menu", which starts the text commands (menu_commands.h) with the rest of the arguments.
 Arguments parseArguments(const std::vector<std::string>& args, const std::string& homeDirectory);
 
 struct DriveChoice {

@@ -76,8 +76,8 @@ std::optional<std::string> titleBoxOf(const std::string& field) {
   return std::nullopt;
 }
 
-// A directory or program field is what OK stores for its text when it has no leading spaces.
-bool isBoxField(const std::string& field) { return field.empty() || field[0] != ' '; }
+// A directory or program field is what OK stores for its box text when it has no spaces before it.
+bool isBoxField(const std::string& field) { return field == data::fixedField(data::trimSpaces(field), field.size()); }
 
 const std::string kAskField = [] {
   EditorInput box;
@@ -85,6 +85,9 @@ const std::string kAskField = [] {
   return stored(box).askParameters;
 }();
 const std::string kNoAskField = stored({}).askParameters;
+
+// A record never written (past the end of a short file, or zeroed): all its bytes zero.
+const std::string kUnwritten(data::MenuRecord::kSize, '\0');
 
 // A stored digest: twenty printable characters above the space.
 bool isDigest(const std::string& field) {
@@ -112,6 +115,10 @@ struct Writer {
 // other keys (and every key of the administrator's record) only where they differ from an empty
 // button's.
 void writeRecord(Writer& w, const data::MenuRecord& r, bool always) {
+  if (r.toBytes() == kUnwritten) {
+    w.flag("unwritten", true);
+    return;
+  }
   const data::MenuRecord empty = stored({});
   if (const auto title = titleBoxOf(r.title)) {
     if (always || r.title != empty.title) w.text("title", *title);
@@ -267,6 +274,11 @@ data::MenuRecord readRecord(Reader& in, const toml::table& t, const std::string&
       exact.password = in.text(node, where, 20);
     } else if (name == "pause_value") {
       if (auto v = in.integer(node, where, -32768, 32767)) exact.pause = static_cast<std::int16_t>(*v);
+    } else if (name == "unwritten") {
+      if (auto v = in.flag(node, where); v && *v) {
+        if (t.size() > 1) in.fail(node, place, "an unwritten record has no other keys");
+        return data::MenuRecord::fromBytes(kUnwritten);
+      }
     } else {
       in.fail(node, place, "unknown key '" + name + "'");
     }
