@@ -3,7 +3,7 @@
 namespace launcher {
 
 const char kMenuUsage[] =
-    "Usage: plixa [--drive X=FOLDER]... [--home X] menu COMMAND [ARGUMENT]... [OPTION]...\n"
+    "Usage: plixa [--drive X=FOLDER]... [--home X] menu COMMAND [ARGUMENT]...\n"
     "\n"
     "Reads and changes the menu of the home drive as text, whether PLIXA runs or not.\n"
     "A button is named by its page and slot: 3.12 is button 12 on page 3.\n"

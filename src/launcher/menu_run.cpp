@@ -430,11 +430,16 @@ std::vector<std::string> differences(const menu::Snapshot& was, const menu::Snap
   return out;
 }
 
+// Whether the drive holds the menu's three files.
 bool installed(const Drive& d) {
   std::error_code ec;
-  for (const std::string& path : {data::menuStorePath(d.letter), data::menuConfigPath(d.letter),
-                                  data::pageConfigPath(d.letter)})
-    if (!std::filesystem::is_regular_file(d.machine.hostPath(path), ec)) return false;
+  try {
+    for (const std::string& path : {data::menuStorePath(d.letter), data::menuConfigPath(d.letter),
+                                    data::pageConfigPath(d.letter)})
+      if (!std::filesystem::is_regular_file(d.machine.hostPath(path), ec)) return false;
+  } catch (const dos::DosError&) {
+    return false;  // the drive is not ready
+  }
   return true;
 }
 
@@ -531,7 +536,17 @@ int runMenuCommand(const Options& launcherOptions, const std::vector<std::string
   try {
     const bool changes = c.verb == MenuCommand::Verb::Set || c.verb == MenuCommand::Verb::Add ||
                          c.verb == MenuCommand::Verb::Clear || c.verb == MenuCommand::Verb::Title;
-    if (changes && !installed(d)) install(d, defaultDrives);
+    if (!installed(d) && c.verb != MenuCommand::Verb::Import) {
+      if (changes) {
+        install(d, defaultDrives);
+      } else {
+        const std::string problem = homeDriveProblem(choice.drives, false);
+        // The default home drive's folder is made at the first start: before it, there is just no menu.
+        throw Refused{!problem.empty() && !defaultDrives
+                          ? problem
+                          : d.name() + " holds no menu yet ('plixa' installs one, or 'plixa menu import')"};
+      }
+    }
     switch (c.verb) {
       case MenuCommand::Verb::List: return listButtons(d, c);
       case MenuCommand::Verb::Show: return showButton(d, c);
@@ -545,12 +560,7 @@ int runMenuCommand(const Options& launcherOptions, const std::vector<std::string
   } catch (const Refused& r) {
     tell(r.why);
   } catch (const dos::DosError& e) {
-    std::string why = e.report();
-    if (e.code() == dos::ErrorCode::FileNotFound || e.code() == dos::ErrorCode::PathNotFound)
-      why += ": " + d.name() + " holds no menu yet ('plixa' installs one, or 'plixa menu import')";
-    else if (e.code() == dos::ErrorCode::DriveNotReady)
-      why = homeDriveProblem(choice.drives, false);
-    tell(why);
+    tell(e.report() + " on " + d.name());
   }
   return 1;
 }
