@@ -284,8 +284,8 @@ void writeFileAtomically(const Machine& machine, const std::string& dosPath, con
 
 void replaceFilesWhole(const Machine& machine, const std::vector<std::pair<std::string, std::string>>& files) {
   std::vector<std::string> hosts;
-  for (const auto& [dosPath, bytes] : files) hosts.push_back(aboutFile(dosPath, [&] {
-    const std::string host = machine.hostPath(dosPath);
+  for (const auto& file : files) hosts.push_back(aboutFile(file.first, [&] {
+    const std::string host = machine.hostPath(file.first);
     if (detail::isHostDirectory(host)) throw DosError(ErrorCode::AccessDenied);
     return host;
   }));

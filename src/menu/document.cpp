@@ -155,6 +155,98 @@ void writeRecord(Writer& w, const data::MenuRecord& r, bool always) {
 
 // ---- reading ----
 
+// toml++ 3.3.0 (Debian 12's) reaches __builtin_unreachable, undefined behaviour, when it asks
+// whether some non-ASCII characters are white space (marzer/tomlplusplus issues 190 and 295):
+// those of U+00A1..U+0499, which holds most of code page 437's letters, of U+2C6E..U+3067 and of
+// U+FB46..U+FEFE. So the document's UTF-8 is checked here first; the first range is moved into the
+// private use area, where toml++'s answer is sound, and back in every text and key read; and a
+// character of the other two ranges, which code page 437 lacks, is refused before toml++ sees it.
+constexpr char32_t kShieldFirst = 0xA1, kShieldLast = 0x499, kShieldBase = 0xE000;
+constexpr char32_t kShieldBaseLast = kShieldBase + (kShieldLast - kShieldFirst);
+
+// The code point at `i` of well-formed UTF-8 (checked by shielded), and its length.
+char32_t decodeAt(std::string_view s, std::size_t i, std::size_t& length) {
+  const auto lead = static_cast<unsigned char>(s[i]);
+  length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+  char32_t cp = length == 1 ? lead : length == 2 ? lead & 0x1F : length == 3 ? lead & 0x0F : lead & 0x07;
+  for (std::size_t k = 1; k < length; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+  return cp;
+}
+
+// The length of the well-formed UTF-8 character at `i`, 0 when it is none (a stray or missing
+// continuation byte, an overlong form, a surrogate, past U+10FFFF).
+std::size_t utf8Length(std::string_view s, std::size_t i) {
+  const auto lead = static_cast<unsigned char>(s[i]);
+  if (lead < 0x80) return 1;
+  const std::size_t length = lead >= 0xC2 && lead < 0xE0 ? 2 : lead >= 0xE0 && lead < 0xF0 ? 3 : lead >= 0xF0 && lead < 0xF5 ? 4 : 0;
+  if (length == 0 || i + length > s.size()) return 0;
+  for (std::size_t k = 1; k < length; ++k)
+    if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return 0;
+  std::size_t ignored;
+  const char32_t cp = decodeAt(s, i, ignored);
+  if ((length == 3 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) || (length == 4 && (cp < 0x10000 || cp > 0x10FFFF)))
+    return 0;
+  return length;
+}
+
+struct Shielded {
+  std::string text;
+  std::optional<Problem> problem;
+};
+
+Shielded shielded(std::string_view utf8) {
+  Shielded out;
+  out.text.reserve(utf8.size() + utf8.size() / 2);
+  long line = 1, column = 1;
+  for (std::size_t i = 0; i < utf8.size();) {
+    const std::size_t length = utf8Length(utf8, i);
+    if (length == 0) {
+      out.problem = Problem{line, column, "syntax error: the document is not UTF-8 here"};
+      return out;
+    }
+    std::size_t ignored;
+    const char32_t cp = decodeAt(utf8, i, ignored);
+    const bool foreign = (cp >= 0x2C6E && cp <= 0x3067 && cp != 0x3000) || (cp >= 0xFB46 && cp <= 0xFEFE) ||
+                         (cp >= kShieldBase && cp <= kShieldBaseLast);
+    if (foreign) {
+      std::string shown;
+      cp437::appendUtf8(shown, cp);
+      out.problem = Problem{line, column, "'" + shown + "' (U+" + hex4(cp) + ") is not a code page 437 character"};
+      return out;
+    }
+    if (cp >= kShieldFirst && cp <= kShieldLast)
+      cp437::appendUtf8(out.text, kShieldBase + (cp - kShieldFirst));
+    else
+      out.text.append(utf8.substr(i, length));
+    if (cp == '\n') {
+      ++line;
+      column = 1;
+    } else {
+      ++column;
+    }
+    i += length;
+  }
+  return out;
+}
+
+// A text or key as the document wrote it.
+std::string unshielded(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size();) {
+    std::size_t length = utf8Length(text, i);
+    if (length == 0) length = 1;
+    std::size_t ignored;
+    const char32_t cp = length == 1 ? static_cast<unsigned char>(text[i]) : decodeAt(text, i, ignored);
+    if (cp >= kShieldBase && cp <= kShieldBaseLast)
+      cp437::appendUtf8(out, kShieldFirst + (cp - kShieldBase));
+    else
+      out.append(text.substr(i, length));
+    i += length;
+  }
+  return out;
+}
+
 class Reader {
  public:
   explicit Reader(std::vector<Problem>& problems) : problems_(problems) {}
@@ -173,7 +265,7 @@ class Reader {
     }
     std::string bytes;
     char32_t bad = 0;
-    if (!cp437Of(value->get(), bytes, bad)) {
+    if (!cp437Of(unshielded(value->get()), bytes, bad)) {
       std::string shown;
       cp437::appendUtf8(shown, bad);
       fail(node, place, "'" + shown + "' (U+" + hex4(bad) + ") is not a code page 437 character");
@@ -237,7 +329,7 @@ data::MenuRecord readRecord(Reader& in, const toml::table& t, const std::string&
     std::optional<std::int16_t> pause;
   } exact;
   for (const auto& [key, node] : t) {
-    const std::string name(key.str());
+    const std::string name = unshielded(key.str());
     const std::string where = place + ", " + name;
     if (name == "title") {
       if (auto v = in.text(node, where, 255)) {
@@ -313,7 +405,7 @@ int numberKey(std::string_view key, int count) {
 
 void readButtons(Reader& in, const toml::table& buttons, int page, Snapshot& menu) {
   for (const auto& [key, node] : buttons) {
-    const std::string place = "button " + std::to_string(page) + "." + std::string(key.str());
+    const std::string place = "button " + std::to_string(page) + "." + unshielded(key.str());
     const int slot = numberKey(key.str(), kButtonsPerPage);
     if (slot == 0) {
       in.fail(node, place, "no such button (a page has buttons 1 to 15)");
@@ -326,7 +418,7 @@ void readButtons(Reader& in, const toml::table& buttons, int page, Snapshot& men
 
 void readPages(Reader& in, const toml::table& pages, Snapshot& menu) {
   for (const auto& [key, node] : pages) {
-    const std::string place = "page " + std::string(key.str());
+    const std::string place = "page " + unshielded(key.str());
     const int page = numberKey(key.str(), kPageCount);
     if (page == 0) {
       in.fail(node, place, "no such page (pages are 1 to 25)");
@@ -337,7 +429,7 @@ void readPages(Reader& in, const toml::table& pages, Snapshot& menu) {
     in.twice(*t, "title", "title_bytes", place);
     data::PageTitleRecord& title = menu.pageTitles[static_cast<std::size_t>(page - 1)];
     for (const auto& [field, value] : *t) {
-      const std::string name(field.str());
+      const std::string name = unshielded(field.str());
       if (name == "title") {
         if (auto v = in.text(value, place + ", title", 255)) {
           if (data::trimSpaces(*v).size() > kTitleWidth)
@@ -361,7 +453,7 @@ void readSettings(Reader& in, const toml::table& t, data::ConfigRecord& config) 
   in.twice(t, "foreground", "foreground_bytes", "settings");
   in.twice(t, "saver", "saver_byte", "settings");
   for (const auto& [key, node] : t) {
-    const std::string name(key.str());
+    const std::string name = unshielded(key.str());
     const std::string where = "settings, " + name;
     if (name == "background" || name == "foreground") {
       std::string& field = name == "background" ? config.backChoice : config.foreChoice;
@@ -497,18 +589,23 @@ ImportResult fromToml(const std::string& text, const Snapshot& base, bool withAd
   for (std::size_t i = 0; i < kAdminIndex; ++i) menu.records[i] = stored({});
   for (auto& title : menu.pageTitles) title.title = recordedPageTitle("");
 
+  const Shielded shield = shielded(text);
+  if (shield.problem) {
+    result.problems.push_back(*shield.problem);
+    return result;
+  }
   toml::table doc;
   try {
-    doc = toml::parse(text);
+    doc = toml::parse(shield.text);
   } catch (const toml::parse_error& e) {
     result.problems.push_back({static_cast<long>(e.source().begin.line), static_cast<long>(e.source().begin.column),
-                               "syntax error: " + std::string(e.description())});
+                               "syntax error: " + unshielded(e.description())});
     return result;
   }
   Reader in(result.problems);
   if (!doc.contains("format")) result.problems.push_back({1, 1, "no 'format = 1' line: is this a PLIXA menu?"});
   for (const auto& [key, node] : doc) {
-    const std::string name(key.str());
+    const std::string name = unshielded(key.str());
     if (name == "format") {
       in.integer(node, "format", kFormat, kFormat);
     } else if (name == "settings") {
