@@ -64,6 +64,8 @@ StartResult startUp(System& sys) {
     sys.menuRecord = data::MenuRecord::fromBytes(store.read(menu::kAdminRecord));
   });
   if (!opened) return StartResult::ConfigurationError;
+  // New digests are made with the drive's salt; a drive without one keeps the fixed salt.
+  data::usePasswordSalt(data::readPasswordSalt(*sys.machine, drive));
 
   if (menu::passwordState(sys.menuRecord.password) == menu::PasswordState::Marker) {
     if (const StartResult created = firstRun(sys, drive); created != StartResult::Ready) return created;

@@ -45,6 +45,9 @@ std::shared_ptr<const FolderListing> searchPathFolder(const std::string& hostFol
 bool isHostDirectory(const std::string& hostPath);  // follows symbolic links
 bool isHostFile(const std::string& hostPath);       // a regular file, following symbolic links
 bool isHostExecutable(const std::string& hostPath);  // a regular file the process may execute
+// DOS's read-only attribute: the owner may not write the entry (the owner, not this process, so
+// that it holds for root too).
+bool isHostReadOnly(const std::string& hostPath);
 
 // A host file's bytes; throws the DosError DOS would give (FileNotFound, AccessDenied, ...).
 std::string readHostFile(const std::string& hostPath);

@@ -3,6 +3,7 @@
 #include "dos/interpreter.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -33,6 +34,12 @@ constexpr char kBadCommand[] = "Bad command or file name";
 // How deep batch files called from inside FOR may nest (each level runs its batch file to its end
 // in place); beyond it DOS would have run out of memory.
 constexpr int kMaxNesting = 100;
+// How many batch files CALL may stack, and how many bytes their names and parameters may hold
+// together: DOS ran out of memory for a batch file that calls itself, and so do we, long before
+// the process grows (a few KiB a level at most, where a real menu nests a handful deep).
+constexpr std::size_t kMaxCallDepth = 1000;
+constexpr std::size_t kMaxCallBytes = 4u << 20;
+constexpr char kInsufficientMemory[] = "Insufficient memory";
 
 // Characters that end a built-in command's name, so "cd\", "cd..", "echo." and "dir/w" work
 // (and "rem>x", a comment that keeps its redirection characters).
@@ -118,13 +125,16 @@ class OwnedFd {
   int fd_ = -1;
 };
 
-void writeAll(int fd, std::string_view bytes) {
+// 0, or the host error that stopped the write (a full disk, a closed pipe).
+int writeAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
     const ssize_t n = ::write(fd, bytes.data(), bytes.size());
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;  // a full disk or a closed pipe: the rest is lost, as it is in DOS
+    if (n < 0) return errno;
+    if (n == 0) return EIO;
     bytes.remove_prefix(static_cast<std::size_t>(n));
   }
+  return 0;
 }
 
 // Opens what a redirection names. CON leaves `fd` at -1, the console; NUL is the host's null
@@ -164,10 +174,15 @@ bool openRedirection(const Machine& machine, const std::string& name, bool outpu
   return true;
 }
 
+// Where the files between the commands of a pipe are made.
+std::string pipeFolder() {
+  const char* base = std::getenv("TMPDIR");
+  return base && *base ? base : "/tmp";
+}
+
 // The file between two commands of a pipe: nameless, gone when closed.
 OwnedFd pipeFile() {
-  const char* base = std::getenv("TMPDIR");
-  std::string path = std::string(base && *base ? base : "/tmp") + "/plixa-pipe-XXXXXX";
+  std::string path = pipeFolder() + "/plixa-pipe-XXXXXX";
   OwnedFd fd(::mkostemp(path.data(), O_CLOEXEC));
   if (fd.get() >= 0) ::unlink(path.c_str());
   return fd;
@@ -197,6 +212,14 @@ std::pair<std::string_view, std::string_view> firstWordView(std::string_view tex
   std::size_t end = 0;
   while (end < t.size() && !isBlank(t[end])) ++end;
   return {t.substr(0, end), t.substr(end)};
+}
+
+std::string padLeft(const std::string& s, std::size_t width) {
+  return s.size() >= width ? s : std::string(width - s.size(), ' ') + s;
+}
+
+std::string joinDos(const std::string& folder, const std::string& name) {
+  return folder.back() == '\\' ? folder + name : folder + "\\" + name;
 }
 
 std::string_view trimView(std::string_view text) {
@@ -242,13 +265,16 @@ void Interpreter::setVariable(const std::string& name, const std::string& value)
   if (!value.empty()) variables_.emplace_back(upperCase(name), value);
 }
 
-std::string Interpreter::prompt() const { return machine_.currentDirectory() + ">"; }
+std::string Interpreter::prompt() const {
+  const std::string codes = variable("PROMPT");
+  return promptText(codes.empty() ? "$P$G" : codes, machine_);
+}
 
 int Interpreter::runLine(const std::string& line) {
   exitRequested_ = false;
   stopReason_.clear();
-  commandRun_ = false;
   const std::size_t depth = batches_.size();
+  lineDepth_ = depth;
   execute(line, false);
   drain(depth);
   console_.flush();
@@ -265,17 +291,30 @@ void Interpreter::message(std::string_view text) {
   console_.write(std::string(text) + "\n");
 }
 
-void Interpreter::write(std::string_view bytes) {
-  if (streams_.output >= 0)
-    writeAll(streams_.output, bytes);
-  else
+bool Interpreter::write(std::string_view bytes) {
+  if (streams_.output < 0) {
     console_.write(bytes);
+    return true;
+  }
+  // After a failed write the rest of the command's output is dropped; the failure is told once,
+  // when the command has ended (runPipeline).
+  if (outputError_ == 0) outputError_ = writeAll(streams_.output, bytes);
+  return outputError_ == 0;
 }
 
-int Interpreter::readKey() {
+int Interpreter::readKey() { return readKeyWithin(-1); }
+
+int Interpreter::readKeyWithin(int milliseconds) {
   if (streams_.input < 0) {
     console_.flush();
-    return console_.readKey();
+    return milliseconds < 0 ? console_.readKey() : console_.readKeyWithin(milliseconds);
+  }
+  if (milliseconds >= 0) {
+    pollfd fd{streams_.input, POLLIN, 0};
+    int n;
+    do n = ::poll(&fd, 1, milliseconds);
+    while (n < 0 && errno == EINTR);
+    if (n == 0) return Console::kNoKey;
   }
   unsigned char c = 0;
   ssize_t n;
@@ -340,8 +379,28 @@ void Interpreter::startBatch(const std::string& hostPath, std::vector<std::strin
     batches_.back() = std::move(b);
     return;
   }
+  if (batches_.size() > lineDepth_ && !roomForCall(b)) {
+    // Out of memory for one more: the whole chain of calls unwinds to the batch file this line
+    // started, which goes on after its own CALL (the launcher's plixa.bat goes on with its cycle).
+    message(kInsufficientMemory);
+    while (batches_.size() > lineDepth_ + 1) popBatch();
+    batches_.shrink_to_fit();
+    return;
+  }
   if (batches_.empty()) echo_ = true;  // a batch file started from the prompt echoes until told not to
   batches_.push_back(std::move(b));
+}
+
+bool Interpreter::roomForCall(const Batch& next) const {
+  if (batches_.size() >= kMaxCallDepth) return false;
+  auto bytesOf = [](const Batch& b) {
+    std::size_t n = b.hostPath.size();
+    for (const std::string& p : b.parameters) n += p.size() + sizeof p;
+    return n;
+  };
+  std::size_t bytes = bytesOf(next);
+  for (const Batch& b : batches_) bytes += bytesOf(b);
+  return bytes <= kMaxCallBytes;
 }
 
 // A batch file that ends gives the one it returns to (or the prompt) its own ECHO state back.
@@ -415,15 +474,12 @@ void Interpreter::execute(const std::string& raw, bool inBatch) {
   const std::string line = expanded.substr(i);
   if (line.empty() || line[0] == ':') return;  // blank lines and labels do nothing
   if (inBatch && echo_ && !quiet) echoCommand(line);
-  if (inBatch) commandRun_ = true;
   runPipeline(line, inBatch);
 }
 
 void Interpreter::echoCommand(const std::string& line) {
-  // DOS puts a blank line between a command's output and the next echoed command; the line typed
-  // at the prompt (or given to runLine) does not count.
-  if (commandRun_) console_.write("\n");
-  console_.write(prompt() + line + "\n");
+  // An echoed command is shown as DOS shows its prompt: after a blank line.
+  console_.write("\n" + prompt() + line + "\n");
 }
 
 void Interpreter::runPipeline(const std::string& line, bool inBatch) {
@@ -453,9 +509,28 @@ void Interpreter::runPipeline(const std::string& line, bool inBatch) {
       streams.output = output.get();
     }
     const Streams saved = streams_;
+    const int savedError = outputError_;
     streams_ = streams;
+    outputError_ = 0;
     dispatch(stage.command, inBatch, false);
     streams_ = saved;
+    const int writeError = outputError_;
+    outputError_ = savedError;
+    if (writeError != 0) {
+      // What the command wrote did not all arrive: it failed, and a pipe's next command would
+      // read a part of it as if it were the whole.
+      std::string file = pipeFolder();
+      if (stage.output) {
+        try {
+          file = machine_.absolute(*stage.output);
+        } catch (const DosError&) {
+          file = *stage.output;
+        }
+      }
+      message(writeErrorText(writeError) + " (" + file + ")");
+      errorLevel_ = errorLevel_ ? errorLevel_ : 1;
+      return;
+    }
     if (exitRequested_ || stopped()) return;
     if (piped) {
       // The next command reads what this one wrote; one whose output went to a file gives it none.
@@ -504,7 +579,7 @@ bool Interpreter::runNested(const std::string& command, bool inBatch) {
   if (exitRequested_ || stopped()) return false;
   if (batches_.size() <= depth) return batchStarts_ == starts && batches_.size() == depth;
   if (nesting_ >= kMaxNesting) {
-    message("Insufficient memory");
+    message(kInsufficientMemory);
     while (batches_.size() > depth) popBatch();
     return false;
   }
@@ -552,7 +627,9 @@ void Interpreter::external(std::string_view line, bool inBatch, bool isCall) {
     return message(kBadCommand);
   }
   if (match->batch) {
-    std::vector<std::string> params = splitArguments(tail, true);  // %1... keep their quotes, as in DOS
+    // DOS splits batch parameters at blanks, commas, semicolons and equals signs, and a quote is
+    // a character like any other: "e f" gives %1 "e and %2 f".
+    std::vector<std::string> params = detail::splitAny(tail, " \t,;=");
     params.insert(params.begin(), word);
     // Without "call" a batch file takes the place of the one running, as in DOS.
     startBatch(match->hostPath, std::move(params), inBatch && !isCall);
@@ -589,10 +666,11 @@ void Interpreter::external(std::string_view line, bool inBatch, bool isCall) {
 
 bool Call::inBatch() const { return inBatch_ && !shell_.batches_.empty(); }
 Machine& Call::machine() { return shell_.machine_; }
-void Call::write(std::string_view bytes) { shell_.write(bytes); }
+bool Call::write(std::string_view bytes) { return shell_.write(bytes); }
 bool Call::writesToConsole() const { return shell_.streams_.output < 0; }
 void Call::fail(std::string_view message) { shell_.message(message); }
 int Call::readKey() { return shell_.readKey(); }
+int Call::readKeyWithin(int milliseconds) { return shell_.readKeyWithin(milliseconds); }
 std::optional<std::string> Call::readLine() { return shell_.readLine(); }
 
 char Call::ask(std::string_view question, std::string_view letters) {
@@ -633,14 +711,16 @@ bool Call::runEach(const std::string& command) {
   const bool quiet = i < command.size() && command[i] == '@';
   const std::string line = command.substr(quiet ? i + 1 : i);
   if (shell_.echo_ && !quiet) shell_.echoCommand(line);
-  shell_.commandRun_ = true;
   shell_.inFor_ = true;
-  const bool goOn = shell_.runNested(line, inBatch_);
+  shell_.forEnded_ = false;
+  const bool goOn = shell_.runNested(line, inBatch_) && !shell_.forEnded_;
   shell_.inFor_ = false;
+  shell_.forEnded_ = false;
   return goOn;
 }
 
 bool Call::inFor() const { return shell_.inFor_; }
+void Call::endFor() { shell_.forEnded_ = true; }
 bool Call::jumpTo(std::string_view label) { return shell_.jumpTo(label); }
 void Call::endBatch() {
   if (!shell_.batches_.empty()) shell_.popBatch();

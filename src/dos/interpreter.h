@@ -56,7 +56,7 @@ class Interpreter {
   std::string variable(const std::string& name) const;
   void setVariable(const std::string& name, const std::string& value);
 
-  std::string prompt() const;  // "C:\PLIXA>"
+  std::string prompt() const;  // PROMPT's codes made into text, "$P$G" when unset: "C:\PLIXA>"
   Machine& machine() { return machine_; }
   Console& console() { return console_; }
 
@@ -84,14 +84,16 @@ class Interpreter {
   void external(std::string_view line, bool inBatch, bool isCall);
   void drain(std::size_t depth);
   void startBatch(const std::string& hostPath, std::vector<std::string> parameters, bool replace);
+  bool roomForCall(const Batch& next) const;
   void popBatch();
   void clearBatches();
   bool jumpTo(std::string_view label);
   std::string expand(const std::string& line) const;
   std::vector<std::string> childEnvironment() const;
   void message(std::string_view text);
-  void write(std::string_view bytes);
+  bool write(std::string_view bytes);
   int readKey();
+  int readKeyWithin(int milliseconds);  // -1: no time limit
   std::optional<std::string> readLine();
   void stop(const std::string& reason);
 
@@ -100,11 +102,13 @@ class Interpreter {
   std::vector<std::pair<std::string, std::string>> variables_;
   std::string hostSearchPath_;
   std::vector<Batch> batches_;
+  std::size_t lineDepth_ = 0;       // batch files stacked when the running line started
   std::uint64_t batchStarts_ = 0;  // counts batch files started, so FOR sees one take over
   Streams streams_;
+  int outputError_ = 0;  // the host error that stopped a write of the running command's output
   bool echo_ = true;
-  bool commandRun_ = false;  // a command has run in this runLine: an echoed one gets a blank line first
   bool inFor_ = false;       // FOR cannot be nested
+  bool forEnded_ = false;    // a command run by FOR ended the loop
   int nesting_ = 0;          // batch files run to their end from inside a FOR
   bool permanent_ = false;
   bool exitRequested_ = false;

@@ -13,11 +13,11 @@
 
 namespace dos {
 
-std::vector<DirEntry> listHostFolder(const std::string& hostFolder) {
+std::vector<DirEntry> listHostFolder(const std::string& hostFolder, bool withHidden) {
   if (!detail::isHostDirectory(hostFolder)) throw DosError(ErrorCode::PathNotFound);
   std::vector<DirEntry> entries;
   for (const std::string& name : detail::entryNames(hostFolder)) {
-    if (name[0] == '.') continue;
+    if (name[0] == '.' && !withHidden) continue;
     const std::string path = hostFolder + "/" + name;
     struct stat st;
     if (::stat(path.c_str(), &st) != 0) continue;  // a dangling link or a name gone meanwhile
@@ -26,6 +26,8 @@ std::vector<DirEntry> listHostFolder(const std::string& hostFolder) {
     e.name = dosNameOf(name);
     e.hostName = name;
     e.directory = S_ISDIR(st.st_mode);
+    e.hidden = name[0] == '.';
+    e.readOnly = (st.st_mode & S_IWUSR) == 0;
     e.size = e.directory ? 0 : static_cast<std::uintmax_t>(st.st_size);
     e.modified = st.st_mtime;
     entries.push_back(std::move(e));

@@ -15,13 +15,16 @@ struct DirEntry {
   std::string name;      // the DOS name (names.h): code page 437, "?" for what it cannot show
   std::string hostName;  // as spelt on the host
   bool directory = false;
+  bool hidden = false;    // a host name that starts with '.'
+  bool readOnly = false;  // the owner may not write it (isHostReadOnly)
   std::uintmax_t size = 0;
   std::time_t modified = 0;
 };
 
 // Subdirectories and regular files of a host folder, names starting with '.' left out (they are
-// the host's hidden files), sorted by DOS name without regard to case. Throws DosError PathNotFound.
-std::vector<DirEntry> listHostFolder(const std::string& hostFolder);
+// the host's hidden files) unless withHidden asks for them, sorted by DOS name without regard to
+// case. Throws DosError PathNotFound.
+std::vector<DirEntry> listHostFolder(const std::string& hostFolder, bool withHidden = false);
 
 // DOS pattern matching without regard to case: "*" and "?" within the name and within the
 // extension, so "*.*" matches every name, "*.exe" only names ending ".exe", and "*" only names

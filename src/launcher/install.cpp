@@ -139,6 +139,8 @@ std::vector<std::string> installHomeDrive(const dos::Machine& machine, char driv
       {data::pageConfigPath(d), [](char) { return data::recordFileBytes(freshPageTitles()); }},
       {data::helpFilePath(d), [](char) { return helpFileText(); }},
       {data::launchBatchPath(d), [](char c) { return freshLaunchBatch(c); }},
+      // A drive installed before salts were made gets its own at its next start.
+      {data::passwordSaltPath(d), [](char) { return data::freshPasswordSalt(); }},
   };
   for (const auto& f : files) {
     struct stat st;
@@ -169,6 +171,25 @@ bool linkMenuProgram(const dos::Machine& machine, char drive, const std::string&
   }
   return true;
 }
+
+namespace {
+
+// A text file of blank lines alone (up to its end or its Ctrl+Z) runs nothing.
+bool onlyBlankLines(int fd) {
+  char buffer[4096];
+  for (off_t at = 0;;) {
+    const ssize_t n = ::pread(fd, buffer, sizeof buffer, at);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return n == 0;
+    for (ssize_t i = 0; i < n; ++i) {
+      if (buffer[i] == '\x1a') return true;
+      if (buffer[i] != ' ' && buffer[i] != '\t' && buffer[i] != '\r' && buffer[i] != '\n') return false;
+    }
+    at += n;
+  }
+}
+
+}  // namespace
 
 std::string launchBatchProblem(const dos::Machine& machine, char drive) {
   std::string host;
@@ -201,6 +222,8 @@ std::string launchBatchProblem(const dos::Machine& machine, char drive) {
     problem = std::string("it cannot be read: ") + std::strerror(errno);
   else if (n == 0 || first == '\x1a')  // Ctrl+Z ends a DOS text file
     problem = "the file is empty";
+  else if (onlyBlankLines(fd))
+    problem = "the file holds only blank lines";
   ::close(fd);
   return problem;
 }

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "cp437/console_fonts.h"
 #include "dos/console.h"
 #include "dos/dos.h"
 #include "dos/interpreter.h"
@@ -22,8 +23,8 @@
 #include "launcher/lock.h"
 #include "launcher/menu_commands.h"
 #include "launcher/options.h"
+#include "launcher/terminal.h"
 #include "launcher/version.h"
-#include "saver/font_file.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ void tell(const std::string& text) { std::fputs(text.c_str(), stderr); }
 
 int usageError(const std::string& message) {
   tell("plixa: " + message + "\nTry 'plixa --help'.\n");
-  return 2;
+  return launcher::kExitUsage;
 }
 
 // Mouse reports off, the main screen back, the cursor shown, colours plain. The main screen comes
@@ -84,7 +85,13 @@ int runCommandLine(const dos::DriveMap& drives, const std::string& line, dos::Ow
   dos::StandardConsole console(::isatty(STDOUT_FILENO));
   dos::Interpreter interpreter(machine, console);
   interpreter.setOwnProgram(menuProgram);
-  return interpreter.runLine(dos::dosTextOf(line)) & 0xff;
+  const int level = interpreter.runLine(dos::dosTextOf(line)) & 0xff;
+  // Output that never arrived (standard output on a full disk) is no success either.
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+    tell("plixa: the output could not be written\n");
+    return level != 0 ? level : 1;
+  }
+  return level;
 }
 
 // The launch cycle: installs what the home drive lacks, then runs plixa.bat from its root; or,
@@ -104,18 +111,24 @@ int runMenuSystem(const dos::DriveMap& drives, bool saverOnly, dos::OwnProgram m
     case launcher::DriveLock::State::Taken:
       tell("plixa: PLIXA is already running on drive " + drive + " (" + root + ")" +
            (lock.holder() ? " as process " + std::to_string(lock.holder()) : "") + "\n");
-      return 1;
+      return launcher::kExitFailed;
     case launcher::DriveLock::State::Failed:
       tell("plixa: cannot lock drive " + drive + " (" + lock.error() +
            "); a second PLIXA started on it would not be stopped\n");
       break;
+  }
+  // What a menu killed while it replaced plixa.bat (or a data file) left behind; with the drive
+  // held, no other cycle is writing there now.
+  if (lock.state() == launcher::DriveLock::State::Held) {
+    dos::removeInterruptedWrites(root);
+    if (!fresh) dos::removeInterruptedWrites(machine.hostPath(drive + "\\plixa"));
   }
   try {
     const std::vector<std::string> created = launcher::installHomeDrive(machine, home);
     if (fresh && !created.empty()) tell("plixa: installed a new home drive " + drive + " in " + root + "\n");
   } catch (const dos::DosError& e) {
     tell("plixa: cannot install the home drive " + drive + " in " + root + ": " + e.what() + "\n");
-    return 1;
+    return launcher::kExitFailed;
   }
   try {
     launcher::linkMenuProgram(machine, home, launcher::menuProgramOfLauncher());
@@ -128,7 +141,7 @@ int runMenuSystem(const dos::DriveMap& drives, bool saverOnly, dos::OwnProgram m
   if (const std::string problem = launcher::launchBatchProblem(machine, home); !problem.empty()) {
     tell("plixa: cannot run " + machine.absolute(data::launchBatchPath(home)) + " (" +
          machine.hostPath(data::launchBatchPath(home)) + "): " + problem + "\n");
-    return 1;
+    return launcher::kExitFailed;
   }
 
   machine.changeDrive(home);
@@ -145,9 +158,9 @@ int runMenuSystem(const dos::DriveMap& drives, bool saverOnly, dos::OwnProgram m
     resetTerminal();
     tell("\nplixa: the menu program failed: " + interpreter.stopReason() + ".\n" +
          "plixa: PLIXA.BAT was stopped so that the program chosen before does not run again.\n");
-    return 1;
+    return launcher::kExitFailed;
   }
-  return 0;
+  return launcher::kExitDone;
 }
 
 }  // namespace
@@ -161,10 +174,10 @@ int launcherMain(int argc, char** argv, dos::OwnProgram menuProgram) {
   switch (arguments.action) {
     case launcher::Arguments::Action::ShowHelp:
       std::fputs(launcher::kUsage, stdout);
-      return 0;
+      return launcher::kExitDone;
     case launcher::Arguments::Action::ShowVersion:
-      std::fputs(launcher::versionText(PLIXA_VERSION, launcher::findOptionalParts(saver::kConsoleFonts)).c_str(), stdout);
-      return 0;
+      std::fputs(launcher::versionText(PLIXA_VERSION, launcher::findOptionalParts(cp437::kConsoleFonts)).c_str(), stdout);
+      return launcher::kExitDone;
     case launcher::Arguments::Action::UsageError:
       return usageError(arguments.error);
     case launcher::Arguments::Action::Menu:
@@ -178,11 +191,17 @@ int launcherMain(int argc, char** argv, dos::OwnProgram menuProgram) {
       launcher::chooseDrives(options, defaultDrives ? dos::DriveMap::fromEnvironment() : dos::DriveMap());
   if (!choice.error.empty()) return usageError(choice.error);
 
+  // The menu needs a terminal; a command line does not.
+  if (!options.line)
+    if (const std::string refusal = launcher::terminalRefusal(); !refusal.empty()) {
+      tell(refusal);
+      return 1;
+    }
   restoreTerminalOnEndSignals();
   if (options.line) return runCommandLine(choice.drives, *options.line, menuProgram);
   if (const std::string problem = launcher::homeDriveProblem(choice.drives, defaultDrives); !problem.empty()) {
     tell("plixa: " + problem + "\n");
-    return 1;
+    return launcher::kExitFailed;
   }
   return runMenuSystem(choice.drives, options.saver, menuProgram);
 }

@@ -28,8 +28,9 @@ struct Arguments {
 
 // The arguments after the program's name. A --drive folder that starts with "~" gets
 // `homeDirectory` ($HOME) in its place, as not every shell expands a '~' after "X="; an empty
-// homeDirectory leaves it. Reading stops at the first --help, --version or error, and at the word
-// "menu", which starts the text commands (menu_commands.h) with the rest of the arguments.
+// homeDirectory leaves it. Reading stops at the first --help, --version or error; "--" ends the
+// options, and as the launcher takes no operands, nothing may follow it. --version stands last.
+// The word "menu" ends the launcher's options too: the rest are the text commands' (menu_commands.h).
 Arguments parseArguments(const std::vector<std::string>& args, const std::string& homeDirectory);
 
 struct DriveChoice {

@@ -1,8 +1,14 @@
 // Batch scenarios on temporary drives: each lays out files on C: and D:, runs a batch file (or
 // lines typed at the prompt) and compares what the console shows and what the drives hold after.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -86,7 +92,7 @@ TEST(ScenarioTest, DosBehavioursTheInterpreterAgreesWith) {
        {},
        {"@echo off", "fail3", "cd \\NOSUCH", "type NOSUCH.TXT", "nosuch", "if errorlevel 3 echo still 3",
         "if not errorlevel 4 echo below 4"},
-       "Invalid directory\nFile not found\nBad command or file name\nstill 3\nbelow 4\n"},
+       "Invalid directory\nFile not found - NOSUCH.TXT\nBad command or file name\nstill 3\nbelow 4\n"},
       {"goto without a label goes on with the next line",
        {},
        {"@echo off", "goto %1", "echo the next line runs", "goto nowhere", "echo never"},
@@ -108,10 +114,10 @@ TEST(ScenarioTest, DosBehavioursTheInterpreterAgreesWith) {
        {},
        {"@echo off", "echo 100% sure", "echo 50%", "echo 10%% left"},
        "100 sure\n50\n10% left\n"},
-      {"each echoed command after the first follows a blank line",
+      {"each echoed command follows a blank line, the first one too",
        {},
        {"echo one", "rem two", "@echo three", "echo four"},
-       "C:\\>echo one\none\n\nC:\\>rem two\nthree\n\nC:\\>echo four\nfour\n"},
+       "\nC:\\>echo one\none\n\nC:\\>rem two\nthree\n\nC:\\>echo four\nfour\n"},
       {"IF with an empty operand is a syntax error and the batch file goes on",
        {},
        {"@echo off", "if %1==x echo yes", "if \"%1\"==\"\" echo quoted empty", "if a== echo", "echo goes on"},
@@ -140,7 +146,7 @@ TEST(ScenarioTest, RedirectionAndPipes) {
       {"a program into a built-in: the answer DEL reads comes through the pipe",
        {{"C/WORK/A.TXT", "a"}, {"C/WORK/B.DAT", "b"}},
        {"@echo off", "cd work", "answer y | del *.*", "dir /b > nul", "if not exist *.* echo emptied"},
-       "All files in directory will be deleted!\nAre you sure (Y/N)?y\nemptied\n",
+       "All files in directory will be deleted!\nAre you sure (Y/N)?y\nFile not found\nemptied\n",
        {{"C/WORK/A.TXT", std::nullopt}, {"C/WORK/B.DAT", std::nullopt}}},
       {"three commands, built-in, program, program",
        {{"C/NAMES.TXT", "bob\nalice\ncarol\n"}},
@@ -156,7 +162,7 @@ TEST(ScenarioTest, RedirectionAndPipes) {
       {"NUL swallows output and CON is the console",
        {},
        {"@echo off", "echo gone > NUL", "pause > nul", "echo shown > CON", "dir > nul", "type nosuch.txt > nul"},
-       "shown \nFile not found\n",
+       "shown \nFile not found - nosuch.txt\n",
        {},
        "k"},
       {"the file of a redirection is made even when IF runs nothing",
@@ -185,6 +191,89 @@ TEST(ScenarioTest, RedirectionAndPipes) {
        {{"C/copy.bin", std::string("\x1b[31m\x00\xc4\r\n", 9)}}},
   };
   for (const Scenario& c : cases) run(c);
+}
+
+// A write that does not arrive is a failure: told once, with the file, and ERRORLEVEL shows it (and
+// with it the exit status of plixa -c). /dev/full answers every write with a full disk.
+TEST(ScenarioTest, AWriteToAFullDiskIsToldOnceAndSetsErrorlevel) {
+  Scratch s;
+  dos::Machine machine = dostest::machineOver(s);
+  std::filesystem::create_symlink("/dev/full", s.at("C/FULL.TXT"));
+  s.write("C/NUMS.TXT", "3\r\n1\r\n2\r\n");
+  s.write("C/T.BAT", "@echo off\r\necho x > full.txt\r\nif errorlevel 1 echo level set\r\necho y >> FULL.TXT\r\n"
+                     "type nums.txt > full.txt\r\nver > full.txt\r\necho fine > OK.TXT\r\n"
+                     "if not errorlevel 1 echo never\r\n");
+  std::ostringstream out;
+  std::istringstream in;
+  dos::StreamConsole console(out, in);
+  dos::Interpreter shell(machine, console);
+  EXPECT_EQ(shell.runLine("echo x > FULL.TXT"), 1);
+  EXPECT_EQ(out.str(), "Insufficient disk space (C:\\FULL.TXT)\n");
+  out.str("");
+  EXPECT_EQ(shell.runLine("echo x > OK.TXT"), 1) << "a built-in leaves ERRORLEVEL as it was";
+  out.str("");
+  shell.runBatch("C:\\T.BAT");
+  const std::string full = "Insufficient disk space (C:\\FULL.TXT)\n";
+  EXPECT_EQ(out.str(), full + "level set\n" + full + full + full);
+  EXPECT_EQ(s.read("C/OK.TXT"), "fine \n");
+}
+
+// The file between the commands of a pipe cannot grow (here: past the file size limit): the
+// pipe stops there with the message, and the next command never reads a part as if it were all.
+TEST(ScenarioTest, APipeWhoseFileCannotBeWrittenStopsWithTheMessage) {
+  Scratch s;
+  s.mkdir("tmp");
+  s.write("C/NUMS.TXT", std::string(200, '7') + "\r\n");
+  s.write("C/BIN/mark", "#!/bin/sh\ntouch ran\n", true);
+  const std::string result = s.at("result.txt");
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    ::setenv("TMPDIR", s.at("tmp").c_str(), 1);
+    ::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{};
+    ::getrlimit(RLIMIT_FSIZE, &limit);
+    const rlim_t before = limit.rlim_cur;
+    limit.rlim_cur = 64;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    dos::Machine machine = dostest::machineOver(s);
+    std::ostringstream out;
+    std::istringstream in;
+    dos::StreamConsole console(out, in);
+    dos::Interpreter shell(machine, console);
+    shell.setVariable("PATH", "C:\\BIN");
+    const int level = shell.runLine("type nums.txt | mark");
+    limit.rlim_cur = before;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    std::ofstream(result) << level << "|" << out.str();
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  EXPECT_EQ(s.read("result.txt"), "1|Insufficient disk space (" + s.at("tmp") + ")\n");
+  EXPECT_FALSE(s.exists("C/ran")) << "the command after the pipe ran";
+}
+
+// A folder that may not be read says so; it does not list as empty.
+TEST(ScenarioTest, DirOfAFolderThatMayNotBeReadSaysAccessDenied) {
+  Scratch s;
+  s.write("C/SECRET/PLANS.TXT", "x");
+  s.mkdir("C/EMPTY");
+  ::chmod(s.at("C/SECRET").c_str(), 0311);  // may be entered, not listed
+  dos::Machine machine = dostest::machineOver(s);
+  const std::optional<std::string> shown = dostest::inUnprivilegedChild(s, [&] {
+    std::ostringstream out;
+    std::istringstream in;
+    dos::StreamConsole console(out, in);
+    dos::Interpreter shell(machine, console);
+    shell.runLine("dir secret");
+    shell.runLine("dir empty\\*.txt");
+    return out.str();
+  });
+  ::chmod(s.at("C/SECRET").c_str(), 0755);
+  ASSERT_TRUE(shown);
+  EXPECT_NE(shown->find(" Directory of C:\\SECRET\n\nAccess denied\n\n"), std::string::npos) << *shown;
+  EXPECT_NE(shown->find(" Directory of C:\\EMPTY\n\nFile not found\n"), std::string::npos) << *shown;
 }
 
 TEST(ScenarioTest, FileCommandsWithWildcardsAndTheirMessages) {
@@ -245,7 +334,7 @@ TEST(ScenarioTest, FileCommandsWithWildcardsAndTheirMessages) {
       {"FOR over a set and over wildcards, with the folder as typed",
        {{"C/SUB/Y.TXT", "why\n"}, {"C/SUB/X.TXT", "ex\n"}, {"C/SUB/Z.DOC", ""}},
        {"@echo off", "for %%v in (one,two three) do echo %%v", "for %%f in (sub\\*.txt) do type %%f",
-        "for %%f in (*.none) do echo never", "for %%a in (x) do for %%b in (y) do echo never", "for %%a in x do echo"},
+        "for %%f in (*.none) do echo never", "for %%a in (x y) do for %%b in (z) do echo never", "for %%a in x do echo"},
        "one\ntwo\nthree\nex\nwhy\nFOR cannot be nested\nSyntax error\n"},
       {"FOR runs the batch files it calls to their end, one after another",
        {{"C/ONE.BAT", "@echo one %1\r\n"}, {"C/TWO.BAT", "@echo two %1\r\n"}},
@@ -254,12 +343,44 @@ TEST(ScenarioTest, FileCommandsWithWildcardsAndTheirMessages) {
       {"FOR shows each command it runs while ECHO is on, unless it starts with @",
        {},
        {"for %%v in (a b) do echo %%v", "@for %%v in (c) do @echo %%v"},
-       "C:\\>for %v in (a b) do echo %v\n\nC:\\>echo a\na\n\nC:\\>echo b\nb\nc\n"},
+       "\nC:\\>for %v in (a b) do echo %v\n\nC:\\>echo a\na\n\nC:\\>echo b\nb\nc\n"},
       {"the file commands are built in: a host program of the same name is not reached",
        {{"C/BIN/copy", "#!/bin/sh\necho host > hostcopy.txt\n"}, {"C/BIN/del", "#!/bin/sh\necho host > hostdel.txt\n"}},
        {"@echo off", "copy nosuch x", "del nosuch"},
        "File not found - nosuch\n        0 file(s) copied\nFile not found\n",
        {{"C/hostcopy.txt", std::nullopt}, {"C/hostdel.txt", std::nullopt}}},
+  };
+  for (const Scenario& c : cases) run(c);
+}
+
+TEST(ScenarioTest, ParametersAndTheMessagesOfCommandsGivenTooManyOrTooFew) {
+  const Scenario cases[] = {
+      {"batch parameters are cut at blanks, commas, semicolons and equals signs; quotes are characters",
+       {{"C/T.BAT", "@echo [%1] [%2] [%3] [%4] [%5] [%6]\r\n"}, {"C/MY PROGS/my tool.bat", "@echo tool [%0] [%1] [%2]\r\n"}},
+       {"t a,b;c=d \"e f\"", "t\tx,,;y", "call \"C:\\MY PROGS\\my tool.bat\" x=y", "\"C:\\MY PROGS\\my tool\" one"},
+       "[a] [b] [c] [d] [\"e] [f\"]\n[x] [y] [] [] [] []\ntool [C:\\MY PROGS\\my tool.bat] [x] [y]\n"
+       "tool [C:\\MY PROGS\\my tool] [one] []\n",
+       {},
+       "",
+       true},
+      {"MD and RD refuse a second name and do nothing",
+       {{"C/E1/", ""}, {"C/E2/", ""}},
+       {"@echo off", "md N1 N2", "rd E1 E2", "if exist E1\\NUL echo E1 stays", "if not exist N1\\NUL echo no N1"},
+       "Too many parameters - N2\nToo many parameters - E2\nE1 stays\nno N1\n"},
+      {"TYPE names the file it misses and the parameter too many, and adds no line end",
+       {{"C/A.TXT", "a\r\n"}, {"C/B.TXT", "b\r\n"}, {"C/NOEND.TXT", "last"}},
+       {"@echo off", "type NOSUCH.TXT", "type A.TXT B.TXT", "type", "type /p a.txt", "type \"noend.txt\"", "echo next"},
+       "File not found - NOSUCH.TXT\nToo many parameters - B.TXT\nRequired parameter missing\nInvalid switch - /P\n"
+       "lastnext\n"},
+      {"SET with a name and no equals sign is a syntax error",
+       {},
+       {"@echo off", "set NAME", "set NAME=v", "set NAME", "echo [%NAME%]"},
+       "Syntax error\nSyntax error\n[v]\n"},
+      {"COPY of a folder lists each file it copies",
+       {{"C/SUB/A.TXT", "a"}, {"C/SUB/B.TXT", "b"}, {"D/OUT/", ""}},
+       {"@echo off", "copy sub d:\\out", "del sub a b"},
+       "sub\\A.TXT\nsub\\B.TXT\n        2 file(s) copied\nToo many parameters - a\n",
+       {{"D/OUT/A.TXT", "a"}, {"D/OUT/B.TXT", "b"}}},
   };
   for (const Scenario& c : cases) run(c);
 }

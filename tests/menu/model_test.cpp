@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "menu/buttons.h"
+#include "menu/find.h"
 #include "menu/pages.h"
 #include "menu/titles.h"
 #include "support/temp_drive.h"
@@ -159,6 +160,40 @@ TEST(MenuPageTitles, TypedPageNumbers) {
     int page;
   } cases[] = {{" 7", 7}, {"25", 25}, {"3.0", 3}, {"", 0}, {"0", 0}, {"-2", 0}, {"2.5", 0}, {"26", 0}, {"x", 0}};
   for (const auto& c : cases) EXPECT_EQ(menu::pageFromText(c.text), c.page) << c.text;
+}
+
+TEST(MenuFind, RanksTitlesFirstThenProgramsAndDirectoriesTiesInPageOrder) {
+  std::vector<data::MenuRecord> all(375, data::emptyButtonRecord());
+  auto put = [&](int page, int slot, const char* title, const char* dir, const char* program) {
+    all[static_cast<std::size_t>(menu::recordOf({page, slot}) - 1)] = data::buttonRecord(title, dir, program, false, false);
+  };
+  put(1, 1, "NO TEXT EDITOR", "C:\\", "vi");      // the letters in order
+  put(1, 2, "KEYNOTES", "C:\\", "keynote");      // holds it
+  put(2, 1, "EDIT", "C:\\", "notepad.exe");      // the program holds it
+  put(3, 1, "FILES", "C:\\NOTES", "mc");         // the directory holds it
+  put(4, 7, "MY NOTES", "C:\\", "nano");         // a word starts with it
+  put(9, 9, "notepad", "C:\\", "np");            // starts with it, in another case
+  put(2, 2, "Notes Two", "C:\\", "np");          // starts with it, an earlier page
+  all[static_cast<std::size_t>(menu::recordOf({5, 5}) - 1)] = data::buttonRecord("", "C:\\NOTE", "note", false, false);
+  const menu::ButtonFinder finder(all);
+  const auto found = finder.find("NOTE", 20);
+  const struct {
+    menu::Address at;
+    menu::MatchRank rank;
+  } want[] = {{{2, 2}, menu::MatchRank::TitleStart},   {{9, 9}, menu::MatchRank::TitleStart},
+              {{4, 7}, menu::MatchRank::TitleWord},    {{1, 2}, menu::MatchRank::TitleHolds},
+              {{1, 1}, menu::MatchRank::TitleLetters}, {{2, 1}, menu::MatchRank::ProgramHolds},
+              {{3, 1}, menu::MatchRank::DirectoryHolds}};
+  ASSERT_EQ(found.size(), std::size(want));  // the untitled button on page 5 never matches
+  for (std::size_t i = 0; i < found.size(); ++i) {
+    EXPECT_EQ(found[i].address, want[i].at) << i;
+    EXPECT_EQ(found[i].rank, want[i].rank) << i;
+  }
+  EXPECT_EQ(finder.find("NOTE", 2).size(), 2u);
+  EXPECT_TRUE(finder.find("", 20).empty());
+  EXPECT_TRUE(finder.find("zzz", 20).empty());
+  EXPECT_EQ(menu::matchLine(found[0], 70), "PAGE  2  BUTTON  2  Notes Two             np");
+  EXPECT_EQ(menu::matchLine(found[0], 10), "PAGE  2  B");
 }
 
 TEST(MenuStore, ButtonsByAddressOnDisk) {

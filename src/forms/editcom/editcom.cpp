@@ -107,7 +107,6 @@ void TextKeyPress(Editor& e, const char* next, int key) {
 // OK: the record rebuilt whole from the form and written; the run button takes the new title.
 void Command1Click(Editor& e) {
   System& s = e.sys;
-  s.idleTicks = 0;
   tk::Control& title = e.c("Text1");
   const std::string box = menu::editorTitleBox(title.text());
   if (box != title.text()) title.setText(box);
@@ -131,22 +130,18 @@ void Command1Click(Editor& e) {
 }
 
 void Command2Click(Editor& e) {
-  e.sys.idleTicks = 0;
   e.form->unload();
 }
 
 void Command3Click(Editor& e) {
-  e.sys.idleTicks = 0;
   e.ui.form(formname::kBrowser).show();
 }
 
 void paramcheckClick(Editor& e) {
-  e.sys.idleTicks = 0;
   e.promptFlag = e.c("paramcheck").value() == 1 ? -1 : 0;
 }
 
 void pausecheckClick(Editor& e) {
-  e.sys.idleTicks = 0;
   e.sys.pauseFlag = menu::pauseFlagOf(e.c("pausecheck").value() == 1);
 }
 
@@ -190,7 +185,6 @@ void buildEditor(tk::Form& f, tk::Toolkit& ui, System& sys) {
   e->form = &f;
 
   f.onLoad = [e] { FormLoad(*e); };
-  f.onClick = [e] { e->sys.idleTicks = 0; };
   f.on("Text1").keyPress = [e](int, int& key) { TextKeyPress(*e, "Text2", key); };
   f.on("Text2").keyPress = [e](int, int& key) { TextKeyPress(*e, "Text3", key); };
   f.on("Text3").keyPress = [e](int, int& key) { TextKeyPress(*e, "Command1", key); };

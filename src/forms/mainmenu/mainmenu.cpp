@@ -4,37 +4,46 @@
 // and unloads, and the start-up cycle writes the launch batch file.
 #include "forms/mainmenu/mainmenu.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "data/records.h"
-#include "menu/buttons.h"
-#include "menu/pages.h"
-#include "menu/titles.h"
 #include "forms/mainmenu/clock.h"
 #include "forms/mainmenu/colours.h"
 #include "forms/mainmenu/shell.h"
+#include "forms/messages.h"
 #include "forms/names.h"
+#include "menu/buttons.h"
+#include "menu/find.h"
+#include "menu/pages.h"
+#include "menu/titles.h"
 
 namespace {
 
+constexpr int kTimerInterval = 1000;
+
+// Plain character arrays: the table may be built during another file's static initialisation.
+constexpr char kHLine5[] = "\xC4\xC4\xC4\xC4\xC4";  // five horizontal lines of code page 437
+
+constexpr char kBanner[] = " PLIXA MENU SYSTEM  VERSION 2.2          25 PAGES OF 15 PROGRAMS AT HAND";
+
+constexpr char kEditHint[] = " Click command button to initiate edit, or tab to it and press enter.";
+
+}  // namespace
+
+namespace mainmenu {
+
 using tk::Kind;
 
-// ---------------------------------------------------------------------------------------------
+tk::FormSpec formSpec() {
+  return {.name = formname::kMainmenu, .row = 0, .col = 3, .height = 24, .width = 72, .back = 8, .fore = 0};
+}
+
 // Control table, in the form's control order: name, kind, row, col, height, width, tab index,
 // then the named columns (tk::ControlSpec). Rows and columns are 0-based cells relative to the
 // inside of the container; "&" marks the access key.
-
-constexpr int kTimerInterval = 1000;
-
-const std::string kHLine5(5, '\xC4');  // five horizontal lines of code page 437
-
-const std::string kBanner =
-    " PLIXA MENU SYSTEM  VERSION 2.2          25 PAGES OF 15 PROGRAMS AT HAND";
-
-const std::string kEditHint = " Click command button to initiate edit, or tab to it and press enter.";
-
 const std::vector<tk::ControlSpec>& controlTable() {
   static const std::vector<tk::ControlSpec> table = {
       {"runbutton", Kind::CommandButton, 8, 1, 3, 22, 2, {.index = 1, .back = 8, .fore = 0}},
@@ -68,9 +77,9 @@ const std::vector<tk::ControlSpec>& controlTable() {
       {"colorbuttn", Kind::PictureBox, 0, 0, 1, 1, 41, {.index = 7, .container = "Picture2", .back = 15, .fore = 0}},
       {"colorbuttn", Kind::PictureBox, 0, 7, 1, 1, 34, {.index = 8, .container = "Picture2", .back = 0, .fore = 15}},
       {"pagebuttn", Kind::CommandButton, 0, 18, 3, 16, 1,
-       {.index = 1, .container = "Frame1", .caption = "&<" + kHLine5, .back = 8, .fore = 0}},
+       {.index = 1, .container = "Frame1", .caption = std::string("&<") + kHLine5, .back = 8, .fore = 0}},
       {"pagebuttn", Kind::CommandButton, 0, 36, 3, 16, 0,
-       {.index = 2, .container = "Frame1", .caption = kHLine5 + "&>", .back = 8, .fore = 0}},
+       {.index = 2, .container = "Frame1", .caption = std::string(kHLine5) + "&>", .back = 8, .fore = 0}},
       {"Combo1", Kind::ComboBox, 7, 20, 1, 32, 20, {.back = 8, .fore = 0}},
       {"Label2", Kind::Label, 0, 0, 1, 72, 17, {.caption = kBanner, .back = 0, .fore = 15}},
       {"Helpbuttn", Kind::CommandButton, 23, 59, 1, 13, 45, {.caption = "&Help", .back = 8, .fore = 0}},
@@ -88,9 +97,18 @@ const std::vector<tk::ControlSpec>& controlTable() {
       {"shellbuttn", Kind::CommandButton, 23, 39, 1, 19, 44, {.caption = "&Command Shell", .back = 8, .fore = 0}},
       {"Picture1", Kind::PictureBox, 7, 1, 1, 8, 24, {.back = 7, .fore = 0}},
       {"Picture2", Kind::PictureBox, 7, 63, 1, 8, 33, {.back = 7, .fore = 0}},
+      // The find line over the clock row and its list of matches in a frame below it, shown while
+      // the user types a find; none of them is in the Tab order.
+      {"findlabel", Kind::Label, 1, 0, 1, 72, 46, {.back = 1, .fore = 14, .visible = false}},
+      {"findframe", Kind::Frame, 2, 0, 3, 72, 47, {.back = 8, .fore = 0, .visible = false}},
+      {"findlist", Kind::ListBox, 0, 0, 1, 70, 48, {.container = "findframe", .back = 8, .fore = 0, .tabStop = false}},
   };
   return table;
 }
+
+}  // namespace mainmenu
+
+namespace {
 
 constexpr int kDesignBack = 8;  // the form's own background, kept when a stored choice is damaged
 constexpr int kDesignFore = 0;  // the run buttons' caption colour, likewise
@@ -100,12 +118,24 @@ const char* const kPasswordPrompt = "Input password to activate this button.";
 // ---------------------------------------------------------------------------------------------
 // Form state and handlers.
 
+// The find line: what was typed, the buttons as read when it opened, the best matches and the
+// one chosen among them.
+struct Find {
+  bool open = false;
+  std::string text;
+  std::unique_ptr<menu::ButtonFinder> finder;
+  std::vector<menu::Match> matches;
+  int chosen = 0;
+  bool listing = false;  // the list's selection is being set from here, not by the user
+};
+
 struct Mainmenu {
   tk::Toolkit& ui;
   System& sys;
   tk::Form* form = nullptr;
   int editMode = 1;  // 1 off, -1 on
   bool saverEnabled = false;
+  Find find{};
 
   tk::Control& c(const char* name, int index = -1) { return form->control(name, index); }
   const dos::Machine& machine() const { return *sys.machine; }
@@ -119,7 +149,6 @@ void setPage(System& s, int page) {
 }
 
 void showPage(Mainmenu& m) {
-  m.sys.idleTicks = 0;
   const auto records = menu::readPage(m.machine(), m.sys.drive(), m.sys.currentPage);
   for (int i = 1; i <= menu::kButtonsPerPage; ++i) {
     m.sys.menuRecord = records[static_cast<std::size_t>(i - 1)];
@@ -145,7 +174,6 @@ void fillPageList(Mainmenu& m) {
 // `choiceField` and the record written. False when refused.
 bool takeColour(Mainmenu& m, std::int16_t& colour, int swatchColour, std::string& choiceField, int choice) {
   System& s = m.sys;
-  s.idleTicks = 0;
   const std::int16_t previous = colour;
   if (swatchColour >= 0) colour = static_cast<std::int16_t>(swatchColour);
   if (s.backColour == s.foreColour) {
@@ -215,6 +243,7 @@ void FormLoad(Mainmenu& m) {
     else foregroundSelection(m, mainmenu::fallbackForeChoice(s.backColour));
   }
 
+  m.find = Find{};
   setPage(s, menu::pageToShow(s.configRecord.lastPage));
   showPage(m);
   fillPageList(m);
@@ -224,7 +253,6 @@ void FormLoad(Mainmenu& m) {
 // From pageBase, as the page list's click sets it up: one page on or back, or a beep at the ends.
 void pageStep(Mainmenu& m, bool forward) {
   System& s = m.sys;
-  s.idleTicks = 0;
   const auto to = menu::pageStep(menu::pageOfBase(s.pageBase), forward);
   if (!to) {
     m.ui.beep();
@@ -241,7 +269,6 @@ void pagebuttnClick(Mainmenu& m, int index) { pageStep(m, index == 2); }
 
 void Combo1Click(Mainmenu& m) {
   System& s = m.sys;
-  s.idleTicks = 0;
   const int selected = m.c("Combo1").listIndex();
   if (selected < 0) return;
   const int wanted = selected + 1;
@@ -260,7 +287,6 @@ void Combo1Click(Mainmenu& m) {
 
 void Command14Click(Mainmenu& m) {
   System& s = m.sys;
-  s.idleTicks = 0;
   s.exitFlag = 1;
   s.runDirectory = " ";
   s.runProgram = "";
@@ -270,26 +296,23 @@ void Command14Click(Mainmenu& m) {
 }
 
 void runbuttonGotFocus(Mainmenu& m, int index) {
-  m.sys.idleTicks = 0;
   m.sys.currentButton = static_cast<std::int16_t>(index);
 }
 
 // Asks for the password of the button in menuRecord; true when the typed text matches the
 // button's own password or the administrator password. Only digests are stored, so the typed
-// text is digested once for both.
+// text is digested once for both (twice when neither matches: the fixed salt of old digests).
 bool passwordAccepted(Mainmenu& m) {
   System& s = m.sys;
   m.ui.form(formname::kPassword).control("LABEL1").setCaption(kPasswordPrompt);
   m.ui.form(formname::kPassword).show();
   const std::string typed = data::trimSpaces(s.passwordEntry);
   if (typed.empty()) return false;  // aborted
-  const std::string digest = data::codePassword(1, typed);
-  return data::digestMatches(digest, s.menuRecord.password) || data::digestMatches(digest, s.adminPassword);
+  return data::passwordMatchesEither(typed, s.menuRecord.password, s.adminPassword);
 }
 
 void runbuttonClick(Mainmenu& m, int index) {
   System& s = m.sys;
-  s.idleTicks = 0;
   s.menuRecord = menu::readButton(m.machine(), s.drive(), {s.currentPage, index});
   if (menu::isProtected(s.menuRecord)) {
     if (!passwordAccepted(m)) return;  // refused silently
@@ -324,19 +347,16 @@ void Command13Click(Mainmenu& m) {
 void editlabelClick(Mainmenu& m) { m.ui.form(formname::kTitleEditor).show(); }
 
 void titleeditbuttnClick(Mainmenu& m) {
-  m.sys.idleTicks = 0;
   m.ui.form(formname::kTitleEditor).show();
 }
 
 void HelpbuttnClick(Mainmenu& m) {
-  m.sys.idleTicks = 0;
   m.ui.form(formname::kHelp).show();
 }
 
 void shellbuttnClick(Mainmenu& m) { mainmenu::commandShell(m.sys, *m.form); }
 
 void swatchGotFocus(Mainmenu& m, const char* name, int index) {
-  m.sys.idleTicks = 0;
   auto& swatch = m.c(name, index);
   swatch.cls();
   swatch.print("X");
@@ -348,7 +368,6 @@ void swatchLostFocus(Mainmenu& m, const char* name, int index) { m.c(name, index
 bool swatchPressKey(int key) { return key == tk::KeyEnter || key == ' '; }
 
 void saverbuttnClick(Mainmenu& m) {
-  m.sys.idleTicks = 0;
   m.saverEnabled = !m.saverEnabled;
   m.sys.configRecord.saverSwitch = m.saverEnabled ? 'y' : 'n';
   setSaverCaption(m);
@@ -370,15 +389,184 @@ void Timer1Timer(Mainmenu& m) {
   m.c("timelabel").setCaption(mainmenu::clockLine(hours, minutes, seconds, m.ui.longDate()));
 }
 
+// ---------------------------------------------------------------------------------------------
+// Finding a button by typing, and the arrow keys in the grid of run buttons.
+
+constexpr int kFindRows = 12;  // matches listed at most: the frame ends on row 15, above the lower buttons
+constexpr std::size_t kMatchWidth = 68;  // the list's width but its pointer and a cell of margin
+constexpr int kCtrlF = 6;
+
+// The slot of the run button that has the focus, or 0.
+int focusedSlot(Mainmenu& m) {
+  const tk::Control* c = m.form->focused();
+  return c && c->lowerName() == "runbutton" ? c->index() : 0;
+}
+
+void showFind(Mainmenu& m) {
+  Find& f = m.find;
+  f.matches = f.finder->find(f.text, kFindRows);
+  f.chosen = 0;
+  const bool none = f.matches.empty();
+  m.c("findlabel").setCaption(" Find: " + f.text + (none && !f.text.empty() ? "   no match" : ""));
+  tk::Control& list = m.c("findlist");
+  f.listing = true;
+  list.clear();
+  for (const menu::Match& match : f.matches) list.addItem(menu::matchLine(match, kMatchWidth));
+  if (!none) {
+    const int rows = static_cast<int>(f.matches.size());
+    list.setHeight(rows);
+    m.c("findframe").setHeight(rows + 2);
+    list.setListIndex(0);
+  }
+  f.listing = false;
+  m.c("findframe").setVisible(!none);
+}
+
+void closeFind(Mainmenu& m) {
+  m.find = Find{};
+  m.c("findlabel").setVisible(false);
+  m.c("findframe").setVisible(false);
+}
+
+// The buttons are read once, as the find opens; a drive that is not ready says so once, and the
+// find line does not open.
+void openFind(Mainmenu& m, const std::string& text) {
+  System& s = m.sys;
+  std::vector<data::MenuRecord> buttons;
+  try {
+    buttons = menu::readAllButtons(m.machine(), s.drive());
+  } catch (const dos::DosError& failure) {
+    m.ui.msgBox(formtext::fileFailure(failure.what(), data::menuStorePath(s.drive())), tk::MsgButtons::Ok, "PLIXA");
+    return;
+  }
+  m.find.open = true;
+  m.find.text = text;
+  m.find.finder = std::make_unique<menu::ButtonFinder>(buttons);
+  m.c("findlabel").setVisible(true);
+  for (const char* name : {"findframe", "findlist"}) {
+    m.c(name).setBack(s.backColour >= 0 ? s.backColour : kDesignBack);
+    m.c(name).setFore(s.foreColour >= 0 ? s.foreColour : kDesignFore);
+  }
+  showFind(m);
+}
+
+void chooseMatch(Mainmenu& m, int index) {
+  Find& f = m.find;
+  if (f.matches.empty()) return;
+  f.chosen = std::clamp(index, 0, static_cast<int>(f.matches.size()) - 1);
+  f.listing = true;
+  m.c("findlist").setListIndex(f.chosen);
+  f.listing = false;
+}
+
+// The match's page comes up as if chosen from the page list, and its button takes the focus; in
+// edit mode the button then opens in the editor, through its password check.
+void goToMatch(Mainmenu& m) {
+  if (m.find.matches.empty()) {
+    m.ui.beep();
+    return;
+  }
+  const menu::Address to = m.find.matches[static_cast<std::size_t>(m.find.chosen)].address;
+  closeFind(m);
+  if (to.page != m.sys.currentPage) m.c("Combo1").setListIndex(to.page - 1);
+  m.c("runbutton", to.slot).setFocus();
+  if (m.editMode == -1) runbuttonClick(m, to.slot);
+}
+
+void findlistClick(Mainmenu& m) {
+  if (m.find.listing || !m.find.open) return;
+  m.find.chosen = m.c("findlist").listIndex();
+  if (m.find.chosen >= 0) goToMatch(m);
+}
+
+bool printable(const tk::InputEvent& e) { return !e.alt && e.key >= ' ' && e.key < 256; }
+
+// Keys while the find line is open. Keys it has no use for close it and go on as before.
+bool findKey(Mainmenu& m, const tk::InputEvent& e) {
+  Find& f = m.find;
+  if (!e.alt && e.key == tk::KeyEscape) {
+    closeFind(m);
+  } else if (!e.alt && e.key == tk::KeyEnter) {
+    goToMatch(m);
+  } else if (!e.alt && (e.key == tk::KeyUp || e.key == tk::KeyDown)) {
+    chooseMatch(m, f.chosen + (e.key == tk::KeyUp ? -1 : 1));
+  } else if (!e.alt && e.key == tk::KeyBackspace) {
+    if (!f.text.empty()) f.text.pop_back();
+    showFind(m);
+  } else if (printable(e)) {
+    f.text.push_back(static_cast<char>(e.key));
+    showFind(m);
+  } else if (!e.alt && e.key == kCtrlF) {
+    // already open
+  } else {
+    closeFind(m);
+    return false;
+  }
+  return true;
+}
+
+// Up and Down within a column of run buttons, Left and Right across the columns, stopping at the
+// edges; PgUp and PgDn as the page buttons; Home and End to the first and last button.
+bool gridKey(Mainmenu& m, int slot, int key) {
+  int to = 0;
+  switch (key) {
+    case tk::KeyUp: to = menu::gridMove(slot, -1, 0); break;
+    case tk::KeyDown: to = menu::gridMove(slot, 1, 0); break;
+    case tk::KeyLeft: to = menu::gridMove(slot, 0, -1); break;
+    case tk::KeyRight: to = menu::gridMove(slot, 0, 1); break;
+    case tk::KeyHome: to = 1; break;
+    case tk::KeyEnd: to = menu::kButtonsPerPage; break;
+    case tk::KeyPageUp:
+    case tk::KeyPageDown:
+      pageStep(m, key == tk::KeyPageDown);
+      return true;
+    default: return false;
+  }
+  m.c("runbutton", to).setFocus();
+  return true;
+}
+
+bool FormPreview(Mainmenu& m, const tk::InputEvent& e) {
+  if (e.type != tk::InputEvent::Type::Key) {
+    // A click anywhere but on the matches closes the find line and goes on as before.
+    if (m.find.open && e.type == tk::InputEvent::Type::Click) {
+      tk::Control& frame = m.c("findframe");
+      const auto& self = m.form->controlAt(0).design();
+      const auto& at = frame.design();
+      const int row = e.row - self.row, col = e.col - self.col;
+      const bool onMatches = frame.visible() && row >= at.row && row < at.row + frame.height() && col >= at.col &&
+                             col < at.col + at.width;
+      if (!onMatches) closeFind(m);
+    }
+    return false;
+  }
+  if (m.find.open) return findKey(m, e);
+  const int slot = focusedSlot(m);
+  if (!e.alt && e.key == kCtrlF) {
+    openFind(m, "");
+    return true;
+  }
+  if (slot == 0 || e.alt) return false;
+  if (printable(e) && e.key != ' ') {
+    openFind(m, std::string(1, static_cast<char>(e.key)));
+    return true;
+  }
+  return gridKey(m, slot, e.key);
+}
+
 }  // namespace
 
 void defineMainMenu(tk::Toolkit& ui, System& sys) {
   auto m = std::make_shared<Mainmenu>(Mainmenu{ui, sys});
-  tk::Form& form = ui.addForm({.name = formname::kMainmenu, .row = 0, .col = 3, .height = 24, .width = 72, .back = 8, .fore = 0},
-                              controlTable());
+  tk::Form& form = ui.addForm(mainmenu::formSpec(), mainmenu::controlTable());
   m->form = &form;
 
+  // Any key or click in any form is activity: the idle count starts again (the screen saver
+  // comes after saverTicks seconds without one).
+  ui.onUserInput = [&sys] { sys.idleTicks = 0; };
   form.onLoad = [m] { FormLoad(*m); };
+  form.onPreview = [m](const tk::InputEvent& e) { return FormPreview(*m, e); };
+  form.on("findlist").click = [m](int) { findlistClick(*m); };
   form.onGotFocus = [m] { m->sys.idleTicks = 0; };
 
   auto& run = form.on("runbutton");

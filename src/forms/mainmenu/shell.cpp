@@ -4,7 +4,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "saver/printat.h"
+#include "toolkit/print_at.h"
 
 namespace mainmenu {
 
@@ -31,7 +31,6 @@ void runLine(tk::Toolkit& ui, const std::string& line) {
 
 void commandShell(System& sys, tk::Form& menu) {
   tk::Toolkit& ui = *sys.ui;
-  sys.idleTicks = 0;
   bool hidden = false;
   try {
     std::string first = ui.inputBox(std::string(kShellPromptFirst) + "\r\r" + kShellPromptSecond, kShellTitle);
@@ -49,10 +48,10 @@ void commandShell(System& sys, tk::Form& menu) {
     if (machine.currentDrive() != home) machine.changeDrive(home);
     machine.changeDirectory("\\");
     runLine(ui, first);
-    saver::printAt(ui, -1, 0, kShellReturnLine);
+    tk::printAt(ui, -1, 0, kShellReturnLine);
     for (;;) {
       ui.beep();
-      saver::printAt(ui, -1, 0, kShellPathLine + machine.currentDirectory());
+      tk::printAt(ui, -1, 0, kShellPathLine + machine.currentDirectory());
       std::string line = ui.consoleReadLine(kShellCommandPrompt);
       if (namesTheMenu(line)) line = "EXIT";
       if (upperCase(line) == "EXIT") break;

@@ -95,7 +95,6 @@ void FormLoad(TitleEditor& t) {
 }
 
 void pagescrollChange(TitleEditor& t) {
-  t.sys.idleTicks = 0;
   const int page = t.c("pagescroll").value();
   t.c("pagenumbertext").setText(std::to_string(page));
   // As the table holds it: a title recorded in this showing keeps its centring spaces.
@@ -111,7 +110,6 @@ void pagenumbertextChange(TitleEditor& t) {
 // O.K. or Enter in the title box: the title goes to the page named in the page number box.
 void recordTitle(TitleEditor& t) {
   System& s = t.sys;
-  s.idleTicks = 0;
   const int page = menu::pageFromText(t.c("pagenumbertext").text());
   if (page == 0) {
     t.ui.beep();
@@ -139,7 +137,6 @@ void TitletextKeyPress(TitleEditor& t, int key) {
 }
 
 void Command2Click(TitleEditor& t) {
-  t.sys.idleTicks = 0;
   t.form->unload();
 }
 
