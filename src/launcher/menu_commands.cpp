@@ -65,7 +65,7 @@ const char kSetUsage[] =
     "                       line of standard input\n"
     "  --unprotect          take the button's password away\n"
     "\n"
-    "A password is never taken from the command line.\n";
+    "A password is never taken from the command line: there is no --password.\n";
 
 const char kAddUsage[] =
     "Usage: plixa menu add [OPTION]...\n"
