@@ -499,6 +499,40 @@ int importMenu(const Drive& d, const MenuCommand& c, bool defaultDrives) {
   return 0;
 }
 
+// Carries out the command on its drive; 1 after saying why, when it is refused or fails.
+int runVerb(const Drive& d, const MenuCommand& c, const dos::DriveMap& drives, bool defaultDrives) {
+  try {
+    const bool changes = c.verb == MenuCommand::Verb::Set || c.verb == MenuCommand::Verb::Add ||
+                         c.verb == MenuCommand::Verb::Clear || c.verb == MenuCommand::Verb::Title;
+    if (!installed(d) && c.verb != MenuCommand::Verb::Import) {
+      if (changes) {
+        install(d, defaultDrives);
+      } else {
+        const std::string problem = homeDriveProblem(drives, false);
+        // The default home drive's folder is made at the first start: before it, there is just no menu.
+        throw Refused{!problem.empty() && !defaultDrives
+                          ? problem
+                          : d.name() + " holds no menu yet ('plixa' installs one, or 'plixa menu import')"};
+      }
+    }
+    switch (c.verb) {
+      case MenuCommand::Verb::List: return listButtons(d, c);
+      case MenuCommand::Verb::Show: return showButton(d, c);
+      case MenuCommand::Verb::Set: return setButton(d, c);
+      case MenuCommand::Verb::Add: return addButton(d, c);
+      case MenuCommand::Verb::Clear: return clearButton(d, c);
+      case MenuCommand::Verb::Title: return recordTitle(d, c);
+      case MenuCommand::Verb::Export: return exportMenu(d, c);
+      case MenuCommand::Verb::Import: return importMenu(d, c, defaultDrives);
+    }
+  } catch (const Refused& r) {
+    tell(r.why);
+  } catch (const dos::DosError& e) {
+    tell(e.report() + " on " + d.name());
+  }
+  return 1;
+}
+
 }  // namespace
 
 int runMenuCommand(const Options& launcherOptions, const std::vector<std::string>& args) {
@@ -533,36 +567,13 @@ int runMenuCommand(const Options& launcherOptions, const std::vector<std::string
   const char letter = choice.drives.home();
   const Drive d{dos::Machine(choice.drives), letter, choice.drives.hostRoot(letter)};
 
-  try {
-    const bool changes = c.verb == MenuCommand::Verb::Set || c.verb == MenuCommand::Verb::Add ||
-                         c.verb == MenuCommand::Verb::Clear || c.verb == MenuCommand::Verb::Title;
-    if (!installed(d) && c.verb != MenuCommand::Verb::Import) {
-      if (changes) {
-        install(d, defaultDrives);
-      } else {
-        const std::string problem = homeDriveProblem(choice.drives, false);
-        // The default home drive's folder is made at the first start: before it, there is just no menu.
-        throw Refused{!problem.empty() && !defaultDrives
-                          ? problem
-                          : d.name() + " holds no menu yet ('plixa' installs one, or 'plixa menu import')"};
-      }
-    }
-    switch (c.verb) {
-      case MenuCommand::Verb::List: return listButtons(d, c);
-      case MenuCommand::Verb::Show: return showButton(d, c);
-      case MenuCommand::Verb::Set: return setButton(d, c);
-      case MenuCommand::Verb::Add: return addButton(d, c);
-      case MenuCommand::Verb::Clear: return clearButton(d, c);
-      case MenuCommand::Verb::Title: return recordTitle(d, c);
-      case MenuCommand::Verb::Export: return exportMenu(d, c);
-      case MenuCommand::Verb::Import: return importMenu(d, c, defaultDrives);
-    }
-  } catch (const Refused& r) {
-    tell(r.why);
-  } catch (const dos::DosError& e) {
-    tell(e.report() + " on " + d.name());
+  const int status = runVerb(d, c, choice.drives, defaultDrives);
+  // Output that never arrived (standard output on a full disk, say) is no success.
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+    tell("the output could not be written");
+    return 1;
   }
-  return 1;
+  return status;
 }
 
 }  // namespace launcher
