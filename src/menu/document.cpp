@@ -607,7 +607,9 @@ ImportResult fromToml(const std::string& text, const Snapshot& base, bool withAd
   for (const auto& [key, node] : doc) {
     const std::string name = unshielded(key.str());
     if (name == "format") {
-      in.integer(node, "format", kFormat, kFormat);
+      const auto* n = node.as_integer();
+      if (!n || n->get() != kFormat)
+        in.fail(node, "format", "this plixa reads menus of format " + std::to_string(kFormat) + " only");
     } else if (name == "settings") {
       if (const toml::table* t = in.table(node, "settings")) readSettings(in, *t, menu.config);
     } else if (name == "administrator") {

@@ -208,7 +208,7 @@ TEST(MenuDocument, EveryProblemIsNamedWithItsPlaceAndNothingElseIsTaken) {
       {"format = 1\n[page.1\n", "2:8 syntax error"},
       {"format = 1\ntitle = \"x\n", "2:11 syntax error"},
       {"[page.1]\ntitle = 'A'\n", "1:1 no 'format = 1' line"},
-      {"format = 2\n", "1:10 format: 2 is out of range (1 to 1)"},
+      {"format = 2\n", "1:10 format: this plixa reads menus of format 1 only"},
       {"format = 1\n[page.3.button.12]\ntitle = \"ABCDEFGHIJKLMNOPQRSTU\"\n",
        "3:9 button 3.12, title: 21 characters, at most 19 fit"},
       {"format = 1\n[page.3.button.12]\nprogram = \"" + std::string(129, 'p') + "\"\n",
