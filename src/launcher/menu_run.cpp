@@ -54,6 +54,7 @@ std::string cp437Argument(const std::string& utf8, const std::string& what) {
   std::string bytes;
   char32_t bad = 0;
   if (!menu::cp437Of(utf8, bytes, bad)) {
+    if (bad == 0xFFFD) throw Refused{what + ": the text is not UTF-8"};
     char code[16];
     std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(bad));
     throw Refused{what + ": " + code + " is not a code page 437 character"};

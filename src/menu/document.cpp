@@ -506,21 +506,18 @@ std::string unicodeOf(const std::string& text) {
 }
 
 bool cp437Of(const std::string& utf8, std::string& out, char32_t& badCode) {
-  // toml++ has checked that the text is well-formed UTF-8.
   out.clear();
   for (std::size_t i = 0; i < utf8.size();) {
-    const auto lead = static_cast<unsigned char>(utf8[i]);
-    const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-    char32_t cp = length == 1 ? lead : length == 2 ? lead & 0x1F : length == 3 ? lead & 0x0F : lead & 0x07;
-    for (std::size_t k = 1; k < length && i + k < utf8.size(); ++k)
-      cp = (cp << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
-    i += length;
+    std::size_t length = utf8Length(utf8, i);
+    // A byte that is no UTF-8 stands for the replacement character, which code page 437 lacks.
+    const char32_t cp = length == 0 ? 0xFFFD : decodeAt(utf8, i, length);
     const int byte = cp437::fromUnicode(cp);
     if (byte < 0) {
       badCode = cp;
       return false;
     }
     out.push_back(static_cast<char>(byte));
+    i += length;
   }
   return true;
 }
