@@ -1,8 +1,9 @@
 #!/bin/sh
 # End to end in tmux: plixa menu beside a running PLIXA. With the menu on screen, set puts LIST on
 # page 3, button 12, and the menu shows it and runs it; --protect reads a password at a terminal
-# without echo (ps never shows it), and the menu then asks for that password; export of the drive
-# filled this way, imported into a new drive, gives the same bytes.
+# without echo (ps never shows it), and the menu then asks for that password; a button filled in
+# the command editor reads back, and set stores the same record for the same input; export of the
+# drive filled this way, imported into a new drive, gives the same bytes.
 set -u
 PLIXA=$1
 # shellcheck source-path=SCRIPTDIR source=../lib/tmux.sh
@@ -56,6 +57,39 @@ keys Enter
 waitFor "Press any key to continue"  # the sample button pauses after the date
 keys Space
 waitFor "PLIXA MENU SYSTEM  VERSION 2.2"
+
+# Button 6 filled through the command editor, page 1 named through the title editor; plixa menu
+# reads them back, and set stores the same record for the same input.
+click 4 9  # Edit Command
+waitFor "Click command button to initiate edit"
+click 9 33
+waitFor "TYPE NEW INSTRUCTIONS FOR COMMAND  6 PAGE  1"
+keys -l "EDITED"
+keys Enter
+keys -l 'C:\TOOLS'
+keys Enter
+keys -l "tool.sh --flag"
+keys M-r  # pause after running
+keys M-o
+waitGone "TYPE NEW INSTRUCTIONS"
+waitFor "EDITED"
+click 23 8  # Edit Title
+waitFor "TITLE, UNDER 19 CHARACTERS"
+click 18 40
+keys End BSpace BSpace BSpace BSpace BSpace BSpace BSpace BSpace BSpace BSpace BSpace BSpace
+keys -l "MY TOOLS"
+keys Enter
+click 23 50
+waitGone "TITLE, UNDER 19 CHARACTERS"
+"$PLIXA" --drive C="$DRIVE" menu show 1.6 > "$WORK/show" || fail "show 1.6"
+grep -qF "title      EDITED" "$WORK/show" && grep -qF 'directory  C:\TOOLS' "$WORK/show" &&
+  grep -qF "program    tool.sh --flag" "$WORK/show" && grep -qF "pause      yes" "$WORK/show" ||
+  fail "show 1.6: $(cat "$WORK/show")"
+mkdir "$WORK/E"
+"$PLIXA" --drive C="$WORK/E" menu set 1.6 --title EDITED --dir 'C:\TOOLS' --program "tool.sh --flag" --pause 2> /dev/null ||
+  fail "set on a new drive"
+[ "$(bytesAt "$WORK/E/plixa/menustor.dat" $((5 * 255)) 255)" = "$(bytesAt "$DRIVE/plixa/menustor.dat" $((5 * 255)) 255)" ] ||
+  fail "set stores another record than the command editor's OK"
 
 # The whole menu, the administrator's password with it, exported and imported into a new drive.
 "$PLIXA" --drive C="$DRIVE" menu export > "$WORK/menu.toml" || fail "export"
