@@ -394,7 +394,9 @@ std::string readHostFile(const std::string& path) {
 
 int exportMenu(const Drive& d, const MenuCommand& c) {
   const menu::Snapshot snapshot = menu::readSnapshot(d.machine, d.letter);
-  const std::string text = c.json ? menu::toJson(snapshot) : menu::toToml(snapshot, d.name());
+  // The heading names the drive letter only: a host folder would differ from machine to machine
+  // and show in every diff of a menu kept under version control.
+  const std::string text = c.json ? menu::toJson(snapshot) : menu::toToml(snapshot, "drive " + std::string(1, d.letter) + ":");
   if (!c.file || *c.file == "-")
     print(text);
   else
