@@ -14,9 +14,11 @@ std::string oneLine(std::string text) {
   return text;
 }
 
+// The last three characters say it; of a name in quotes ("my tool.bat", as the browser stores a
+// name with a blank), those before the closing quote.
 bool isBatchProgram(const std::string& program) {
-  const std::string tail = program.substr(program.size() < 3 ? 0 : program.size() - 3);
-  std::string upper = tail;
+  const std::size_t end = program.size() >= 2 && program.back() == '"' ? program.size() - 1 : program.size();
+  std::string upper = program.substr(end < 3 ? 0 : end - 3, std::min<std::size_t>(end, 3));
   for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return upper == "BAT";
 }
@@ -63,13 +65,20 @@ std::string launchBatchBytes(const LaunchLines& lines) {
   return out;
 }
 
-void writeLaunchBatch(System& sys) {
+bool writeLaunchBatch(System& sys) {
   const ChosenCommand choice{sys.exitFlag, sys.runDirectory, sys.runProgram, sys.runPrompt, sys.pauseFlag};
   std::string parameters;
-  if (asksForParameters(choice.runPrompt)) parameters = sys.ui->inputBox(kParameterPrompt, kParameterTitle);
+  if (asksForParameters(choice.runPrompt)) {
+    tk::InputClose closedBy = tk::InputClose::Ok;
+    parameters = sys.ui->inputBox(kParameterPrompt, kParameterTitle, "", &closedBy);
+    // Escape runs the program without parameters, as the prompt says; a button labelled Cancel
+    // runs nothing.
+    if (closedBy == tk::InputClose::Cancel) return false;
+  }
   const char home = sys.drive();
   dos::writeFileAtomically(*sys.machine, data::launchBatchPath(home),
                            launchBatchBytes(launchBatchLines(choice, home, parameters)));
+  return true;
 }
 
 }  // namespace app

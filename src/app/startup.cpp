@@ -116,7 +116,11 @@ int runMenuProgram(System& sys) {
       break;
   }
   menuCycle(sys);
-  writeLaunchBatch(sys);
+  // A cancelled parameter box brings the menu back, freshly loaded, with nothing chosen.
+  while (!writeLaunchBatch(sys)) {
+    sys.runDirectory.clear();
+    menuCycle(sys);
+  }
   return 0;
 }
 

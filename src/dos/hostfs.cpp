@@ -87,7 +87,7 @@ bool FolderListing::contains(std::string_view name) const {
   return std::find(names.begin(), names.end(), name) != names.end();
 }
 
-std::vector<std::uint32_t> FolderListing::withDosKey(std::string_view dosKey) const {
+std::vector<std::uint32_t> FolderListing::withSpelling(std::string_view dosKey) const {
   if (indexed) {
     const auto first = std::lower_bound(byDosKey.begin(), byDosKey.end(), dosKey,
                                         [&](std::uint32_t i, std::string_view k) { return dosKeys[i] < k; });
@@ -104,6 +104,23 @@ std::vector<std::uint32_t> FolderListing::withDosKey(std::string_view dosKey) co
     if (dosKeys[i] == dosKey) found.push_back(i);
   std::sort(found.begin(), found.end(), [&](std::uint32_t a, std::uint32_t b) { return names[a] < names[b]; });
   return found;
+}
+
+std::optional<std::uint32_t> FolderListing::withDosKey(std::string_view dosKey) const {
+  const std::vector<std::uint32_t> alike = withSpelling(dosKey);
+  if (!alike.empty()) {
+    // Of names alike, one keeps the DOS text (dosNamesOf); the others have tails.
+    std::uint32_t keeper = alike.front();
+    for (std::uint32_t i : alike)
+      if (keepsDosNameBefore(names[i], names[keeper])) keeper = i;
+    return keeper;
+  }
+  // A tail is never a DOS text an entry has, so only a name with a '~' may be one.
+  if (dosKey.find('~') == std::string_view::npos) return std::nullopt;
+  const std::vector<std::string> dosNames = dosNamesOf(names);
+  for (std::uint32_t i = 0; i < dosNames.size(); ++i)
+    if (upperCase(dosNames[i]) == dosKey) return i;
+  return std::nullopt;
 }
 
 FolderListing listFolder(const std::string& hostFolder) {
@@ -148,18 +165,58 @@ std::vector<std::string> entryNames(const std::string& hostFolder) {
   return names ? std::move(*names) : std::vector<std::string>{};
 }
 
-std::optional<std::string> findEntry(const std::string& hostFolder, const std::string& dosName) {
+std::optional<std::string> findEntry(const std::string& hostFolder, const std::string& dosName,
+                                     std::string* foundDosName) {
   struct stat st;
   const std::string prefix = hostFolder == "/" ? "/" : hostFolder + "/";
-  if (lstat((prefix + dosName).c_str(), &st) == 0) return dosName;
-  const std::string hostName = hostTextOf(dosName);
-  if (hostName != dosName && lstat((prefix + hostName).c_str(), &st) == 0) return hostName;
+  // A name typed as it is spelt needs no listing.
+  std::string hostName = hostTextOf(dosName);
+  if (dosNameOf(hostName) == dosName && lstat((prefix + hostName).c_str(), &st) == 0) {
+    if (foundDosName) *foundDosName = dosName;
+    return hostName;
+  }
   // Any case, and names whose DOS spelling differs from the host's ("?" for a character code
-  // page 437 lacks); of several, the first in host byte order, so the choice never changes.
-  std::optional<std::string> found;
-  for (std::string& entry : entryNames(hostFolder))
-    if (sameDosName(dosNameOf(entry), dosName) && (!found || entry < *found)) found = std::move(entry);
-  return found;
+  // page 437 lacks): of the entries that share the DOS text, the one that keeps it (dosNamesOf).
+  // The tails given to the others never take a DOS text an entry has, so they are worked out
+  // only for a name that may be one.
+  const std::vector<std::string> names = entryNames(hostFolder);
+  const std::string key = upperCase(dosName);
+  std::optional<std::size_t> found;
+  for (std::size_t i = 0; i < names.size(); ++i)
+    if (upperCase(dosNameOf(names[i])) == key && (!found || keepsDosNameBefore(names[i], names[*found]))) found = i;
+  if (found) {
+    if (foundDosName) *foundDosName = dosNameOf(names[*found]);
+    return names[*found];
+  }
+  if (dosName.find('~') != std::string::npos) {
+    const std::vector<std::string> dosNames = dosNamesOf(names);
+    for (std::size_t i = 0; i < names.size(); ++i)
+      if (sameDosName(dosNames[i], dosName)) {
+        if (foundDosName) *foundDosName = dosNames[i];
+        return names[i];
+      }
+  }
+  // Last, the DOS bytes as a host name: a UTF-8 spelling that reached DOS text unconverted.
+  if (hostName != dosName && lstat((prefix + dosName).c_str(), &st) == 0) {
+    if (foundDosName) *foundDosName = dosNameIn(hostFolder, dosName);
+    return dosName;
+  }
+  return std::nullopt;
+}
+
+std::string dosNameIn(const std::string& hostFolder, const std::string& hostName) {
+  // Only a name that shares its DOS text with another entry needs the whole folder's names.
+  const std::vector<std::string> names = entryNames(hostFolder);
+  const std::string plain = dosNameOf(hostName);
+  const std::string key = upperCase(plain);
+  std::size_t sharing = 0;
+  for (const std::string& n : names)
+    if (n != hostName && upperCase(dosNameOf(n)) == key) ++sharing;
+  if (sharing == 0) return plain;
+  const std::vector<std::string> dosNames = dosNamesOf(names);
+  for (std::size_t i = 0; i < names.size(); ++i)
+    if (names[i] == hostName) return dosNames[i];
+  return plain;
 }
 
 bool isHostDirectory(const std::string& hostPath) {

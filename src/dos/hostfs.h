@@ -13,10 +13,15 @@ char upper(char c);  // upperDos (names.h)
 std::string upperCase(std::string s);
 bool sameName(const std::string& a, const std::string& b);  // sameDosName (names.h)
 
-// The host entry of hostFolder that a DOS name names: the DOS bytes as a host name, then their
-// UTF-8 spelling, then an entry whose DOS name (names.h) matches without regard to case. Nothing
-// when there is none.
-std::optional<std::string> findEntry(const std::string& hostFolder, const std::string& dosName);
+// The host entry of hostFolder that a DOS name names: the entry spelt as the DOS text is (its
+// UTF-8 spelling, when that is its DOS spelling too), else the entry whose DOS name (dosNamesOf,
+// names.h) matches without regard to case (of several, the first in host byte order), else the
+// entry spelt as the DOS bytes are (UTF-8 that reached DOS text unconverted). Nothing when there
+// is none. `dosName`, when given, receives the entry's DOS name.
+std::optional<std::string> findEntry(const std::string& hostFolder, const std::string& dosName,
+                                     std::string* foundDosName = nullptr);
+// The DOS name of an existing entry of hostFolder (what findEntry finds it by).
+std::string dosNameIn(const std::string& hostFolder, const std::string& hostName);
 // All entry names of a host folder except "." and ".."; empty when it cannot be read.
 std::vector<std::string> entryNames(const std::string& hostFolder);
 
@@ -26,14 +31,16 @@ std::vector<std::string> entryNames(const std::string& hostFolder);
 // first withDosKey, as a name that is there as it is spelt needs none.
 struct FolderListing {
   std::vector<std::string> names;            // as read, or in host byte order when indexed
-  mutable std::vector<std::string> dosKeys;  // each name's DOS name in upper case (upperCase)
+  mutable std::vector<std::string> dosKeys;  // each name's DOS spelling (dosNameOf) in upper case
   std::vector<std::uint32_t> byDosKey;       // when indexed: indices into names by DOS key, then name
   bool indexed = false;
 
   bool contains(std::string_view name) const;
-  // The entries whose DOS key is dosKey (the entries a DOS name matches without regard to case),
-  // as indices into names, in host byte order.
-  std::vector<std::uint32_t> withDosKey(std::string_view dosKey) const;
+  // The entries whose DOS spelling in upper case is dosKey, as indices into names, in host byte
+  // order.
+  std::vector<std::uint32_t> withSpelling(std::string_view dosKey) const;
+  // The entry whose DOS name (dosNamesOf, names.h) is dosKey without regard to case.
+  std::optional<std::uint32_t> withDosKey(std::string_view dosKey) const;
 };
 // Not indexed; empty when the folder cannot be read.
 FolderListing listFolder(const std::string& hostFolder);

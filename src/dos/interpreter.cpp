@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
@@ -273,6 +274,7 @@ std::string Interpreter::prompt() const {
 int Interpreter::runLine(const std::string& line) {
   exitRequested_ = false;
   stopReason_.clear();
+  userStopped_ = false;
   const std::size_t depth = batches_.size();
   lineDepth_ = depth;
   execute(line, false);
@@ -346,12 +348,19 @@ void Interpreter::stop(const std::string& reason) {
   errorLevel_ = errorLevel_ ? errorLevel_ : 1;
 }
 
+// A stop asked for on the console ends every batch file of the line, however deeply CALL and FOR
+// have nested them, and the rest of a FOR.
+bool Interpreter::stopRequested() {
+  if (!userStopped_ && console_.interrupted()) {
+    userStopped_ = true;
+    clearBatches();
+  }
+  return userStopped_;
+}
+
 void Interpreter::drain(std::size_t depth) {
   while (batches_.size() > depth) {
-    if (console_.interrupted()) {
-      batches_.erase(batches_.begin() + static_cast<std::ptrdiff_t>(depth), batches_.end());
-      return;
-    }
+    if (stopRequested()) return;
     Batch& top = batches_.back();
     std::string line;
     long next = top.offset;
@@ -487,6 +496,11 @@ void Interpreter::runPipeline(const std::string& line, bool inBatch) {
   Pipeline pipeline = parsePipeline(line);
   if (pipeline.syntaxError) return message("Syntax error");
   OwnedFd carry;  // what the command before wrote, for the next one to read
+  // A command that cannot run for want of its files has not succeeded either.
+  auto failed = [this](const std::string& text) {
+    message(text);
+    errorLevel_ = errorLevel_ ? errorLevel_ : 1;
+  };
   for (std::size_t k = 0; k < pipeline.stages.size(); ++k) {
     const PipelineStage& stage = pipeline.stages[k];
     const bool piped = k + 1 < pipeline.stages.size();
@@ -494,18 +508,18 @@ void Interpreter::runPipeline(const std::string& line, bool inBatch) {
     OwnedFd input, output;
     std::string error;
     if (stage.input) {
-      if (!openRedirection(machine_, *stage.input, false, false, input, error)) return message(error);
+      if (!openRedirection(machine_, *stage.input, false, false, input, error)) return failed(error);
       streams.input = input.get();
     } else if (carry.get() >= 0) {
       input = std::move(carry);
       streams.input = input.get();
     }
     if (stage.output) {
-      if (!openRedirection(machine_, *stage.output, true, stage.append, output, error)) return message(error);
+      if (!openRedirection(machine_, *stage.output, true, stage.append, output, error)) return failed(error);
       streams.output = output.get();
     } else if (piped) {
       output = pipeFile();
-      if (output.get() < 0) return message("Intermediate file error during pipe");
+      if (output.get() < 0) return failed("Intermediate file error during pipe");
       streams.output = output.get();
     }
     const Streams saved = streams_;
@@ -527,9 +541,7 @@ void Interpreter::runPipeline(const std::string& line, bool inBatch) {
           file = *stage.output;
         }
       }
-      message(writeErrorText(writeError) + " (" + file + ")");
-      errorLevel_ = errorLevel_ ? errorLevel_ : 1;
-      return;
+      return failed(writeErrorText(writeError) + " (" + file + ")");
     }
     if (exitRequested_ || stopped()) return;
     if (piped) {
@@ -572,11 +584,34 @@ void Interpreter::dispatch(const std::string& command, bool inBatch, bool isCall
   }
 }
 
+std::string programFileName(std::string_view line) {
+  std::string_view rest = line;
+  for (;;) {
+    std::size_t start = 0;
+    while (start < rest.size() && (isBlank(rest[start]) || rest[start] == '@')) ++start;
+    rest.remove_prefix(start);
+    char drive = 0;
+    if (rest.empty() || isDriveChange(rest, drive)) return "";
+    std::size_t n = 0;
+    while (n < rest.size() && !endsCommandWord(rest[n])) ++n;
+    const std::string name = upperCase(std::string(rest.substr(0, n)));
+    if (n <= 8 && findBuiltin(name) != nullptr) {
+      if (name != "CALL") return "";
+      rest.remove_prefix(n);
+      continue;
+    }
+    std::string word = detail::firstWord(std::string(rest)).first;
+    word = word.substr(0, word.find_first_of("<>|"));  // "plixa>out" starts plixa
+    const std::size_t folder = word.find_last_of("\\/:");
+    return folder == std::string::npos ? word : word.substr(folder + 1);
+  }
+}
+
 bool Interpreter::runNested(const std::string& command, bool inBatch) {
   const std::size_t depth = batches_.size();
   const std::uint64_t starts = batchStarts_;
   dispatch(command, inBatch, false);
-  if (exitRequested_ || stopped()) return false;
+  if (exitRequested_ || stopped() || stopRequested()) return false;
   if (batches_.size() <= depth) return batchStarts_ == starts && batches_.size() == depth;
   if (nesting_ >= kMaxNesting) {
     message(kInsufficientMemory);
@@ -594,7 +629,7 @@ bool Interpreter::runNested(const std::string& command, bool inBatch) {
   inFor_ = wasFor;
   streams_ = saved;
   --nesting_;
-  return !(exitRequested_ || stopped()) && batches_.size() == depth;
+  return !(exitRequested_ || stopped() || userStopped_) && batches_.size() == depth;
 }
 
 std::vector<std::string> Interpreter::childEnvironment() const {
@@ -652,6 +687,7 @@ void Interpreter::external(std::string_view line, bool inBatch, bool isCall) {
                       streams_.output)
           : runChild(match->hostPath, arguments, folder, childEnvironment(), streams_.input, streams_.output);
   console_.reclaimTerminal();
+  if (status.signal == SIGINT) console_.programInterrupted();
   if (!status.started) {
     if (guarded) return stop(word + " could not be started: " + status.error);
     return message(kBadCommand);

@@ -19,6 +19,10 @@ namespace dos {
 
 class Call;
 
+// The file name (without drive and folders, as typed) of the program or batch file a command line
+// starts; empty for a built-in command, a drive change or an empty line. "call X" starts X.
+std::string programFileName(std::string_view line);
+
 class Interpreter {
  public:
   // Built-in commands write to the console and read their keys there, unless a line redirects
@@ -83,6 +87,7 @@ class Interpreter {
   bool runNested(const std::string& command, bool inBatch);
   void external(std::string_view line, bool inBatch, bool isCall);
   void drain(std::size_t depth);
+  bool stopRequested();
   void startBatch(const std::string& hostPath, std::vector<std::string> parameters, bool replace);
   bool roomForCall(const Batch& next) const;
   void popBatch();
@@ -112,6 +117,7 @@ class Interpreter {
   int nesting_ = 0;          // batch files run to their end from inside a FOR
   bool permanent_ = false;
   bool exitRequested_ = false;
+  bool userStopped_ = false;  // Ctrl+C stopped this line's batch files
   int errorLevel_ = 0;
   std::string guarded_;
   std::string stopReason_;

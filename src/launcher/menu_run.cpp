@@ -22,6 +22,7 @@
 #include "cp437/cp437.h"
 #include "data/records.h"
 #include "dos/dos.h"
+#include "launcher/drive_config.h"
 #include "launcher/install.h"
 #include "launcher/menu_commands.h"
 #include "menu/buttons.h"
@@ -564,13 +565,23 @@ int runMenuCommand(const Options& launcherOptions, const std::vector<std::string
     }
     if (more.options.home) options.home = more.options.home;
   }
+  // The drive map a start of plixa with these options would use.
   const bool defaultDrives = options.drives.empty();
-  const DriveChoice choice = chooseDrives(options, defaultDrives ? dos::DriveMap::fromEnvironment() : dos::DriveMap());
-  if (!choice.error.empty()) return usageError(choice.error);
-  const char letter = choice.drives.home();
-  const Drive d{dos::Machine(choice.drives), letter, choice.drives.hostRoot(letter)};
+  const DrivesInForce inForce = drivesInForce(options, driveSourcesOfProcess());
+  if (!inForce.note.empty()) tell(inForce.note);
+  if (inForce.usageError) return usageError(inForce.error);
+  if (!inForce.error.empty()) {
+    for (std::size_t at = 0; at <= inForce.error.size();) {
+      const std::size_t end = std::min(inForce.error.find('\n', at), inForce.error.size());
+      tell(inForce.error.substr(at, end - at));
+      at = end + 1;
+    }
+    return 1;
+  }
+  const char letter = inForce.drives.home();
+  const Drive d{dos::Machine(inForce.drives), letter, inForce.drives.hostRoot(letter)};
 
-  const int status = runVerb(d, c, choice.drives, defaultDrives);
+  const int status = runVerb(d, c, inForce.drives, defaultDrives);
   // Output that never arrived (standard output on a full disk, say) is no success.
   if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
     tell("the output could not be written");

@@ -212,6 +212,9 @@ void textKey(Control& c, int key) {
     t.insert(t.begin() + st.caret, '\r');
     ++st.caret;
     edited = true;
+  } else if (key == KeyForeignCharacter) {
+    c.form().toolkit().beep();  // nothing of it can be stored
+    return;
   } else if (key >= 32 && key < 256) {
     t.insert(t.begin() + st.caret, static_cast<char>(key));
     ++st.caret;
@@ -367,8 +370,15 @@ Control* accessTarget(Form& f, int letter) {
     if (k != Kind::CommandButton && k != Kind::CheckBox && k != Kind::OptionButton && k != Kind::Label && k != Kind::Frame)
       continue;
     if (!shownOnScreen(*c) || !enabledChain(*c)) continue;
-    if (accessLetter(c->state().cur.caption) == letter) return c.get();
+    if (accessLetter(shownCaption(*c)) == letter) return c.get();
   }
+  return nullptr;
+}
+
+// The button the Escape key presses: the form's cancel button, when it can be pressed.
+Control* cancelButton(Form& f) {
+  for (auto& c : f.state().controls)
+    if (c->kind() == Kind::CommandButton && c->design().cancel && shownOnScreen(*c) && enabledChain(*c)) return c.get();
   return nullptr;
 }
 
@@ -400,6 +410,8 @@ void activateAccess(Form& f, Control& c) {
 void dispatchKey(Form& f, const InputEvent& e) {
   Toolkit& tk = f.toolkit();
   auto& st = f.state();
+  // Ctrl+C stops what runs on the console; a form has nothing to stop, and no control sees it.
+  if (!e.alt && e.key == KeyCtrlC) return;
   if (Control* d = tk.state().dropped) {
     if (&d->form() == &f) {
       if (e.alt && e.key != KeyUp) closeDropDown(tk, false);
@@ -430,6 +442,12 @@ void dispatchKey(Form& f, const InputEvent& e) {
   if (e.key == KeyTab || e.key == KeyShiftTab) {
     moveFocus(f, e.key == KeyTab);
     return;
+  }
+  if (e.key == KeyEscape) {
+    if (Control* cancel = cancelButton(f)) {
+      activateAccess(f, *cancel);
+      return;
+    }
   }
   Control* c = st.focus;
   int key = e.key;
@@ -493,7 +511,10 @@ void listMouse(Form& f, Control& c, const InputEvent& e) {
   }
   if (i != st.listIndex) selectIndex(c, i, true);
   if (f.state().closeCount != token) return;
-  if (c.kind() == Kind::DirList) dirOpen(c, st.items[i]);
+  // A directory list opens the entry itself, unless its form takes the double click to open it
+  // in its own way (and to meet a folder that has gone).
+  auto* h = handlersOf(c);
+  if (c.kind() == Kind::DirList && !(h && h->dblClick)) dirOpen(c, st.items[i]);
   else raiseDblClick(c);
 }
 

@@ -276,6 +276,7 @@ TEST(MenuCycle, BlankDirectoryButtonBringsTheMenuBackFreshlyLoaded) {
 TEST(MenuCycle, ChosenCommandAsksForParametersAndWritesItsBatch) {
   DriveOptions o = withAdmin("pw");
   o.records[1] = testsupport::button("EDITOR", "  D:\\DOCS  ", " edit.com ", true, true);
+  o.otherDrives['D'] = true;  // the drive of D:\DOCS
   Program p(o);
   p.script.click(kRunButton1Row, kRunButton1Col);
   // The prompt wraps inside the box.
@@ -289,6 +290,37 @@ TEST(MenuCycle, ChosenCommandAsksForParametersAndWritesItsBatch) {
   EXPECT_EQ(p.batch(), app::launchBatchBytes({"echo off", ":recall", "C:\\plixa\\plixaobj.exe", "cls", "D:\\",
                                              "cd D:\\DOCS", "edit.com  a.txt", "pause", "C:\\", "cd\\",
                                              "goto recall", ":end"}));
+}
+
+// Escape in the parameter box runs the program without parameters, as its prompt says; its
+// Cancel button runs nothing and brings the menu back, freshly loaded.
+TEST(MenuCycle, ParameterBoxEscapeRunsWithoutParametersAndCancelRunsNothing) {
+  DriveOptions o = withAdmin("pw");
+  o.records[1] = testsupport::button("EDITOR", "D:\\DOCS", "edit.com", true, false);
+  o.otherDrives['D'] = true;  // the drive of D:\DOCS
+  const std::string withoutParameters =
+      app::launchBatchBytes({"echo off", ":recall", "C:\\plixa\\plixaobj.exe", "cls", "D:\\", "cd D:\\DOCS",
+                             "edit.com ", "REM", "C:\\", "cd\\", "goto recall", ":end"});
+  {
+    Program p(o);
+    p.script.click(kRunButton1Row, kRunButton1Col).type("a.txt").key(tk::KeyEscape);
+    EXPECT_EQ(app::runMenuProgram(p.sys), 0);
+    EXPECT_EQ(p.batch(), withoutParameters);
+  }
+  {
+    Program p(o);
+    p.drive.writeFile("plixa.bat", "old contents\r\n");
+    p.script.click(kRunButton1Row, kRunButton1Col).type("a.txt").key(tk::KeyTab).key(tk::KeyTab).key(tk::KeyEnter);
+    p.script.checkpoint([&] {
+      EXPECT_EQ(p.menuLoads, 2);
+      EXPECT_FALSE(p.script.find("PLIXA PARAMETER ENTRY"));
+      EXPECT_EQ(p.batch(), "old contents\r\n");
+    });
+    p.script.alt('x');
+    EXPECT_EQ(app::runMenuProgram(p.sys), 0);
+    EXPECT_TRUE(p.script.scriptDone());
+    EXPECT_EQ(p.batch(), exitBatch());
+  }
 }
 
 }  // namespace

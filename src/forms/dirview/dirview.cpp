@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "dos/commandline.h"
 #include "forms/messages.h"
 #include "forms/names.h"
 
@@ -37,7 +38,7 @@ const std::vector<tk::ControlSpec>& controlTable() {
       {"Drive1", Kind::DriveList, 0, 2, 1, 22, 0, {.back = 3, .fore = 0}},
       {"File1", Kind::FileList, 1, 25, 15, 20, 2, {.back = 8, .fore = 11, .pattern = "*.*"}},
       {"Dir1", Kind::DirList, 1, 2, 15, 22, 1, {.back = 8, .fore = 11}},
-      {"Command1", Kind::CommandButton, 0, 47, 3, 16, 7, {.caption = "&EXIT", .back = 8, .fore = 0}},
+      {"Command1", Kind::CommandButton, 0, 47, 3, 16, 7, {.caption = "&EXIT", .back = 8, .fore = 0, .cancel = true}},
       {"exeoption", Kind::OptionButton, 3, 50, 1, 11, 3, {.caption = "*.EXE", .back = 8, .fore = 0, .tabStop = false, .value = 0}},
       {"comoption", Kind::OptionButton, 4, 50, 1, 11, 4, {.caption = "*.COM", .back = 8, .fore = 0, .tabStop = false, .value = 0}},
       {"batoption", Kind::OptionButton, 5, 50, 1, 12, 5, {.caption = "*.BAT", .back = 8, .fore = 0, .tabStop = false, .value = 0}},
@@ -94,18 +95,51 @@ void Drive1Change(Browser& b) {
   }
 }
 
-void Dir1Change(Browser& b) {
-  tk::Control& dir = b.c("Dir1");
-  const std::string entry = dir.list(dir.listIndex());
-  dir.setPath(entry);
-  b.c("File1").setPath(entry);
+// The folder above a DOS directory ("C:\A\B" -> "C:\A", "C:\A" -> "C:\"); the root has none.
+std::string parentOf(const std::string& dosDirectory) {
+  const auto sep = dosDirectory.rfind('\\');
+  if (sep == std::string::npos || dosDirectory.size() <= 3) return "";
+  return dosDirectory.substr(0, sep < 3 ? 3 : sep);
 }
 
-// Enter opens the highlighted directory.
+// Opens a directory in the directory list and the file list, reading it again when it is open
+// already. A folder that has gone since it was listed, or that cannot be read, is reported, and
+// its parent (or the nearest folder above that still opens) is listed again.
+void openDirectory(Browser& b, const std::string& path) {
+  tk::Control& dir = b.c("Dir1");
+  tk::Control& file = b.c("File1");
+  std::string at = path;
+  bool reported = false;
+  while (!at.empty()) {
+    try {
+      const std::string before = dir.path();
+      dir.setPath(at);  // when it moves, its change event brings the file list along
+      if (dir.path() == before) file.setPath(before);
+      return;
+    } catch (const tk::RuntimeError& failure) {
+      if (!reported) b.ui.msgBox(formtext::fileFailure(failure.text(), at), tk::MsgButtons::Ok, "PLIXA");
+      reported = true;
+      at = parentOf(at);
+    }
+  }
+}
+
+void Dir1Change(Browser& b) {
+  tk::Control& dir = b.c("Dir1");
+  openDirectory(b, dir.list(dir.listIndex()));
+}
+
+// Enter, or a double click, opens the highlighted directory.
 void Dir1KeyPress(Browser& b, int key) {
   if (key != tk::KeyEnter) return;
   tk::Control& dir = b.c("Dir1");
-  dir.setPath(dir.list(dir.listIndex()));
+  openDirectory(b, dir.list(dir.listIndex()));
+}
+
+void Dir1DblClick(Browser& b) {
+  b.sys.idleTicks = 0;
+  tk::Control& dir = b.c("Dir1");
+  openDirectory(b, dir.list(dir.listIndex()));
 }
 
 // The chosen file's directory (with its drive) and name go to the editor; the browser stays open.
@@ -114,7 +148,7 @@ void fillEditor(Browser& b) {
   if (file.listIndex() < 0) return;  // nothing chosen (an empty list, say)
   tk::Form& editor = b.ui.form(formname::kEditor);
   editor.control("TEXT2").setText(file.path());
-  editor.control("TEXT3").setText(file.text());
+  editor.control("TEXT3").setText(dos::commandWordOf(file.text()));  // "my tool.bat" in quotes
 }
 
 void File1DblClick(Browser& b) {
@@ -142,6 +176,7 @@ void buildBrowser(tk::Form& f, tk::Toolkit& ui, System& sys) {
   f.on("Drive1").change = [b](int) { Drive1Change(*b); };
   f.on("Dir1").change = [b](int) { Dir1Change(*b); };
   f.on("Dir1").keyPress = [b](int, int& key) { Dir1KeyPress(*b, key); };
+  f.on("Dir1").dblClick = [b](int) { Dir1DblClick(*b); };
   f.on("File1").dblClick = [b](int) { File1DblClick(*b); };
   f.on("File1").keyPress = [b](int, int& key) { File1KeyPress(*b, key); };
   for (const auto& p : kPatterns) {

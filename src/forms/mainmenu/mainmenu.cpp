@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "data/records.h"
+#include "dos/folders.h"
 #include "forms/mainmenu/clock.h"
 #include "forms/mainmenu/colours.h"
 #include "forms/mainmenu/shell.h"
@@ -43,24 +44,25 @@ tk::FormSpec formSpec() {
 
 // Control table, in the form's control order: name, kind, row, col, height, width, tab index,
 // then the named columns (tk::ControlSpec). Rows and columns are 0-based cells relative to the
-// inside of the container; "&" marks the access key.
+// inside of the container; "&" marks the access key. A run button's title is the user's: its
+// access key never takes one of the menu's own (Alt+H stays help whatever a title says).
 const std::vector<tk::ControlSpec>& controlTable() {
   static const std::vector<tk::ControlSpec> table = {
-      {"runbutton", Kind::CommandButton, 8, 1, 3, 22, 2, {.index = 1, .back = 8, .fore = 0}},
-      {"runbutton", Kind::CommandButton, 11, 1, 3, 22, 3, {.index = 2, .back = 8, .fore = 0}},
-      {"runbutton", Kind::CommandButton, 14, 1, 3, 22, 4, {.index = 3, .back = 8, .fore = 0}},
-      {"runbutton", Kind::CommandButton, 17, 1, 3, 22, 5, {.index = 4, .back = 8, .fore = 0}},
-      {"runbutton", Kind::CommandButton, 20, 1, 3, 22, 6, {.index = 5, .back = 8, .fore = 0}},
-      {"runbutton", Kind::CommandButton, 8, 25, 3, 22, 7, {.index = 6, .back = 8, .fore = 0}},
-      {"runbutton", Kind::CommandButton, 11, 25, 3, 22, 8, {.index = 7, .back = 8, .fore = 0}},
-      {"runbutton", Kind::CommandButton, 14, 25, 3, 22, 9, {.index = 8, .back = 8, .fore = 0}},
-      {"runbutton", Kind::CommandButton, 17, 25, 3, 22, 10, {.index = 9, .back = 8, .fore = 0}},
-      {"runbutton", Kind::CommandButton, 20, 25, 3, 22, 11, {.index = 10, .back = 8, .fore = 0}},
-      {"runbutton", Kind::CommandButton, 8, 49, 3, 22, 12, {.index = 11, .back = 8, .fore = 0}},
-      {"runbutton", Kind::CommandButton, 11, 49, 3, 22, 22, {.index = 12, .back = 8, .fore = 0}},
-      {"runbutton", Kind::CommandButton, 14, 49, 3, 22, 21, {.index = 13, .back = 8, .fore = 0}},
-      {"runbutton", Kind::CommandButton, 17, 49, 3, 22, 13, {.index = 14, .back = 8, .fore = 0}},
-      {"runbutton", Kind::CommandButton, 20, 49, 3, 22, 23, {.index = 15, .back = 8, .fore = 0}},
+      {"runbutton", Kind::CommandButton, 8, 1, 3, 22, 2, {.index = 1, .back = 8, .fore = 0, .accessKeyYields = true}},
+      {"runbutton", Kind::CommandButton, 11, 1, 3, 22, 3, {.index = 2, .back = 8, .fore = 0, .accessKeyYields = true}},
+      {"runbutton", Kind::CommandButton, 14, 1, 3, 22, 4, {.index = 3, .back = 8, .fore = 0, .accessKeyYields = true}},
+      {"runbutton", Kind::CommandButton, 17, 1, 3, 22, 5, {.index = 4, .back = 8, .fore = 0, .accessKeyYields = true}},
+      {"runbutton", Kind::CommandButton, 20, 1, 3, 22, 6, {.index = 5, .back = 8, .fore = 0, .accessKeyYields = true}},
+      {"runbutton", Kind::CommandButton, 8, 25, 3, 22, 7, {.index = 6, .back = 8, .fore = 0, .accessKeyYields = true}},
+      {"runbutton", Kind::CommandButton, 11, 25, 3, 22, 8, {.index = 7, .back = 8, .fore = 0, .accessKeyYields = true}},
+      {"runbutton", Kind::CommandButton, 14, 25, 3, 22, 9, {.index = 8, .back = 8, .fore = 0, .accessKeyYields = true}},
+      {"runbutton", Kind::CommandButton, 17, 25, 3, 22, 10, {.index = 9, .back = 8, .fore = 0, .accessKeyYields = true}},
+      {"runbutton", Kind::CommandButton, 20, 25, 3, 22, 11, {.index = 10, .back = 8, .fore = 0, .accessKeyYields = true}},
+      {"runbutton", Kind::CommandButton, 8, 49, 3, 22, 12, {.index = 11, .back = 8, .fore = 0, .accessKeyYields = true}},
+      {"runbutton", Kind::CommandButton, 11, 49, 3, 22, 22, {.index = 12, .back = 8, .fore = 0, .accessKeyYields = true}},
+      {"runbutton", Kind::CommandButton, 14, 49, 3, 22, 21, {.index = 13, .back = 8, .fore = 0, .accessKeyYields = true}},
+      {"runbutton", Kind::CommandButton, 17, 49, 3, 22, 13, {.index = 14, .back = 8, .fore = 0, .accessKeyYields = true}},
+      {"runbutton", Kind::CommandButton, 20, 49, 3, 22, 23, {.index = 15, .back = 8, .fore = 0, .accessKeyYields = true}},
       {"Frame1", Kind::Frame, 2, 0, 5, 72, 14, {.back = 8, .fore = 15}},
       {"Command13", Kind::CommandButton, 0, 0, 3, 16, 15,
        {.container = "Frame1", .caption = "&Edit Command", .back = 8, .fore = 0}},
@@ -299,23 +301,30 @@ void runbuttonGotFocus(Mainmenu& m, int index) {
   m.sys.currentButton = static_cast<std::int16_t>(index);
 }
 
-// Asks for the password of the button in menuRecord; true when the typed text matches the
+enum class PasswordAnswer { Accepted, Refused, Aborted };
+
+// Asks for the password of the button in menuRecord; accepted when the typed text matches the
 // button's own password or the administrator password. Only digests are stored, so the typed
 // text is digested once for both (twice when neither matches: the fixed salt of old digests).
-bool passwordAccepted(Mainmenu& m) {
+PasswordAnswer askPassword(Mainmenu& m) {
   System& s = m.sys;
   m.ui.form(formname::kPassword).control("LABEL1").setCaption(kPasswordPrompt);
   m.ui.form(formname::kPassword).show();
   const std::string typed = data::trimSpaces(s.passwordEntry);
-  if (typed.empty()) return false;  // aborted
-  return data::passwordMatchesEither(typed, s.menuRecord.password, s.adminPassword);
+  if (typed.empty()) return PasswordAnswer::Aborted;
+  return data::passwordMatchesEither(typed, s.menuRecord.password, s.adminPassword) ? PasswordAnswer::Accepted
+                                                                                    : PasswordAnswer::Refused;
 }
 
 void runbuttonClick(Mainmenu& m, int index) {
   System& s = m.sys;
   s.menuRecord = menu::readButton(m.machine(), s.drive(), {s.currentPage, index});
   if (menu::isProtected(s.menuRecord)) {
-    if (!passwordAccepted(m)) return;  // refused silently
+    const PasswordAnswer answer = askPassword(m);
+    // A refusal says nothing, but beeps once: without it a refused password and a missed key
+    // look the same. ABORT is the user's own choice and stays quiet.
+    if (answer == PasswordAnswer::Refused) m.ui.beep();
+    if (answer != PasswordAnswer::Accepted) return;
     // The screen saver may have closed the menu while the password form was up: the user was
     // away, so the click is dropped rather than acted on behind the saver's back.
     if (!m.form->isLoaded()) return;
@@ -329,6 +338,11 @@ void runbuttonClick(Mainmenu& m, int index) {
     return;
   }
   menu::Command command = menu::commandOf(s.menuRecord);
+  // A directory the program cannot be run in is said here, where it can be read, and nothing runs.
+  if (const auto failure = dos::directoryFailure(m.machine(), command.directory)) {
+    m.ui.msgBox(formtext::directoryFailure(command.directory, failure->what()), tk::MsgButtons::Ok, "PLIXA");
+    return;
+  }
   s.runDirectory = std::move(command.directory);
   s.runProgram = std::move(command.program);
   s.runPrompt = std::move(command.prompt);
@@ -395,6 +409,7 @@ void Timer1Timer(Mainmenu& m) {
 constexpr int kFindRows = 12;  // matches listed at most: the frame ends on row 15, above the lower buttons
 constexpr std::size_t kMatchWidth = 68;  // the list's width but its pointer and a cell of margin
 constexpr int kCtrlF = 6;
+constexpr char kNoMatch[] = "no match";
 
 // The slot of the run button that has the focus, or 0.
 int focusedSlot(Mainmenu& m) {
@@ -406,20 +421,21 @@ void showFind(Mainmenu& m) {
   Find& f = m.find;
   f.matches = f.finder->find(f.text, kFindRows);
   f.chosen = 0;
-  const bool none = f.matches.empty();
-  m.c("findlabel").setCaption(" Find: " + f.text + (none && !f.text.empty() ? "   no match" : ""));
+  m.c("findlabel").setCaption(" Find: " + f.text);
   tk::Control& list = m.c("findlist");
   f.listing = true;
   list.clear();
   for (const menu::Match& match : f.matches) list.addItem(menu::matchLine(match, kMatchWidth));
-  if (!none) {
-    const int rows = static_cast<int>(f.matches.size());
+  // Nothing typed yet: no list. Typed text that matches nothing says so, with nothing to choose.
+  if (f.matches.empty() && !f.text.empty()) list.addItem(kNoMatch);
+  const int rows = list.listCount();
+  if (rows > 0) {
     list.setHeight(rows);
     m.c("findframe").setHeight(rows + 2);
-    list.setListIndex(0);
+    if (!f.matches.empty()) list.setListIndex(0);
   }
   f.listing = false;
-  m.c("findframe").setVisible(!none);
+  m.c("findframe").setVisible(rows > 0);
 }
 
 void closeFind(Mainmenu& m) {
@@ -474,7 +490,7 @@ void goToMatch(Mainmenu& m) {
 }
 
 void findlistClick(Mainmenu& m) {
-  if (m.find.listing || !m.find.open) return;
+  if (m.find.listing || !m.find.open || m.find.matches.empty()) return;
   m.find.chosen = m.c("findlist").listIndex();
   if (m.find.chosen >= 0) goToMatch(m);
 }

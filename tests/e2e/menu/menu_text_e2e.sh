@@ -9,7 +9,7 @@ PLIXA=$1
 tmuxScratch plixa-e2e-menu-text
 # No drive map from an enclosing plixa; the default home drive inside the scratch folder.
 unset PLIXA_DRIVES PLIXA_HOME
-export XDG_DATA_HOME="$WORK/xdg"
+export XDG_DATA_HOME="$WORK/xdg" XDG_CONFIG_HOME="$WORK/config"
 STORE=$DRIVE/plixa/menustor.dat
 
 # Runs plixa with standard input from /dev/null (or from $IN); the status in $rc, the output in

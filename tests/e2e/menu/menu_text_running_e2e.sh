@@ -10,6 +10,7 @@ PLIXA=$1
 . "$(dirname "$0")/../lib/tmux.sh"
 tmuxScratch plixa-e2e-menu-text-running
 unset PLIXA_DRIVES PLIXA_HOME
+export XDG_DATA_HOME="$WORK/xdg" XDG_CONFIG_HOME="$WORK/config"
 
 startLauncher
 firstRunPassword s3cret

@@ -64,7 +64,7 @@ waitFor "PAGE 3"
 # Shrunk to 20 x 5, the notice reads whole; back at 80 x 25 the menu is as it was.
 tmux -L "$SOCK" resize-window -t "$SESSION" -x 20 -y 5
 waitFor "terminal of at least"
-waitFor "80 x 25;"
+waitFor "80 x 24;"
 waitFor "this one is 20 x 5."
 tmux -L "$SOCK" resize-window -t "$SESSION" -x 80 -y 25
 waitFor "PLIXA MENU SYSTEM  VERSION 2.2"

@@ -67,8 +67,15 @@ TEST(MainMenuFind, EscapeLeavesPageAndFocusAsTheyWereAndBackspaceEdits) {
   s.script.key(tk::KeyTab).key(tk::KeyTab).key(tk::KeyDown);  // run button 2
   s.script.type("mx");
   s.check([&] {
-    EXPECT_TRUE(s.script.find(" Find: mx   no match"));
-    EXPECT_FALSE(s.c("Mainmenu", "findframe").visible());
+    EXPECT_TRUE(s.script.find(" Find: mx "));
+    EXPECT_EQ(s.c("Mainmenu", "findlist").list(0), "no match");
+    EXPECT_EQ(s.c("Mainmenu", "findlist").listIndex(), -1);  // nothing to choose
+  });
+  s.script.key(tk::KeyEnter);
+  s.check([&] {
+    EXPECT_EQ(s.script.beeps(), 1);
+    EXPECT_TRUE(findShown(s));
+    EXPECT_EQ(s.sys.currentPage, 9);
   });
   s.script.key(tk::KeyBackspace);
   s.check([&] {
