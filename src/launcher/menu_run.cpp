@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -208,7 +209,7 @@ struct PreparedChange {
   std::optional<bool> ask, pause;
 };
 
-PreparedChange prepared(const ButtonChange& change, const std::string& button) {
+PreparedChange prepared(const Drive& d, const ButtonChange& change, const std::string& button) {
   PreparedChange p;
   if (change.title) {
     p.title = cp437Argument(*change.title, "--title");
@@ -228,7 +229,11 @@ PreparedChange prepared(const ButtonChange& change, const std::string& button) {
   p.ask = change.ask;
   p.pause = change.pause;
   if (change.unprotect) p.passwordField = menu::noPasswordMarker();
-  if (change.protect) p.passwordField = readPassword(change, button);
+  if (change.protect) {
+    // The digest is made with the drive's salt, as the command editor makes it.
+    data::usePasswordSalt(data::readPasswordSalt(d.machine, d.letter));
+    p.passwordField = readPassword(change, button);
+  }
   return p;
 }
 
@@ -244,7 +249,7 @@ menu::EditorInput applied(menu::EditorInput in, const PreparedChange& p) {
 }
 
 int setButton(const Drive& d, const MenuCommand& c) {
-  const PreparedChange change = prepared(c.change, address(c.button));
+  const PreparedChange change = prepared(d, c.change, address(c.button));
   const TextCommandLock lock(d.machine, d.letter);
   const data::MenuRecord r = menu::readButton(d.machine, d.letter, c.button);
   menu::writeButton(d.machine, d.letter, c.button, menu::editorRecord(applied(menu::editorInputOf(r), change)));
@@ -254,7 +259,7 @@ int setButton(const Drive& d, const MenuCommand& c) {
 bool isFree(const data::MenuRecord& r) { return !menu::hasTitle(r) && menu::boxText(r.program).empty(); }
 
 int addButton(const Drive& d, const MenuCommand& c) {
-  const menu::EditorInput in = applied({}, prepared(c.change, "to be added"));
+  const menu::EditorInput in = applied({}, prepared(d, c.change, "to be added"));
   const TextCommandLock lock(d.machine, d.letter);
   const std::vector<data::MenuRecord> buttons = menu::readAllButtons(d.machine, d.letter);
   for (std::size_t i = 0; i < buttons.size(); ++i) {
@@ -431,6 +436,7 @@ std::vector<std::string> differences(const menu::Snapshot& was, const menu::Snap
   if (was.config.toBytes() != now.config.toBytes()) out.push_back("the settings");
   const auto admin = static_cast<std::size_t>(menu::kAdminRecord - 1);
   if (was.records[admin].toBytes() != now.records[admin].toBytes()) out.push_back("the administrator's password");
+  if (was.passwordSalt != now.passwordSalt) out.push_back("the password salt");
   return out;
 }
 
@@ -494,10 +500,10 @@ int importMenu(const Drive& d, const MenuCommand& c, bool defaultDrives) {
   const TextCommandLock lock(d.machine, d.letter);
   // Each file that changes is replaced whole; none is written unless all could be.
   std::vector<std::pair<std::string, std::string>> files;
-  const auto before = menu::snapshotFiles(menu::readSnapshot(d.machine, d.letter), d.letter);
-  const auto after = menu::snapshotFiles(result.menu, d.letter);
-  for (std::size_t i = 0; i < after.size(); ++i)
-    if (after[i].second != before[i].second) files.push_back(after[i]);
+  std::map<std::string, std::string> before;
+  for (auto& file : menu::snapshotFiles(menu::readSnapshot(d.machine, d.letter), d.letter)) before.insert(file);
+  for (auto& file : menu::snapshotFiles(result.menu, d.letter))
+    if (before[file.first] != file.second) files.push_back(file);
   if (!files.empty()) dos::replaceFilesWhole(d.machine, files);
   print(changes.empty() ? "nothing changed\n" : "changed " + summary + "\n");
   return 0;

@@ -528,13 +528,18 @@ Snapshot readSnapshot(const dos::Machine& machine, char drive) {
   menu.records.push_back(readAdminRecord(machine, drive));
   menu.config = data::readConfigRecord(machine, drive);
   menu.pageTitles = readPageTitles(machine, drive);
+  menu.passwordSalt = data::readPasswordSalt(machine, drive);
   return menu;
 }
 
 std::vector<std::pair<std::string, std::string>> snapshotFiles(const Snapshot& menu, char drive) {
-  return {{data::menuStorePath(drive), data::recordFileBytes(menu.records)},
-          {data::menuConfigPath(drive), menu.config.toBytes()},
-          {data::pageConfigPath(drive), data::recordFileBytes(menu.pageTitles)}};
+  std::vector<std::pair<std::string, std::string>> files{
+      {data::menuStorePath(drive), data::recordFileBytes(menu.records)},
+      {data::menuConfigPath(drive), menu.config.toBytes()},
+      {data::pageConfigPath(drive), data::recordFileBytes(menu.pageTitles)}};
+  // As installation writes it: the digits and CR LF.
+  if (!menu.passwordSalt.empty()) files.emplace_back(data::passwordSaltPath(drive), menu.passwordSalt + "\r\n");
+  return files;
 }
 
 std::string toToml(const Snapshot& menu, const std::string& origin) {
@@ -542,6 +547,7 @@ std::string toToml(const Snapshot& menu, const std::string& origin) {
   w.out += "# The PLIXA menu of " + origin + ".\n";
   w.out += "# Read back with `plixa menu import FILE`; `man plixa` describes every key.\n";
   w.number("format", kFormat);
+  if (!menu.passwordSalt.empty()) w.text("password_salt", menu.passwordSalt);
 
   const data::ConfigRecord& c = menu.config;
   w.out += "\n[settings]\n";
@@ -600,6 +606,7 @@ ImportResult fromToml(const std::string& text, const Snapshot& base, bool withAd
     return result;
   }
   Reader in(result.problems);
+  std::pair<std::string, const toml::node*> documentSalt;
   if (!doc.contains("format")) result.problems.push_back({1, 1, "no 'format = 1' line: is this a PLIXA menu?"});
   for (const auto& [key, node] : doc) {
     const std::string name = unshielded(key.str());
@@ -607,6 +614,13 @@ ImportResult fromToml(const std::string& text, const Snapshot& base, bool withAd
       const auto* n = node.as_integer();
       if (!n || n->get() != kFormat)
         in.fail(node, "format", "this plixa reads menus of format " + std::to_string(kFormat) + " only");
+    } else if (name == "password_salt") {
+      if (auto v = in.text(node, "password_salt", 32)) {
+        if (v->size() != 32 || v->find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
+          in.fail(node, "password_salt", "wants the 32 hexadecimal digits of a drive's menusalt.dat");
+        else
+          documentSalt = {*v, &node};
+      }
     } else if (name == "settings") {
       if (const toml::table* t = in.table(node, "settings")) readSettings(in, *t, menu.config);
     } else if (name == "administrator") {
@@ -621,6 +635,18 @@ ImportResult fromToml(const std::string& text, const Snapshot& base, bool withAd
     } else {
       in.fail(node, "the document", "unknown key '" + name + "'");
     }
+  }
+  // The salt goes with the administrator's password; the buttons' digests must be the drive's.
+  if (documentSalt.second && documentSalt.first != base.passwordSalt) {
+    bool digests = false;
+    for (std::size_t i = 0; i < kAdminIndex; ++i)
+      digests = digests || passwordState(menu.records[i].password) == PasswordState::Digest;
+    if (withAdministrator)
+      menu.passwordSalt = documentSalt.first;
+    else if (digests)
+      in.fail(*documentSalt.second, "password_salt",
+              "the document's passwords were made with another drive's salt, and would not open their buttons "
+              "here; --with-admin takes the salt and the administrator's password with them");
   }
   // In the document's order, not toml++'s (which sorts keys).
   std::stable_sort(result.problems.begin(), result.problems.end(), [](const Problem& a, const Problem& b) {

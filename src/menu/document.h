@@ -19,12 +19,14 @@ struct Snapshot {
   std::vector<data::MenuRecord> records;  // menustor.dat: the 375 buttons, then the administrator
   data::ConfigRecord config;              // menucnfg.dat
   std::vector<data::PageTitleRecord> pageTitles;  // pgecnfg.dat, pages 1..25
+  std::string passwordSalt;  // menusalt.dat's 32 hex digits, which every digest is made with; empty: none
 };
 
 // The drive's files as they are; records past the end of a short file read as zero bytes.
 // Throws dos::DosError.
 Snapshot readSnapshot(const dos::Machine& machine, char drive);
-// The three files' bytes, with their DOS paths, in the order menustor, menucnfg, pgecnfg.
+// The files' bytes, with their DOS paths, in the order menustor, menucnfg, pgecnfg, and menusalt
+// when there is a salt.
 std::vector<std::pair<std::string, std::string>> snapshotFiles(const Snapshot& menu, char drive);
 
 // The whole menu as a TOML document; `origin` is said in its heading comment.
@@ -47,7 +49,9 @@ struct ImportResult {
 
 // Reads a whole document over `base` (the drive's menu as it is). Every button and page title
 // comes from the document (one it leaves out is empty); a setting it leaves out, and the drive
-// letter, stay as in base; the administrator's record is taken only when withAdministrator.
+// letter, stay as in base; the administrator's record and the password salt are taken only when
+// withAdministrator. Without it, a document whose digests were made with another salt than the
+// drive's is refused: its buttons would not open with their passwords.
 ImportResult fromToml(const std::string& text, const Snapshot& base, bool withAdministrator);
 
 // A button's fields as JSON values, for `plixa menu show` and `list`: its address, the texts as

@@ -95,6 +95,7 @@ class RandomMenu {
                        : data::PageTitleRecord::fromBytes(bytes(19));
     m.config = data::ConfigRecord::fromBytes(pick(2) == 0 ? bytes(8) : " " + std::to_string(1 + pick(8)) + " 2yCxx");
     m.config.driveLetter = 'C';  // the drive's own; import keeps the target's
+    if (pick(2) == 0) m.passwordSalt = pick(2) == 0 ? "0123456789abcdef0123456789ABCDEF" : std::string(32, 'f');
     return m;
   }
 
@@ -114,9 +115,11 @@ TEST(MenuDocument, RandomMenusReadBackToTheSameBytes) {
   for (int round = 0; round < 60; ++round) {
     const menu::Snapshot m = random.snapshot();
     const std::string text = menu::toToml(m, "a test");
-    const menu::ImportResult back = imported(text, random.snapshot());
+    menu::Snapshot drive = random.snapshot();
+    if (m.passwordSalt.empty()) drive.passwordSalt.clear();  // a document without a salt keeps the drive's
+    const menu::ImportResult back = imported(text, drive);
     ASSERT_EQ(problemsOf(back), "") << text;
-    ASSERT_EQ(filesOf(back.menu), filesOf(m)) << text;
+    ASSERT_TRUE(filesOf(back.menu) == filesOf(m)) << "round " << round << " differs; its document:\n" << text;
     // And the document of what was read back is the same document.
     ASSERT_EQ(menu::toToml(back.menu, "a test"), text);
   }
@@ -198,6 +201,30 @@ TEST(MenuDocument, TheAdministratorsRecordIsTakenOnlyWhenAskedFor) {
   EXPECT_EQ(taken.menu.records.back().password, other.records.back().password);
   // A restored button asks for the same password as before.
   EXPECT_TRUE(data::passwordMatches("document", taken.menu.records.back().password));
+}
+
+TEST(MenuDocument, ThePasswordSaltGoesWithTheAdministratorsPassword) {
+  menu::Snapshot drive = plainMenu();
+  drive.passwordSalt = std::string(32, 'd');
+  menu::Snapshot other = plainMenu();
+  other.passwordSalt = std::string(32, 'e');
+  button(other, 2, 3).password = data::codePassword(1, "pw");  // made with some salt: a digest all the same
+  const std::string text = menu::toToml(other, "x");
+  EXPECT_NE(text.find("password_salt = \"" + std::string(32, 'e') + "\"\n"), std::string::npos) << text;
+  // Taken with the administrator's password; refused without it, as the buttons would not open.
+  const menu::ImportResult taken = imported(text, drive, true);
+  ASSERT_EQ(problemsOf(taken), "");
+  EXPECT_EQ(taken.menu.passwordSalt, other.passwordSalt);
+  EXPECT_NE(problemsOf(imported(text, drive, false)).find("password_salt: the document's passwords were made with "
+                                                          "another drive's salt"),
+            std::string::npos);
+  // Without protected buttons the drive's salt stays, and nothing is refused.
+  button(other, 2, 3) = menu::editorRecord({});
+  const menu::ImportResult open = imported(menu::toToml(other, "x"), drive, false);
+  ASSERT_EQ(problemsOf(open), "");
+  EXPECT_EQ(open.menu.passwordSalt, drive.passwordSalt);
+  EXPECT_NE(problemsOf(imported("format = 1\npassword_salt = 'xyz'\n", drive, true)).find("wants the 32 hexadecimal"),
+            std::string::npos);
 }
 
 TEST(MenuDocument, EveryProblemIsNamedWithItsPlaceAndNothingElseIsTaken) {

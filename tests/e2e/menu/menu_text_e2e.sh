@@ -79,6 +79,12 @@ expect 0
 IN='' run --drive C="$DRIVE" menu show 3.12
 expect 0 "password   protected" out
 grep -qF "open sesame" "$STORE" && fail "the password is stored in clear text"
+# The digest is made with the drive's own salt, as the command editor makes it.
+expected=$(python3 -c '
+import hashlib, sys
+raw = hashlib.pbkdf2_hmac("sha256", b"open sesame", open(sys.argv[1], "rb").read(32), 160000, 40)
+print("".join(chr(33 + (raw[2 * i] << 8 | raw[2 * i + 1]) % 94) for i in range(20)))' "$DRIVE/plixa/menusalt.dat")
+[ "$(bytesAt "$STORE" $((rec + 235)) 20)" = "$(hexOf "$expected")" ] || fail "the digest is not made with the drive's salt"
 printf '   \n' > "$WORK/pw"
 IN=$WORK/pw run --drive C="$DRIVE" menu set 3.13 --protect --password-stdin
 expect 1 "an empty password protects nothing"
@@ -111,9 +117,13 @@ expect 0
 mkdir "$WORK/D"
 run --drive C="$WORK/D" menu import "$WORK/menu.toml" --with-admin
 expect 0 "changed" out
-for f in menustor.dat menucnfg.dat pgecnfg.dat; do
+for f in menustor.dat menucnfg.dat pgecnfg.dat menusalt.dat; do
   cmp "$DRIVE/plixa/$f" "$WORK/D/plixa/$f" || fail "$f differs after export and import"
 done
+# Without --with-admin, another drive's salt would leave the protected button unopenable: refused.
+mkdir "$WORK/G"
+run --drive C="$WORK/G" menu import "$WORK/menu.toml"
+expect 1 "password_salt: the document's passwords were made with another drive's salt"
 IN=$WORK/menu.toml run --drive C="$WORK/D" menu import - --dry-run
 expect 0 "changes nothing" out
 run --drive C="$DRIVE" menu export --format json

@@ -96,7 +96,7 @@ mkdir "$WORK/E"
 "$PLIXA" --drive C="$DRIVE" menu export > "$WORK/menu.toml" || fail "export"
 mkdir "$WORK/D"
 "$PLIXA" --drive C="$WORK/D" menu import "$WORK/menu.toml" --with-admin > /dev/null 2>&1 || fail "import"
-for f in menustor.dat menucnfg.dat pgecnfg.dat; do
+for f in menustor.dat menucnfg.dat pgecnfg.dat menusalt.dat; do
   cmp "$DRIVE/plixa/$f" "$WORK/D/plixa/$f" || fail "$f differs after export and import"
 done
 
