@@ -103,8 +103,8 @@ void ToolkitConsole::endLine() {
 
 CommandRunner::CommandRunner(tk::Toolkit& ui, dos::Machine& machine) : console_(ui), interpreter_(machine, console_) {
   // The shell refuses a typed line that starts the menu again; a batch file it runs could still
-  // reach this program under any name or link.
-  interpreter_.refuseOwnProgram(mainmenu::kShellMenuRunning);
+  // name the menu program or the launcher.
+  interpreter_.refuseLines(mainmenu::startsTheMenu, mainmenu::kShellMenuRunning);
 }
 
 int CommandRunner::run(const std::string& line) {

@@ -656,6 +656,10 @@ void Interpreter::external(std::string_view line, bool inBatch, bool isCall) {
     guarded = base(fileName) == base(guarded_);
   }
 
+  if (refused_ && refused_(std::string(line))) {
+    errorLevel_ = 1;
+    return message(refusal_);
+  }
   const std::optional<ProgramMatch> match = findProgram(machine_, word, variable("PATH"), hostSearchPath_);
   if (!match) {
     if (guarded) return stop(word + " could not be found");
@@ -669,11 +673,6 @@ void Interpreter::external(std::string_view line, bool inBatch, bool isCall) {
     // Without "call" a batch file takes the place of the one running, as in DOS.
     startBatch(match->hostPath, std::move(params), inBatch && !isCall);
     return;
-  }
-
-  if (!ownRefusal_.empty() && isRunningExecutable(match->hostPath)) {
-    errorLevel_ = 1;
-    return message(ownRefusal_);
   }
 
   std::string folder;

@@ -5,6 +5,7 @@
 // drive changes stay in its Machine. All of its state is in the object: several may live side by
 // side, and one may run lines again after a line ends.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -55,9 +56,13 @@ class Interpreter {
   // The entry of a program this executable holds: a command that finds the running executable's
   // own file (under any name or link) runs `entry` in a forked child instead of an exec'd one.
   void setOwnProgram(OwnProgram entry) { ownProgram_ = entry; }
-  // Such a command is not run but answered with `message`, ERRORLEVEL 1: the menu's own shell
-  // refuses to start a second menu inside the first, from a batch file too.
-  void refuseOwnProgram(std::string message) { ownRefusal_ = std::move(message); }
+  // A program's command line that `refused` picks is not run but answered with `message`,
+  // ERRORLEVEL 1: the menu's own shell refuses to start a second menu inside the first, from a
+  // batch file too.
+  void refuseLines(std::function<bool(const std::string& line)> refused, std::string message) {
+    refused_ = std::move(refused);
+    refusal_ = std::move(message);
+  }
 
   // DOS environment variables (names without regard to case); an empty value removes one.
   std::string variable(const std::string& name) const;
@@ -125,7 +130,8 @@ class Interpreter {
   std::string guarded_;
   std::string stopReason_;
   OwnProgram ownProgram_ = nullptr;
-  std::string ownRefusal_;
+  std::function<bool(const std::string&)> refused_;
+  std::string refusal_;
 };
 
 }  // namespace dos

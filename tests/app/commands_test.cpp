@@ -132,9 +132,8 @@ TEST(CommandRunner, AProgramEndedByCtrlCEndsEveryBatchFileOfTheLine) {
   }
 }
 
-// A batch file run from the shell that starts this program again (the menu program, under any
-// name or link) would start a second menu inside the first: that line is refused and said so,
-// and the batch file goes on.
+// A batch file run from the shell that starts the menu program (or the launcher) would start a
+// second menu inside the first: that line is refused and said so, and the batch file goes on.
 TEST(CommandRunner, ABatchLineThatStartsThisProgramAgainIsRefused) {
   Commands c;
   std::filesystem::create_directory(c.drive.hostPath("plixa"));
@@ -148,6 +147,13 @@ TEST(CommandRunner, ABatchLineThatStartsThisProgramAgainIsRefused) {
   EXPECT_EQ(c.count("before"), 1);
   EXPECT_EQ(c.count("after"), 1);
   EXPECT_FALSE(std::filesystem::exists(c.drive.hostPath("RAN.JSON")));
+  // Nor does a batch file go round through the launch batch file.
+  c.drive.writeFile("PLIXA.BAT", "echo launch-batch\r\n");
+  c.drive.writeFile("ROUND.BAT", "@echo off\r\ncall plixa\r\necho round-after\r\n");
+  c.runner.run("round");
+  EXPECT_EQ(c.count(mainmenu::kShellMenuRunning), 2);
+  EXPECT_EQ(c.count("launch-batch"), 0);
+  EXPECT_EQ(c.count("round-after"), 1);
 }
 
 // DIR /P fills a screen but the line it was typed on and its own prompt: 23 lines on 25 rows, 22

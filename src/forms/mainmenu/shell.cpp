@@ -20,21 +20,19 @@ std::string upperCase(std::string text) {
   return text;
 }
 
-// A line that starts the menu program or the launcher (by name or by path, in any case) would start
-// a second menu inside the first. Any other line may name PLIXA: "cd \plixa" is the user's business.
-bool startsTheMenu(const std::string& line) {
-  std::string name = upperCase(dos::programFileName(line));
-  for (const char* ext : {".EXE", ".COM", ".BAT"})
-    if (name.size() > 4 && name.compare(name.size() - 4, 4, ext) == 0) name.resize(name.size() - 4);
-  return name == "PLIXA" || name == "PLIXAOBJ";
-}
-
 void runLine(tk::Toolkit& ui, const std::string& line) {
   if (!ui.runCommand) throw std::runtime_error("Cannot start the command interpreter");
   ui.runCommand(line);
 }
 
 }  // namespace
+
+bool startsTheMenu(const std::string& line) {
+  std::string name = upperCase(dos::programFileName(line));
+  for (const char* ext : {".EXE", ".COM", ".BAT"})
+    if (name.size() > 4 && name.compare(name.size() - 4, 4, ext) == 0) name.resize(name.size() - 4);
+  return name == "PLIXA" || name == "PLIXAOBJ";
+}
 
 void commandShell(System& sys, tk::Form& menu) {
   tk::Toolkit& ui = *sys.ui;

@@ -1,6 +1,8 @@
 #pragma once
 // The main menu's command shell: DOS commands typed on the plain console while the menu program
 // stays in memory, run through the command interpreter (Toolkit::runCommand) until EXIT.
+#include <string>
+
 #include "forms/system.h"
 
 namespace mainmenu {
@@ -18,6 +20,11 @@ inline constexpr const char* kShellCommandPrompt = "COMMAND \xC4> ";
 // as a line for one in a batch file the shell runs, which then goes on.
 inline constexpr const char* kShellMenuRunning = "PLIXA IS ALREADY RUNNING: THAT COMMAND WOULD START IT AGAIN.";
 inline constexpr const char* kShellMenuRunningKey = "PRESS A KEY.";
+
+// A line that starts the menu program or the launcher (by name or by path, in any case) would start
+// a second menu inside the first; in the root of the home drive "plixa" is the launch batch file
+// itself. Any other line may name PLIXA: "cd \plixa" is the user's business.
+bool startsTheMenu(const std::string& line);
 
 // The click of shellbuttn on `menu`. An empty or cancelled first command changes nothing, nor does
 // one that would start the menu again, beyond a message saying so.
