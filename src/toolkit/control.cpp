@@ -75,8 +75,9 @@ std::string literalCaption(const std::string& text) {
   return out;
 }
 
-std::string shownCaption(const Control& c) {
-  const std::string& caption = c.state().cur.caption;
+std::string shownCaption(const Control& c) { return shownCaption(c, c.state().cur.caption); }
+
+std::string shownCaption(const Control& c, const std::string& caption) {
   if (!c.design().accessKeyYields) return caption;
   const int letter = accessLetter(caption);
   if (letter == 0) return caption;
@@ -270,6 +271,11 @@ Control::Control(Form& form, ControlSpec spec)
       design_(std::move(spec)),
       lowerName_(lower(design_.name)),
       state_(std::make_shared<State>(design_, 0, State::Kept{})) {}
+
+std::string Control::readsAs(const std::string& caption) const {
+  form_.load();
+  return stripAccess(shownCaption(*this, caption));
+}
 
 const std::string& Control::caption() const {
   form_.load();

@@ -127,6 +127,9 @@ class Control {
   // list index -> click; drive/path/pattern -> change).
   const std::string& caption() const;
   void setCaption(const std::string& caption);
+  // How `caption` would read on this control: its access mark gone, or shown as typed where the
+  // key yields to another control's (ControlSpec::accessKeyYields).
+  std::string readsAs(const std::string& caption) const;
   const std::string& text() const;  // text box; list kinds: the selected entry
   void setText(const std::string& text);
   bool visible() const;

@@ -134,6 +134,7 @@ std::string literalCaption(const std::string& text);
 // The caption as the control shows it: its own, or, when its access key gives way to another
 // control's, with every "&" shown as typed.
 std::string shownCaption(const Control& c);
+std::string shownCaption(const Control& c, const std::string& caption);  // as if it were c's
 
 // Screen rectangles of a control: its outer box, and the inside its children are placed in.
 Rect controlRect(const Control& c);

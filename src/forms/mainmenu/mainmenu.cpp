@@ -429,7 +429,11 @@ void showFind(Mainmenu& m) {
   tk::Control& list = m.c("findlist");
   f.listing = true;
   list.clear();
-  for (const menu::Match& match : f.matches) list.addItem(menu::matchLine(match, kMatchWidth));
+  // Each title reads as its button shows it (an access mark that works is not shown).
+  for (menu::Match match : f.matches) {
+    match.title = m.c("runbutton", 1).readsAs(match.title);
+    list.addItem(menu::matchLine(match, kMatchWidth));
+  }
   // Nothing typed yet: no list. Typed text that matches nothing says so, with nothing to choose.
   if (f.matches.empty() && !f.text.empty()) list.addItem(kNoMatch);
   const int rows = list.listCount();

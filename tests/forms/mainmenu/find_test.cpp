@@ -136,6 +136,22 @@ TEST(MainMenuFind, AClickElsewhereClosesTheFindAndActsAsBefore) {
 
 // The find line lies over the edit hint: a click on it is a click on the find line, which stays
 // open, and never opens the page title editor hidden beneath it.
+// A match reads as its button does: an access mark that works is not shown, one that yields to
+// the menu's own key (H is help) shows as typed.
+TEST(MainMenuFind, AMatchShowsItsTitleAsItsButtonReads) {
+  DriveOptions o;
+  o.records[1] = testsupport::button("&Zebra", "C:\\", "x");
+  o.records[2] = testsupport::button("&Help me", "C:\\", "x");
+  MenuSession s(o);
+  s.script.key(6).type("e");
+  s.check([&] {
+    EXPECT_EQ(s.script.text(9, 12, 5), "Zebra");  // the button itself
+    EXPECT_TRUE(s.script.find("PAGE  1  BUTTON  1  Zebra "));
+    EXPECT_TRUE(s.script.find("PAGE  1  BUTTON  2  &Help me "));
+  });
+  EXPECT_FALSE(s.run());
+}
+
 TEST(MainMenuFind, AClickOnTheFindLineKeepsItAndReachesNothingBeneath) {
   MenuSession s(threePages());
   s.click(testsupport::kEditCommandCell);  // edit mode on: the hint is under the find line
