@@ -15,6 +15,17 @@ std::string lowered(std::string text) {
   return text;
 }
 
+// The title as it reads on its button for matching: an access mark ("&N") is no letter of it, and
+// "&&" reads as one "&".
+std::string withoutAccessMarks(const std::string& title) {
+  std::string out;
+  for (std::size_t i = 0; i < title.size(); ++i) {
+    if (title[i] == '&' && i + 1 < title.size()) ++i;
+    out += title[i];
+  }
+  return out;
+}
+
 bool isWordByte(char ch) {
   return (ch >= 'a' && ch <= 'z') || (ch >= '0' && ch <= '9') || static_cast<unsigned char>(ch) >= 128;
 }
@@ -61,7 +72,7 @@ ButtonFinder::ButtonFinder(const std::vector<data::MenuRecord>& buttons) {
     e.title = caption(r);
     std::replace(e.title.begin(), e.title.end(), '\0', ' ');
     e.program = shown(r.program);
-    e.lowTitle = lowered(e.title);
+    e.lowTitle = lowered(withoutAccessMarks(e.title));
     e.lowProgram = lowered(e.program);
     e.lowDirectory = lowered(shown(r.directory));
     entries_.push_back(std::move(e));

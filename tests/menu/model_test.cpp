@@ -174,13 +174,15 @@ TEST(MenuFind, RanksTitlesFirstThenProgramsAndDirectoriesTiesInPageOrder) {
   put(4, 7, "MY NOTES", "C:\\", "nano");         // a word starts with it
   put(9, 9, "notepad", "C:\\", "np");            // starts with it, in another case
   put(2, 2, "Notes Two", "C:\\", "np");          // starts with it, an earlier page
+  put(6, 3, "&Notebook", "C:\\", "nb");          // starts with it past its access mark
   all[static_cast<std::size_t>(menu::recordOf({5, 5}) - 1)] = data::buttonRecord("", "C:\\NOTE", "note", false, false);
   const menu::ButtonFinder finder(all);
   const auto found = finder.find("NOTE", 20);
   const struct {
     menu::Address at;
     menu::MatchRank rank;
-  } want[] = {{{2, 2}, menu::MatchRank::TitleStart},   {{9, 9}, menu::MatchRank::TitleStart},
+  } want[] = {{{2, 2}, menu::MatchRank::TitleStart},   {{6, 3}, menu::MatchRank::TitleStart},
+              {{9, 9}, menu::MatchRank::TitleStart},
               {{4, 7}, menu::MatchRank::TitleWord},    {{1, 2}, menu::MatchRank::TitleHolds},
               {{1, 1}, menu::MatchRank::TitleLetters}, {{2, 1}, menu::MatchRank::ProgramHolds},
               {{3, 1}, menu::MatchRank::DirectoryHolds}};
