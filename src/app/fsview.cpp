@@ -40,10 +40,12 @@ std::string hostFolder(const Machine& machine, const std::string& dosPath, std::
   return host;
 }
 
-std::vector<DirEntry> entriesOf(const Machine& machine, const std::string& dosDirectory) {
+// Names and kinds only: the lists show no sizes, so an entry costs a stat only where the
+// directory read does not say what it is.
+std::vector<DirEntry> entriesOf(const Machine& machine, const std::string& dosDirectory, const std::string& pattern) {
   const std::string host = hostFolder(machine, dosDirectory);
   try {
-    return dos::listHostFolder(host);
+    return dos::listHostFolder(host, pattern, dos::Details::Kinds);
   } catch (const DosError&) {
     pathNotFound();
   }
@@ -71,15 +73,15 @@ std::string DosFileSystemView::resolveDirectory(const std::string& dosPath) {
 
 std::vector<std::string> DosFileSystemView::subdirectories(const std::string& dosDirectory) {
   std::vector<std::string> names;
-  for (const DirEntry& e : entriesOf(machine_, dosDirectory))
+  for (const DirEntry& e : entriesOf(machine_, dosDirectory, ""))
     if (e.directory) names.push_back(e.name);
   return names;
 }
 
 std::vector<std::string> DosFileSystemView::files(const std::string& dosDirectory, const std::string& pattern) {
   std::vector<std::string> names;
-  for (const DirEntry& e : entriesOf(machine_, dosDirectory))
-    if (!e.directory && dos::matchesPattern(e.name, pattern)) names.push_back(e.name);
+  for (const DirEntry& e : entriesOf(machine_, dosDirectory, pattern))
+    if (!e.directory) names.push_back(e.name);
   return names;
 }
 

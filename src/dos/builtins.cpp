@@ -164,7 +164,7 @@ void cmdDir(Call& c) {
   c.write(" Directory of " + absolute + "\n\n");
   std::vector<DirEntry> entries;
   try {
-    entries = listHostFolder(host);
+    entries = listHostFolder(host, pattern);
   } catch (const DosError&) {
     return c.fail(errorText(ErrorCode::FileNotFound));
   }
@@ -184,8 +184,7 @@ void cmdDir(Call& c) {
     line(".", self);
     line("..", self);
   }
-  for (const DirEntry& e : entries)
-    if (matchesPattern(e.name, pattern)) line(e.name, e);
+  for (const DirEntry& e : entries) line(e.name, e);
   if (count == 0) return c.fail(errorText(ErrorCode::FileNotFound));
   c.write(padLeft(std::to_string(count), 9) + " file(s)" + padLeft(withCommas(bytes), 15) + " bytes\n");
   struct statvfs fs {};

@@ -432,9 +432,9 @@ void cmdRen(Call& c) {
   // files are renamed: a new name that another entry has (in any case, or the same DOS spelling)
   // is a duplicate; the file's own name in another case is not.
   std::multiset<std::string> hostNames, dosNames;
-  for (const std::string& name : detail::entryNames(f.hostFolder)) {
-    hostNames.insert(name);
-    dosNames.insert(upperCase(dosNameOf(name)));
+  if (const auto listing = detail::folderListing(f.hostFolder)) {
+    hostNames.insert(listing->names.begin(), listing->names.end());
+    dosNames.insert(listing->dosKeys.begin(), listing->dosKeys.end());
   }
   auto taken = [&](const std::string& hostName, const std::string& own) {
     const std::string dos = upperCase(dosNameOf(hostName));

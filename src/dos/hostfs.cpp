@@ -25,31 +25,44 @@ bool sameName(const std::string& a, const std::string& b) { return sameDosName(a
 
 namespace {
 
-// The entry names, or nothing when the folder cannot be read.
-std::optional<std::vector<std::string>> readEntryNames(const std::string& hostFolder) {
-  std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(hostFolder.c_str()), closedir);
-  if (!dir) return std::nullopt;
-  std::vector<std::string> names;
-  while (dirent* e = readdir(dir.get())) {
-    std::string name = e->d_name;
-    if (name != "." && name != "..") names.push_back(std::move(name));
+EntryType typeOf(unsigned char dType) {
+  switch (dType) {
+    case DT_DIR: return EntryType::Directory;
+    case DT_REG: return EntryType::File;
+    case DT_UNKNOWN:
+    case DT_LNK: return EntryType::Unknown;
+    default: return EntryType::Other;
   }
-  return names;
 }
 
-FolderListing listingOf(std::vector<std::string> names, bool indexed) {
-  FolderListing l;
-  if (indexed) std::sort(names.begin(), names.end());
-  l.names = std::move(names);
-  l.indexed = indexed;
-  if (indexed) {
-    l.dosKeys.reserve(l.names.size());
-    for (const std::string& n : l.names) l.dosKeys.push_back(upperCase(dosNameOf(n)));
-    l.byDosKey.resize(l.names.size());
-    for (std::uint32_t i = 0; i < l.byDosKey.size(); ++i) l.byDosKey[i] = i;
-    std::stable_sort(l.byDosKey.begin(), l.byDosKey.end(),
-                     [&](std::uint32_t a, std::uint32_t b) { return l.dosKeys[a] < l.dosKeys[b]; });
+// One read of a folder: names in host byte order with their types, DOS names and index. Nothing
+// when the folder cannot be read.
+std::shared_ptr<FolderListing> readListing(const std::string& hostFolder) {
+  std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(hostFolder.c_str()), closedir);
+  if (!dir) return nullptr;
+  std::vector<std::pair<std::string, EntryType>> read;
+  while (dirent* e = readdir(dir.get())) {
+    const char* n = e->d_name;
+    if (n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0))) continue;
+    read.emplace_back(n, typeOf(e->d_type));
   }
+  dir.reset();
+  std::sort(read.begin(), read.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  auto l = std::make_shared<FolderListing>();
+  l->names.reserve(read.size());
+  l->types.reserve(read.size());
+  for (auto& [name, type] : read) {
+    l->names.push_back(std::move(name));
+    l->types.push_back(type);
+  }
+  l->dosNames = dosNamesOf(l->names);
+  l->dosKeys.reserve(l->names.size());
+  for (const std::string& n : l->dosNames) l->dosKeys.push_back(upperCase(n));
+  l->byDosKey.resize(l->names.size());
+  for (std::uint32_t i = 0; i < l->byDosKey.size(); ++i) l->byDosKey[i] = i;
+  // Names are in host order, so a stable sort keeps host order among equal keys.
+  std::stable_sort(l->byDosKey.begin(), l->byDosKey.end(),
+                   [&](std::uint32_t x, std::uint32_t y) { return l->dosKeys[x] < l->dosKeys[y]; });
   return l;
 }
 
@@ -75,47 +88,37 @@ struct KeptListing {
 // A folder changed this recently may change again within the same timestamp tick (up to 2 s on
 // some file systems) without its stamp showing it, so its listing is not kept.
 constexpr time_t kTickSeconds = 2;
+// Kept listings are dropped all at once past either bound, so a walk over many big folders keeps
+// memory in bounds (an entry costs about 100 bytes).
 constexpr std::size_t kMaxKeptFolders = 64;
+constexpr std::size_t kMaxKeptEntries = 1 << 18;
 
 std::mutex g_keptMutex;
 std::unordered_map<std::string, KeptListing> g_kept;
+std::size_t g_keptEntries = 0;
 
 }  // namespace
 
 bool FolderListing::contains(std::string_view name) const {
-  if (indexed) return std::binary_search(names.begin(), names.end(), name);
-  return std::find(names.begin(), names.end(), name) != names.end();
+  return std::binary_search(names.begin(), names.end(), name);
 }
 
 std::vector<std::uint32_t> FolderListing::withDosKey(std::string_view dosKey) const {
-  if (indexed) {
-    const auto first = std::lower_bound(byDosKey.begin(), byDosKey.end(), dosKey,
-                                        [&](std::uint32_t i, std::string_view k) { return dosKeys[i] < k; });
-    const auto last = std::upper_bound(first, byDosKey.end(), dosKey,
-                                       [&](std::string_view k, std::uint32_t i) { return k < dosKeys[i]; });
-    return {first, last};
-  }
-  if (dosKeys.size() != names.size()) {
-    dosKeys.reserve(names.size());
-    for (const std::string& n : names) dosKeys.push_back(upperCase(dosNameOf(n)));
-  }
-  std::vector<std::uint32_t> found;
-  for (std::uint32_t i = 0; i < dosKeys.size(); ++i)
-    if (dosKeys[i] == dosKey) found.push_back(i);
-  std::sort(found.begin(), found.end(), [&](std::uint32_t a, std::uint32_t b) { return names[a] < names[b]; });
-  return found;
+  const auto first = std::lower_bound(byDosKey.begin(), byDosKey.end(), dosKey,
+                                      [&](std::uint32_t i, std::string_view k) { return dosKeys[i] < k; });
+  const auto last = std::upper_bound(first, byDosKey.end(), dosKey,
+                                     [&](std::string_view k, std::uint32_t i) { return k < dosKeys[i]; });
+  return {first, last};
 }
 
-FolderListing listFolder(const std::string& hostFolder) {
-  std::optional<std::vector<std::string>> names = readEntryNames(hostFolder);
-  return listingOf(names ? std::move(*names) : std::vector<std::string>{}, false);
-}
-
-std::shared_ptr<const FolderListing> searchPathFolder(const std::string& hostFolder) {
+std::shared_ptr<const FolderListing> folderListing(const std::string& hostFolder) {
   struct stat st;
   if (stat(hostFolder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
     const std::lock_guard lock(g_keptMutex);
-    g_kept.erase(hostFolder);
+    if (const auto it = g_kept.find(hostFolder); it != g_kept.end()) {
+      g_keptEntries -= it->second.listing->names.size();
+      g_kept.erase(it);
+    }
     return nullptr;
   }
   const Stamp stamp{st.st_dev, st.st_ino, st.st_mtim, st.st_ctim};
@@ -128,24 +131,29 @@ std::shared_ptr<const FolderListing> searchPathFolder(const std::string& hostFol
   // the next look-up reads again, never the other way round.
   timespec now{};
   clock_gettime(CLOCK_REALTIME, &now);
-  std::optional<std::vector<std::string>> names = readEntryNames(hostFolder);
-  auto listing =
-      std::make_shared<const FolderListing>(listingOf(names ? std::move(*names) : std::vector<std::string>{}, true));
+  std::shared_ptr<const FolderListing> listing = readListing(hostFolder);
   const timespec& changed = before(stamp.mtime, stamp.ctime) ? stamp.ctime : stamp.mtime;
   const bool settled = !before(now, timespec{changed.tv_sec + kTickSeconds, changed.tv_nsec});
   const std::lock_guard lock(g_keptMutex);
-  if (names && settled) {
-    if (g_kept.size() >= kMaxKeptFolders && !g_kept.count(hostFolder)) g_kept.clear();
+  if (const auto it = g_kept.find(hostFolder); it != g_kept.end()) {
+    g_keptEntries -= it->second.listing->names.size();
+    g_kept.erase(it);
+  }
+  if (listing && settled) {
+    if (g_kept.size() >= kMaxKeptFolders || g_keptEntries + listing->names.size() > kMaxKeptEntries) {
+      g_kept.clear();
+      g_keptEntries = 0;
+    }
     g_kept[hostFolder] = KeptListing{stamp, listing};
-  } else {
-    g_kept.erase(hostFolder);
+    g_keptEntries += listing->names.size();
   }
   return listing;
 }
 
-std::vector<std::string> entryNames(const std::string& hostFolder) {
-  std::optional<std::vector<std::string>> names = readEntryNames(hostFolder);
-  return names ? std::move(*names) : std::vector<std::string>{};
+void forgetKeptListings() {
+  const std::lock_guard lock(g_keptMutex);
+  g_kept.clear();
+  g_keptEntries = 0;
 }
 
 std::optional<std::string> findEntry(const std::string& hostFolder, const std::string& dosName) {
@@ -156,10 +164,11 @@ std::optional<std::string> findEntry(const std::string& hostFolder, const std::s
   if (hostName != dosName && lstat((prefix + hostName).c_str(), &st) == 0) return hostName;
   // Any case, and names whose DOS spelling differs from the host's ("?" for a character code
   // page 437 lacks); of several, the first in host byte order, so the choice never changes.
-  std::optional<std::string> found;
-  for (std::string& entry : entryNames(hostFolder))
-    if (sameDosName(dosNameOf(entry), dosName) && (!found || entry < *found)) found = std::move(entry);
-  return found;
+  const std::shared_ptr<const FolderListing> listing = folderListing(hostFolder);
+  if (!listing) return std::nullopt;
+  const std::vector<std::uint32_t> found = listing->withDosKey(upperCase(dosName));
+  if (found.empty()) return std::nullopt;
+  return listing->names[found.front()];
 }
 
 bool isHostDirectory(const std::string& hostPath) {

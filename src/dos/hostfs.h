@@ -17,30 +17,37 @@ bool sameName(const std::string& a, const std::string& b);  // sameDosName (name
 // UTF-8 spelling, then an entry whose DOS name (names.h) matches without regard to case. Nothing
 // when there is none.
 std::optional<std::string> findEntry(const std::string& hostFolder, const std::string& dosName);
-// All entry names of a host folder except "." and ".."; empty when it cannot be read.
-std::vector<std::string> entryNames(const std::string& hostFolder);
 
-// A host folder's entries (all but "." and "..") with their DOS names, so that each DOS name is
-// worked out once however many names are looked for. A kept listing is indexed (sorted) and never
-// changes; one read for a single look-up (never shared) is not, and works its DOS names out at the
-// first withDosKey, as a name that is there as it is spelt needs none.
+// What a folder's directory read says an entry is; Unknown where it does not say (a symbolic
+// link, or a file system that leaves the type out), so only those need a stat.
+enum class EntryType : std::uint8_t { Unknown, Directory, File, Other };
+
+// A host folder's entries (all but "." and ".."), read once, with the DOS names the folder's
+// naming function (dosNamesOf, names.h) gives the whole listing, and an index by DOS key so that
+// a look-up in any letter case is a binary search.
 struct FolderListing {
-  std::vector<std::string> names;            // as read, or in host byte order when indexed
-  mutable std::vector<std::string> dosKeys;  // each name's DOS name in upper case (upperCase)
-  std::vector<std::uint32_t> byDosKey;       // when indexed: indices into names by DOS key, then name
-  bool indexed = false;
+  std::vector<std::string> names;     // in host byte order
+  std::vector<EntryType> types;       // each name's type as the directory read gave it
+  std::vector<std::string> dosNames;  // each name's DOS name
+  std::vector<std::string> dosKeys;   // each DOS name in upper case (upperCase)
+  std::vector<std::uint32_t> byDosKey;  // indices into names by DOS key, then host name
 
   bool contains(std::string_view name) const;
   // The entries whose DOS key is dosKey (the entries a DOS name matches without regard to case),
   // as indices into names, in host byte order.
   std::vector<std::uint32_t> withDosKey(std::string_view dosKey) const;
 };
-// Not indexed; empty when the folder cannot be read.
-FolderListing listFolder(const std::string& hostFolder);
-// The indexed listing of a host search-path folder, kept process-wide while one stat shows the
-// folder unchanged (same device, inode, modification and change times). Nothing when it is no
-// folder.
-std::shared_ptr<const FolderListing> searchPathFolder(const std::string& hostFolder);
+// The listing of a host folder, kept process-wide while one stat shows the folder unchanged
+// (same device, inode, modification and change times), so that look-ups, the file lists and
+// program searches in a big folder cost one directory read and then a stat. Nothing when it is no
+// folder or cannot be read.
+std::shared_ptr<const FolderListing> folderListing(const std::string& hostFolder);
+// The host PATH's folders go through the same kept listings.
+inline std::shared_ptr<const FolderListing> searchPathFolder(const std::string& hostFolder) {
+  return folderListing(hostFolder);
+}
+// Forgets every kept listing (benchmarks measure a first visit with it).
+void forgetKeptListings();
 
 bool isHostDirectory(const std::string& hostPath);  // follows symbolic links
 bool isHostFile(const std::string& hostPath);       // a regular file, following symbolic links

@@ -13,27 +13,31 @@
 
 namespace dos {
 
-std::vector<DirEntry> listHostFolder(const std::string& hostFolder) {
-  if (!detail::isHostDirectory(hostFolder)) throw DosError(ErrorCode::PathNotFound);
+std::vector<DirEntry> listHostFolder(const std::string& hostFolder, const std::string& pattern, Details details) {
+  const std::shared_ptr<const detail::FolderListing> listing = detail::folderListing(hostFolder);
+  if (!listing) throw DosError(ErrorCode::PathNotFound);
   std::vector<DirEntry> entries;
-  for (const std::string& name : detail::entryNames(hostFolder)) {
+  const std::string prefix = hostFolder == "/" ? "/" : hostFolder + "/";
+  for (const std::uint32_t i : listing->byDosKey) {
+    const std::string& name = listing->names[i];
     if (name[0] == '.') continue;
-    const std::string path = hostFolder + "/" + name;
-    struct stat st;
-    if (::stat(path.c_str(), &st) != 0) continue;  // a dangling link or a name gone meanwhile
-    if (!S_ISDIR(st.st_mode) && !S_ISREG(st.st_mode)) continue;
+    if (!pattern.empty() && !matchesPattern(listing->dosNames[i], pattern)) continue;
+    detail::EntryType type = listing->types[i];
+    if (type == detail::EntryType::Other) continue;
     DirEntry e;
-    e.name = dosNameOf(name);
+    if (type == detail::EntryType::Unknown || details == Details::SizesAndTimes) {
+      struct stat st;
+      if (::stat((prefix + name).c_str(), &st) != 0) continue;  // a dangling link or a name gone meanwhile
+      if (!S_ISDIR(st.st_mode) && !S_ISREG(st.st_mode)) continue;
+      type = S_ISDIR(st.st_mode) ? detail::EntryType::Directory : detail::EntryType::File;
+      e.size = S_ISDIR(st.st_mode) ? 0 : static_cast<std::uintmax_t>(st.st_size);
+      e.modified = st.st_mtime;
+    }
+    e.name = listing->dosNames[i];
     e.hostName = name;
-    e.directory = S_ISDIR(st.st_mode);
-    e.size = e.directory ? 0 : static_cast<std::uintmax_t>(st.st_size);
-    e.modified = st.st_mtime;
+    e.directory = type == detail::EntryType::Directory;
     entries.push_back(std::move(e));
   }
-  std::sort(entries.begin(), entries.end(), [](const DirEntry& a, const DirEntry& b) {
-    const std::string ua = detail::upperCase(a.name), ub = detail::upperCase(b.name);
-    return ua != ub ? ua < ub : a.hostName < b.hostName;
-  });
   return entries;
 }
 
@@ -56,8 +60,7 @@ FileSpec matchFiles(const Machine& machine, const std::string& spec) {
   f.dosFolder = machine.absolute(folder);
   if (!detail::isHostDirectory(f.hostFolder)) throw DosError(ErrorCode::PathNotFound);
   if (hasWildcard(f.pattern)) {
-    for (DirEntry& e : listHostFolder(f.hostFolder))
-      if (matchesPattern(e.name, f.pattern)) f.entries.push_back(std::move(e));
+    f.entries = listHostFolder(f.hostFolder, f.pattern);
     return f;
   }
   const auto hostName = detail::findEntry(f.hostFolder, f.pattern);

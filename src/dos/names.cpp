@@ -15,6 +15,13 @@ std::string dosNameOf(std::string_view hostName) {
   return name;
 }
 
+std::vector<std::string> dosNamesOf(const std::vector<std::string>& hostNames) {
+  std::vector<std::string> names;
+  names.reserve(hostNames.size());
+  for (const std::string& n : hostNames) names.push_back(dosNameOf(n));
+  return names;
+}
+
 std::string dosTextOf(std::string_view hostText) { return cp437::fromUtf8(std::string(hostText), '?'); }
 
 std::string hostTextOf(std::string_view dosText) {

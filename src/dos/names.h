@@ -4,6 +4,7 @@
 // comparing DOS names, so the interpreter, the file lists and the file services agree.
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace dos {
 
@@ -11,6 +12,10 @@ namespace dos {
 // page 437 lacks, a control character and a byte that is no UTF-8 become '?', so no listed name
 // can hold a control byte.
 std::string dosNameOf(std::string_view hostName);
+
+// The DOS names of the entries of one folder, in the order given: what every listing of that
+// folder shows and every look-up in it matches.
+std::vector<std::string> dosNamesOf(const std::vector<std::string>& hostNames);
 
 // DOS text (a name new on the host, a program's argument) for the host: bytes 128..255 become the
 // UTF-8 of their code page 437 characters (255 the no-break space), the rest stays as it is.
