@@ -76,6 +76,35 @@ TEST_F(BatchTest, AfterARewriteTheNextLineIsReadFromTheSameByteOffsetWhereverItF
   }
 }
 
+TEST_F(BatchTest, ACommandThatChangesTheRunningFileAfterPlainLinesIsSeenAtTheNextLine) {
+  // A loop of lines that change nothing runs first, so the text kept of the file is what the
+  // change must show to be out of date. NEW.BAT is the running file up to the changing line, then
+  // a line of its own.
+  s.script("C/swap", "cp NEW.BAT T.BAT");
+  const struct {
+    const char* how;
+    const char* change;
+    const char* output;
+  } cases[] = {
+      {"a file command", "copy NEW.BAT T.BAT > NUL", "new\n"},
+      {"a redirection", "type NEW.BAT > T.BAT", "new\n"},
+      {"an appending redirection", "echo echo appended>> T.BAT", "old\nappended\n"},
+      {"a program", "swap", "new\n"},
+      {"a rename", "ren T.BAT GONE.BAT", "Batch file missing\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.how);
+    const std::string head = "@echo off\r\nset n=\r\n:loop\r\nset n=%n%x\r\nif not %n%==xxxxx goto loop\r\n" +
+                             std::string(c.change) + "\r\n";
+    s.write("C/NEW.BAT", head + "echo new\r\n");
+    s.write("C/T.BAT", head + "echo old\r\n");
+    std::filesystem::remove(s.at("C/GONE.BAT"));
+    out.str("");
+    shell.runBatch("C:\\T.BAT");
+    EXPECT_EQ(out.str(), c.output);
+  }
+}
+
 TEST_F(BatchTest, TheLaunchCycleRunsEachChoiceAndEndsAfterTheExit) {
   // Three runs of a stand-in menu program: a host program with parameters and a pause, a batch
   // program through call, then the exit. Each writes the 12 lines the menu program writes.
