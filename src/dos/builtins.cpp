@@ -200,12 +200,31 @@ void cmdType(Call& c) {
     // A '?' may be part of a listed name (a character code page 437 lacks); a pattern is refused.
     if (hasWildcard(name) && !detail::isHostFile(c.machine().hostPath(name)))
       return c.fail("Invalid filename or file not found");
-    std::string bytes = readFileBytes(c.machine(), name);
-    const auto eof = bytes.find('\x1a');
-    if (eof != std::string::npos) bytes.resize(eof);
-    c.write(bytes);
+    // A piece at a time, so the first bytes show at once and memory stays flat.
+    const std::string host = c.machine().hostPath(name);
+    bool started = false, shown = false;
+    char last = 0;
+    try {
+      detail::readHostFileInPieces(host, [&](std::string_view piece) {
+        started = true;
+        const auto eof = piece.find('\x1a');
+        const std::string_view part = piece.substr(0, eof);
+        if (!part.empty()) {
+          shown = true;
+          last = part.back();
+        }
+        c.write(part);
+        return eof == std::string_view::npos;
+      });
+    } catch (const DosError& e) {
+      if (!started) throw;
+      // Part-way: what was shown stays, the file is named, and a batch file can test the level.
+      c.fail(std::string(e.what()) + " - " + name);
+      c.setErrorLevel(1);
+      return;
+    }
     // On the console the next prompt starts on a line of its own; a file gets the bytes only.
-    if (c.writesToConsole() && !bytes.empty() && bytes.back() != '\n') c.write("\n");
+    if (c.writesToConsole() && shown && last != '\n') c.write("\n");
   } catch (const DosError& e) {
     c.fail(e.what());
   }

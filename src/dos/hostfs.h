@@ -1,6 +1,7 @@
 #pragma once
 // Small helpers over the host file system shared by the DOS layer's modules (not for other layers).
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -55,6 +56,33 @@ bool isHostExecutable(const std::string& hostPath);  // a regular file the proce
 
 // A host file's bytes; throws the DosError DOS would give (FileNotFound, AccessDenied, ...).
 std::string readHostFile(const std::string& hostPath);
+// Reads a host file a piece at a time (a few hundred KiB), handing each piece to `piece`, which
+// returns false to stop there. Throws the DosError DOS would give, part-way too.
+void readHostFileInPieces(const std::string& hostPath, const std::function<bool(std::string_view)>& piece);
+
+// A file written piece by piece as a new hidden file beside hostPath, which replaces hostPath
+// whole at commit(), so that a failure part-way leaves what was there as it was. It takes
+// hostPath's permissions, or newFileMode, or the default ones. write() and commit() throw the
+// DosError DOS would give (DiskFull for a full disk); unless committed, the new file is removed.
+class NewHostFile {
+ public:
+  explicit NewHostFile(const std::string& hostPath, int newFileMode = -1);
+  ~NewHostFile();
+  NewHostFile(const NewHostFile&) = delete;
+  NewHostFile& operator=(const NewHostFile&) = delete;
+  void write(std::string_view bytes);
+  // Writes the whole of another host file after what is written so far; a failure to read it
+  // names it as `name` (DosError::path).
+  void append(const std::string& hostPath, const std::string& name);
+  // durable: the bytes reach the disk before the rename (the launch batch file); a copy leaves
+  // that to the host, as cp does.
+  void commit(bool durable = true);
+
+ private:
+  std::string host_, temp_;
+  int fd_ = -1;
+};
+
 // Creates or replaces a host file whole and atomically (a new file beside it, then a rename). A
 // file that is replaced keeps its permissions; a new one gets newFileMode, or the default ones
 // when it is negative. Throws DosError.
