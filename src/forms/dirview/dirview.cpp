@@ -99,7 +99,9 @@ void Dir1Change(Browser& b) {
   b.sys.idleTicks = 0;
   tk::Control& dir = b.c("Dir1");
   const std::string entry = dir.list(dir.listIndex());
-  dir.setPath(entry);
+  // The list has just opened that entry when it is its path: opening it again would only read
+  // the folder once more.
+  if (entry != dir.path()) dir.setPath(entry);
   b.c("File1").setPath(entry);
 }
 
