@@ -42,10 +42,11 @@ std::string hostFolder(const Machine& machine, const std::string& dosPath, std::
 
 // Names and kinds only: the lists show no sizes, so an entry costs a stat only where the
 // directory read does not say what it is.
-std::vector<DirEntry> entriesOf(const Machine& machine, const std::string& dosDirectory, const std::string& pattern) {
+std::vector<DirEntry> entriesOf(const Machine& machine, const std::string& dosDirectory, const std::string& pattern,
+                                dos::Listed listed) {
   const std::string host = hostFolder(machine, dosDirectory);
   try {
-    return dos::listHostFolder(host, pattern, dos::Details::Kinds);
+    return dos::listHostFolder(host, pattern, dos::Details::Kinds, listed);
   } catch (const DosError&) {
     pathNotFound();
   }
@@ -73,15 +74,13 @@ std::string DosFileSystemView::resolveDirectory(const std::string& dosPath) {
 
 std::vector<std::string> DosFileSystemView::subdirectories(const std::string& dosDirectory) {
   std::vector<std::string> names;
-  for (const DirEntry& e : entriesOf(machine_, dosDirectory, ""))
-    if (e.directory) names.push_back(e.name);
+  for (DirEntry& e : entriesOf(machine_, dosDirectory, "", dos::Listed::Directories)) names.push_back(std::move(e.name));
   return names;
 }
 
 std::vector<std::string> DosFileSystemView::files(const std::string& dosDirectory, const std::string& pattern) {
   std::vector<std::string> names;
-  for (const DirEntry& e : entriesOf(machine_, dosDirectory, pattern))
-    if (!e.directory) names.push_back(e.name);
+  for (DirEntry& e : entriesOf(machine_, dosDirectory, pattern, dos::Listed::Files)) names.push_back(std::move(e.name));
   return names;
 }
 

@@ -35,34 +35,29 @@ EntryType typeOf(unsigned char dType) {
   }
 }
 
-// One read of a folder: names in host byte order with their types, DOS names and index. Nothing
-// when the folder cannot be read.
+// One read of a folder: names with their types, DOS names and index. Nothing when the folder
+// cannot be read.
 std::shared_ptr<FolderListing> readListing(const std::string& hostFolder) {
   std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(hostFolder.c_str()), closedir);
   if (!dir) return nullptr;
-  std::vector<std::pair<std::string, EntryType>> read;
+  auto l = std::make_shared<FolderListing>();
   while (dirent* e = readdir(dir.get())) {
     const char* n = e->d_name;
     if (n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0))) continue;
-    read.emplace_back(n, typeOf(e->d_type));
+    l->names.emplace_back(n);
+    l->types.push_back(typeOf(e->d_type));
   }
   dir.reset();
-  std::sort(read.begin(), read.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-  auto l = std::make_shared<FolderListing>();
-  l->names.reserve(read.size());
-  l->types.reserve(read.size());
-  for (auto& [name, type] : read) {
-    l->names.push_back(std::move(name));
-    l->types.push_back(type);
-  }
   l->dosNames = dosNamesOf(l->names);
   l->dosKeys.reserve(l->names.size());
   for (const std::string& n : l->dosNames) l->dosKeys.push_back(upperCase(n));
   l->byDosKey.resize(l->names.size());
   for (std::uint32_t i = 0; i < l->byDosKey.size(); ++i) l->byDosKey[i] = i;
-  // Names are in host order, so a stable sort keeps host order among equal keys.
-  std::stable_sort(l->byDosKey.begin(), l->byDosKey.end(),
-                   [&](std::uint32_t x, std::uint32_t y) { return l->dosKeys[x] < l->dosKeys[y]; });
+  // One sort, each key made once: by DOS key, then by host name among entries of equal key.
+  std::sort(l->byDosKey.begin(), l->byDosKey.end(), [&](std::uint32_t x, std::uint32_t y) {
+    const int byKey = l->dosKeys[x].compare(l->dosKeys[y]);
+    return byKey != 0 ? byKey < 0 : l->names[x] < l->names[y];
+  });
   return l;
 }
 
@@ -100,7 +95,9 @@ std::size_t g_keptEntries = 0;
 }  // namespace
 
 bool FolderListing::contains(std::string_view name) const {
-  return std::binary_search(names.begin(), names.end(), name);
+  for (const std::uint32_t i : withDosKey(upperCase(dosNameOf(name))))
+    if (names[i] == name) return true;
+  return false;
 }
 
 std::vector<std::uint32_t> FolderListing::withDosKey(std::string_view dosKey) const {

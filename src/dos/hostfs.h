@@ -27,7 +27,7 @@ enum class EntryType : std::uint8_t { Unknown, Directory, File, Other };
 // naming function (dosNamesOf, names.h) gives the whole listing, and an index by DOS key so that
 // a look-up in any letter case is a binary search.
 struct FolderListing {
-  std::vector<std::string> names;     // in host byte order
+  std::vector<std::string> names;     // in the order the directory read gave them
   std::vector<EntryType> types;       // each name's type as the directory read gave it
   std::vector<std::string> dosNames;  // each name's DOS name
   std::vector<std::string> dosKeys;   // each DOS name in upper case (upperCase)

@@ -13,29 +13,35 @@
 
 namespace dos {
 
-std::vector<DirEntry> listHostFolder(const std::string& hostFolder, const std::string& pattern, Details details) {
+std::vector<DirEntry> listHostFolder(const std::string& hostFolder, const std::string& pattern, Details details,
+                                     Listed listed) {
   const std::shared_ptr<const detail::FolderListing> listing = detail::folderListing(hostFolder);
   if (!listing) throw DosError(ErrorCode::PathNotFound);
   std::vector<DirEntry> entries;
   const std::string prefix = hostFolder == "/" ? "/" : hostFolder + "/";
+  const bool everyName = pattern.empty() || pattern == "*.*";
+  using detail::EntryType;
   for (const std::uint32_t i : listing->byDosKey) {
     const std::string& name = listing->names[i];
-    if (name[0] == '.') continue;
-    if (!pattern.empty() && !matchesPattern(listing->dosNames[i], pattern)) continue;
-    detail::EntryType type = listing->types[i];
-    if (type == detail::EntryType::Other) continue;
+    EntryType type = listing->types[i];
+    if (name[0] == '.' || type == EntryType::Other) continue;
+    if ((listed == Listed::Directories && type == EntryType::File) ||
+        (listed == Listed::Files && type == EntryType::Directory))
+      continue;
+    if (!everyName && !matchesPattern(listing->dosNames[i], pattern)) continue;
     DirEntry e;
-    if (type == detail::EntryType::Unknown || details == Details::SizesAndTimes) {
+    if (type == EntryType::Unknown || details == Details::SizesAndTimes) {
       struct stat st;
       if (::stat((prefix + name).c_str(), &st) != 0) continue;  // a dangling link or a name gone meanwhile
       if (!S_ISDIR(st.st_mode) && !S_ISREG(st.st_mode)) continue;
-      type = S_ISDIR(st.st_mode) ? detail::EntryType::Directory : detail::EntryType::File;
+      type = S_ISDIR(st.st_mode) ? EntryType::Directory : EntryType::File;
       e.size = S_ISDIR(st.st_mode) ? 0 : static_cast<std::uintmax_t>(st.st_size);
       e.modified = st.st_mtime;
     }
     e.name = listing->dosNames[i];
     e.hostName = name;
-    e.directory = type == detail::EntryType::Directory;
+    e.directory = type == EntryType::Directory;
+    if ((listed == Listed::Directories && !e.directory) || (listed == Listed::Files && e.directory)) continue;
     entries.push_back(std::move(e));
   }
   return entries;

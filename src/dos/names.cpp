@@ -5,6 +5,10 @@
 namespace dos {
 
 std::string dosNameOf(std::string_view hostName) {
+  // Most host names are printable ASCII, which is their own DOS name.
+  bool plain = true;
+  for (const char c : hostName) plain = plain && c >= 32 && c < 127;
+  if (plain) return std::string(hostName);
   std::string name = cp437::fromUtf8(std::string(hostName), '?');
   // fromUtf8 gives control bytes both for raw controls and for the glyphs that stand for them
   // (U+2190 is byte 27); neither belongs in a DOS name.
