@@ -1,6 +1,7 @@
-# Thin wrapper over CMake: `make`, `make run`, `make test`, `make install`, `make deb`, `make pictures`;
-# `make test-asan` runs the tests built with AddressSanitizer and UndefinedBehaviorSanitizer, `make fuzz`
-# builds and runs the fuzz targets.
+# Thin wrapper over CMake: `make`, `make run`, `make test`, `make install`, `make uninstall`, `make deb`,
+# `make pictures`; `make test-asan` runs the tests built with AddressSanitizer and
+# UndefinedBehaviorSanitizer, `make fuzz` builds and runs the fuzz targets. Each installs the Debian
+# packages it needs first (scripts/install-deps.sh): `make` only what the build needs.
 BUILD ?= build
 ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
@@ -11,44 +12,60 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 # given, is put in front of every path, as for a staged install.
 PREFIX ?= /usr/local
 
-.PHONY: all deps configure run test test-asan fuzz bench install deb pictures clean
+.PHONY: all deps configure run test test-asan fuzz bench install uninstall deb pictures clean
 
 all: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
-# Installs what the machine lacks (compilers, CMake, ncursesw, Nettle, zlib, libpng, GoogleTest, Benchmark, tmux).
-deps: $(BUILD)/.deps-ok
-$(BUILD)/.deps-ok: scripts/install-deps.sh
+# Installs the Debian packages a part needs when the machine lacks them; deps is the build's.
+deps: $(BUILD)/.deps-build
+$(BUILD)/.deps-%: scripts/install-deps.sh
 	@mkdir -p $(BUILD)
-	sh scripts/install-deps.sh
+	sh scripts/install-deps.sh $*
 	@touch $@
+# One apt-get at a time, the build's first.
+$(BUILD)/.deps-test $(BUILD)/.deps-bench $(BUILD)/.deps-deb $(BUILD)/.deps-fuzz: | $(BUILD)/.deps-build
 
+# The tests and the benchmarks are built when their libraries were there at the first configure;
+# a target that needs them switches them on.
 configure: deps
 	@test -f $(BUILD)/build.ninja -o -f $(BUILD)/Makefile || cmake -S . -B $(BUILD) -G "$(GENERATOR)"
+switch-on = grep -qx '$(1):BOOL=ON' $(BUILD)/CMakeCache.txt || cmake -S . -B $(BUILD) -D$(1)=ON
 
 run: all
 	@if [ -x $(BUILD)/plixa ] && [ -x $(BUILD)/plixaobj ]; then ./$(BUILD)/plixa; else ./$(BUILD)/toolkit-demo; fi
 
-test: all
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+# The tests build the benchmarks too (one round of the start-up benchmark is a test).
+test: configure $(BUILD)/.deps-test
+	@$(call switch-on,PLIXA_TESTS)
+	@$(call switch-on,PLIXA_BENCH)
+	cmake --build $(BUILD) -j $(JOBS)
+	cd $(BUILD) && ctest --output-on-failure --no-tests=error -j $(JOBS)
 
-test-asan: deps
-	@test -f $(ASAN_BUILD)/build.ninja -o -f $(ASAN_BUILD)/Makefile || cmake -S . -B $(ASAN_BUILD) -G "$(GENERATOR)" -DPLIXA_SANITIZE=ON -DPLIXA_BENCH=OFF
+test-asan: deps $(BUILD)/.deps-test
+	@test -f $(ASAN_BUILD)/build.ninja -o -f $(ASAN_BUILD)/Makefile || cmake -S . -B $(ASAN_BUILD) -G "$(GENERATOR)" -DPLIXA_SANITIZE=ON -DPLIXA_TESTS=ON -DPLIXA_BENCH=OFF
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
-	cd $(ASAN_BUILD) && LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp ctest --output-on-failure -j $(JOBS)
+	cd $(ASAN_BUILD) && LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp ctest --output-on-failure --no-tests=error -j $(JOBS)
 
 # Each fuzz target runs for FUZZ_SECONDS; see scripts/fuzz.sh.
-fuzz: deps
+fuzz: deps $(BUILD)/.deps-fuzz
 	FUZZ_BUILD=$(FUZZ_BUILD) JOBS=$(JOBS) sh scripts/fuzz.sh $(FUZZ_SECONDS)
 
-bench: all
+bench: configure $(BUILD)/.deps-bench
+	@$(call switch-on,PLIXA_BENCH)
+	cmake --build $(BUILD) -j $(JOBS)
 	@for b in $(BUILD)/bench/bench_*; do [ -x $$b ] && $$b; done
 
+# Installs into DESTDIR + PREFIX and keeps a manifest of that prefix in $(BUILD), which
+# `make uninstall` with the same PREFIX (and DESTDIR) reads: see scripts/install-tree.sh.
 install: all
-	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)" --strip
+	DESTDIR="$(DESTDIR)" sh scripts/install-tree.sh install $(BUILD) "$(PREFIX)"
+
+uninstall:
+	DESTDIR="$(DESTDIR)" sh scripts/install-tree.sh uninstall $(BUILD) "$(PREFIX)"
 
 # The Debian package, in $(BUILD): install it with `sudo apt install ./$(BUILD)/plixa_*.deb`.
-deb: all
+deb: all $(BUILD)/.deps-deb
 	cd $(BUILD) && cpack -G DEB
 
 # The pictures in docs/, made from the real forms and the real saver.

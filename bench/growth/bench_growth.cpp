@@ -76,10 +76,9 @@ struct Ran {
   std::string output;
 };
 
-// Whole processes start through a small static starter (bench/startup's start_and_wait): a
-// process started straight from this one would count this one's memory as its own peak (the
-// kernel keeps the peak of the memory a process had before its exec), and the starter's peak
-// memory is a few hundred KiB.
+// Whole processes start through a small static starter (peak_memory.c), which also reports the
+// peak memory of what it ran: a process started straight from this one would be charged this
+// one's memory as its own peak.
 const char* const kStarter = PLIXA_STARTER;
 
 // A program's full path from PATH (the starter does not search).
@@ -100,7 +99,10 @@ std::string onPath(const std::string& name) {
 Ran runProcess(const std::vector<std::string>& argv, const std::string& cwd, const std::string& outputPath = "/dev/null",
                const std::vector<std::string>& extraEnv = {}) {
   const std::string program = onPath(argv[0]);
-  std::vector<char*> args{const_cast<char*>(kStarter), const_cast<char*>(program.c_str())};
+  char figure[] = "/tmp/plixa-bench-peak-XXXXXX";
+  const int figureFd = mkstemp(figure);
+  if (figureFd >= 0) ::close(figureFd);
+  std::vector<char*> args{const_cast<char*>(kStarter), figure, const_cast<char*>(program.c_str())};
   for (std::size_t i = 1; i < argv.size(); ++i) args.push_back(const_cast<char*>(argv[i].c_str()));
   args.push_back(nullptr);
   std::vector<std::string> envStore;
@@ -120,11 +122,11 @@ Ran runProcess(const std::vector<std::string>& argv, const std::string& cwd, con
   if (posix_spawn(&pid, args[0], &actions, nullptr, args.data(), env.data()) != 0)
     throw std::runtime_error("cannot start " + argv[0]);
   int status = 0;
-  rusage usage{};
-  wait4(pid, &status, 0, &usage);
+  waitpid(pid, &status, 0);
   r.seconds = seconds() - t0;
   posix_spawn_file_actions_destroy(&actions);
-  r.maxRssKb = usage.ru_maxrss;
+  std::ifstream(figure) >> r.maxRssKb;
+  ::unlink(figure);
   r.status = status;
   if (outputPath != "/dev/null") {
     std::ifstream in(outputPath);

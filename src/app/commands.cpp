@@ -43,15 +43,19 @@ void ToolkitConsole::write(std::string_view bytes) {
     return;
   }
   ui_.consoleWrite(std::string(bytes));
+  if (!bytes.empty()) midLine_ = bytes.back() != '\n';
 }
 
-int ToolkitConsole::readKey() {
+int ToolkitConsole::readKey() { return readKeyWithin(-1); }
+
+int ToolkitConsole::readKeyWithin(int milliseconds) {
   int key = 0;
   try {
-    key = ui_.consoleReadKey();
+    key = milliseconds < 0 ? ui_.consoleReadKey() : ui_.consoleReadKeyWithin(milliseconds);
   } catch (const std::runtime_error&) {
     return -1;  // the terminal has gone
   }
+  if (milliseconds >= 0 && key < 0) return kNoKey;
   if (key == 3) g_stopRequested = 1;
   return key > 255 ? 0 : key;
 }
@@ -99,6 +103,7 @@ int CommandRunner::run(const std::string& line) {
   } end{console_};
   const int before = interpreter_.errorLevel();
   const int level = interpreter_.runLine(line);
+  if (console_.midLine()) console_.write("\n");
   // A program stopped by Ctrl+C leaves the cursor after the "^C" the terminal echoed.
   if (level == 128 + SIGINT && before != level) console_.write("\n");
   return level;

@@ -20,6 +20,7 @@ class ToolkitConsole : public dos::Console {
   explicit ToolkitConsole(tk::Toolkit& ui) : ui_(ui) {}
   void write(std::string_view bytes) override;
   int readKey() override;  // an extended key (F1, arrows) reads as 0; Ctrl+C as 3, and it stops the line
+  int readKeyWithin(int milliseconds) override;
   std::optional<std::string> readLine() override;
   void clear() override;
   bool interrupted() override;
@@ -28,12 +29,16 @@ class ToolkitConsole : public dos::Console {
   // a stop came that nobody has shown yet.
   void beginLine();
   void endLine();
+  // The last text written left the cursor in the middle of a line (TYPE of a file without a last
+  // line end): the shell's next line starts on a line of its own, as DOS's prompt does.
+  bool midLine() const { return midLine_; }
 
  private:
   void announce();
 
   tk::Toolkit& ui_;
   bool announced_ = false;
+  bool midLine_ = false;
 };
 
 class CommandRunner {

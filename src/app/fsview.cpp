@@ -46,7 +46,7 @@ std::vector<DirEntry> entriesOf(const Machine& machine, const std::string& dosDi
                                 dos::Listed listed) {
   const std::string host = hostFolder(machine, dosDirectory);
   try {
-    return dos::listHostFolder(host, pattern, dos::Details::Kinds, listed);
+    return dos::listHostFolder(host, false, pattern, dos::Details::Kinds, listed);
   } catch (const DosError&) {
     pathNotFound();
   }

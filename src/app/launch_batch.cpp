@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "menu/buttons.h"
+
 namespace app {
 
 namespace {
@@ -21,7 +23,7 @@ bool isBatchProgram(const std::string& program) {
 
 }  // namespace
 
-bool asksForParameters(const std::string& runPrompt) { return runPrompt == "yes"; }
+bool asksForParameters(const std::string& runPrompt) { return menu::asksForParameters(runPrompt); }
 
 LaunchLines launchBatchLines(const ChosenCommand& choice, char homeDrive, const std::string& parameters) {
   const std::string home(1, homeDrive);
@@ -35,7 +37,7 @@ LaunchLines launchBatchLines(const ChosenCommand& choice, char homeDrive, const 
   const std::string driveLine =
       dir.empty() || dir[0] == homeDrive || dir[0] == ' ' ? "REM" : std::string(1, dir[0]) + ":\\";
   const std::string params = asksForParameters(choice.runPrompt) ? " " + parameters : "";
-  const std::string pauseLine = choice.pauseFlag == -1 ? "pause" : "REM";
+  const std::string pauseLine = menu::pauses(static_cast<std::int16_t>(choice.pauseFlag)) ? "pause" : "REM";
 
   LaunchLines lines = {
       "echo off",

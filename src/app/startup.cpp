@@ -5,6 +5,7 @@
 
 #include "app/launch_batch.h"
 #include "forms/names.h"
+#include "menu/buttons.h"
 
 namespace app {
 
@@ -24,7 +25,7 @@ bool trapped(System& sys, Fn&& fn) {
   return false;
 }
 
-bool commandChosen(const System& sys) { return !sys.runDirectory.empty() && sys.runDirectory[0] != '\0'; }
+bool commandChosen(const System& sys) { return !menu::isNoCommand(sys.runDirectory); }
 
 // Record 376 still holds the marker: create the administrator password.
 StartResult firstRun(System& sys, char drive) {
@@ -38,7 +39,7 @@ StartResult firstRun(System& sys, char drive) {
 
   const std::string stored = data::trimSpaces(data::codePassword(1, typed));
   sys.menuRecord.password = data::fixedField(stored, 20);
-  if (!trapped(sys, [&] { data::writeMenuRecord(*sys.machine, drive, data::kAdminRecord, sys.menuRecord); })) {
+  if (!trapped(sys, [&] { menu::writeAdminRecord(*sys.machine, drive, sys.menuRecord); })) {
     return StartResult::ConfigurationError;
   }
   sys.adminPassword = stored;
@@ -60,11 +61,11 @@ StartResult startUp(System& sys) {
     drive = sys.machine->currentDirectory()[0];
     // The file must exist: a missing one would otherwise read as a record of zeros.
     dos::RecordFile store(*sys.machine, data::menuStorePath(drive), data::MenuRecord::kSize);
-    sys.menuRecord = data::MenuRecord::fromBytes(store.read(data::kAdminRecord));
+    sys.menuRecord = data::MenuRecord::fromBytes(store.read(menu::kAdminRecord));
   });
   if (!opened) return StartResult::ConfigurationError;
 
-  if (sys.menuRecord.password == data::kNoPasswordMarker) {
+  if (menu::passwordState(sys.menuRecord.password) == menu::PasswordState::Marker) {
     if (const StartResult created = firstRun(sys, drive); created != StartResult::Ready) return created;
   } else {
     sys.adminPassword = data::trimSpaces(sys.menuRecord.password);

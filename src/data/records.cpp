@@ -41,27 +41,55 @@ std::string trimSpaces(const std::string& text) {
   return text.substr(first, last - first + 1);
 }
 
+namespace {
+
+// The table holds the record whole: each field starts where the one before it ends.
+constexpr bool fieldsTileTheRecord() {
+  std::size_t at = 0;
+  for (const MenuField& f : kMenuFields) {
+    if (f.offset != at) return false;
+    at += f.width;
+  }
+  return at == MenuRecord::kSize;
+}
+static_assert(fieldsTileTheRecord());
+
+}  // namespace
+
+const MenuField* menuField(const std::string& name) {
+  for (const MenuField& f : kMenuFields)
+    if (name == f.name) return &f;
+  return nullptr;
+}
+
+std::string fieldBytes(const MenuRecord& r, const MenuField& f) {
+  if (f.pad == MenuField::Pad::Int16) {
+    std::string out;
+    putInt16(out, r.*f.number);
+    return out;
+  }
+  return fixedField(r.*f.text, f.width);
+}
+
+void setFieldBytes(MenuRecord& r, const MenuField& f, const std::string& bytes) {
+  if (f.pad == MenuField::Pad::Int16) r.*f.number = getInt16(padded(bytes, 2), 0);
+  else r.*f.text = fixedField(bytes, f.width);
+}
+
 MenuRecord MenuRecord::fromBytes(const std::string& bytes) {
   const std::string b = padded(bytes, kSize);
   MenuRecord r;
-  r.title = b.substr(0, 20);
-  r.directory = b.substr(20, 80);
-  r.program = b.substr(100, 128);
-  r.askParameters = b.substr(228, 5);
-  r.pauseAfterRun = getInt16(b, 233);
-  r.password = b.substr(235, 20);
+  for (const MenuField& f : kMenuFields) {
+    if (f.pad == MenuField::Pad::Int16) r.*f.number = getInt16(b, f.offset);
+    else r.*f.text = b.substr(f.offset, f.width);
+  }
   return r;
 }
 
 std::string MenuRecord::toBytes() const {
   std::string out;
   out.reserve(kSize);
-  out += fixedField(title, 20);
-  out += fixedField(directory, 80);
-  out += fixedField(program, 128);
-  out += fixedField(askParameters, 5);
-  putInt16(out, pauseAfterRun);
-  out += fixedField(password, 20);
+  for (const MenuField& f : kMenuFields) out += fieldBytes(*this, f);
   return out;
 }
 

@@ -27,18 +27,45 @@ std::string fixedField(const std::string& text, std::size_t width);
 std::string trimSpaces(const std::string& text);
 
 // One 255-byte record of menustor.dat. Field strings hold exactly their width after fromBytes;
-// toBytes pads or cuts each field to its width.
+// toBytes pads or cuts each field to its width. Both go by menuRecordFields(), the one place that
+// says where each field lies.
 struct MenuRecord {
   static constexpr std::size_t kSize = 255;
-  std::string title = std::string(20, '\0');          // offset 0, 20
-  std::string directory = std::string(80, '\0');      // offset 20, 80
-  std::string program = std::string(128, '\0');       // offset 100, 128
-  std::string askParameters = std::string(5, '\0');   // offset 228, 5
-  std::int16_t pauseAfterRun = 0;                     // offset 233, 2
-  std::string password = std::string(20, '\0');       // offset 235, 20
+  std::string title = std::string(20, '\0');
+  std::string directory = std::string(80, '\0');
+  std::string program = std::string(128, '\0');
+  std::string askParameters = std::string(5, '\0');
+  std::int16_t pauseAfterRun = 0;
+  std::string password = std::string(20, '\0');
   static MenuRecord fromBytes(const std::string& bytes);  // short input reads as zero bytes
   std::string toBytes() const;
 };
+
+// The fields of a menustor.dat record in the order they lie in it: text fields are left-justified
+// and space padded (cut at their width), the one number is a 16-bit little-endian integer.
+struct MenuField {
+  enum class Pad { Spaces, Int16 };
+  const char* name;  // "title", "directory", "program", "askParameters", "pauseAfterRun", "password"
+  std::size_t offset;
+  std::size_t width;
+  Pad pad;
+  std::string MenuRecord::*text;     // Pad::Spaces
+  std::int16_t MenuRecord::*number;  // Pad::Int16
+};
+inline constexpr MenuField kMenuFields[] = {
+    {"title", 0, 20, MenuField::Pad::Spaces, &MenuRecord::title, nullptr},
+    {"directory", 20, 80, MenuField::Pad::Spaces, &MenuRecord::directory, nullptr},
+    {"program", 100, 128, MenuField::Pad::Spaces, &MenuRecord::program, nullptr},
+    {"askParameters", 228, 5, MenuField::Pad::Spaces, &MenuRecord::askParameters, nullptr},
+    {"pauseAfterRun", 233, 2, MenuField::Pad::Int16, nullptr, &MenuRecord::pauseAfterRun},
+    {"password", 235, 20, MenuField::Pad::Spaces, &MenuRecord::password, nullptr},
+};
+// The field of that name (exact case), or null.
+const MenuField* menuField(const std::string& name);
+// One field's bytes as they lie in the record, and the field set from such bytes (short input is
+// padded as the field pads: spaces for text, zero bytes for the number).
+std::string fieldBytes(const MenuRecord& r, const MenuField& f);
+void setFieldBytes(MenuRecord& r, const MenuField& f, const std::string& bytes);
 
 // The 8-byte record of menucnfg.dat.
 struct ConfigRecord {

@@ -2,10 +2,10 @@
 // a new command is its function and its row.
 #include "dos/builtins.h"
 
-#include <sys/stat.h>
-#include <sys/statvfs.h>
-#include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -13,6 +13,7 @@
 
 #include "dos/hostfs.h"
 #include "dos/listing.h"
+#include "dos/names.h"
 #include "dos/programs.h"
 
 #ifndef PLIXA_VERSION
@@ -32,45 +33,6 @@ using detail::upperCase;
 std::string withoutQuotes(std::string s) {
   if (s.size() >= 2 && s.front() == '"' && s.back() == '"') s = s.substr(1, s.size() - 2);
   return s;
-}
-
-std::string withCommas(std::uintmax_t n) {
-  std::string digits = std::to_string(n), out;
-  for (std::size_t i = 0; i < digits.size(); ++i) {
-    if (i && (digits.size() - i) % 3 == 0) out += ',';
-    out += digits[i];
-  }
-  return out;
-}
-
-std::string padRight(const std::string& s, std::size_t width) {
-  return s.size() >= width ? s : s + std::string(width - s.size(), ' ');
-}
-
-std::string padLeft(const std::string& s, std::size_t width) {
-  return s.size() >= width ? s : std::string(width - s.size(), ' ') + s;
-}
-
-// The name columns of a dir line: "NAME     EXT" for a name that fits 8.3, else the name itself.
-std::string dirNameColumns(const std::string& name) {
-  if (name == "." || name == "..") return padRight(name, 12);
-  const auto dot = name.rfind('.');
-  const std::string base = dot == std::string::npos ? name : name.substr(0, dot);
-  const std::string ext = dot == std::string::npos ? "" : name.substr(dot + 1);
-  const bool fits = !base.empty() && base.size() <= 8 && ext.size() <= 3 && base.find('.') == std::string::npos &&
-                    name.find(' ') == std::string::npos;
-  if (fits) return padRight(upperCase(base), 8) + " " + padRight(upperCase(ext), 3);
-  return padRight(name, 12);
-}
-
-std::string dirDateTime(std::time_t when) {
-  std::tm tm{};
-  localtime_r(&when, &tm);
-  char buffer[32];
-  const int hour12 = tm.tm_hour % 12 == 0 ? 12 : tm.tm_hour % 12;
-  std::snprintf(buffer, sizeof buffer, "%02d-%02d-%02d  %2d:%02d%c", tm.tm_mon + 1, tm.tm_mday, tm.tm_year % 100,
-                hour12, tm.tm_min, tm.tm_hour < 12 ? 'a' : 'p');
-  return buffer;
 }
 
 void cmdCd(Call& c) {
@@ -128,92 +90,27 @@ void cmdPause(Call& c) {
 
 void cmdCls(Call& c) { c.clearScreen(); }
 
-void cmdDir(Call& c) {
-  Machine& machine = c.machine();
-  std::string target;
-  for (const std::string& arg : splitArguments(std::string(c.tail())))
-    if (arg[0] != '/' && target.empty()) target = arg;  // switches such as /w and /p change nothing here
-  std::string folderPath = target.empty() ? machine.currentDirectory() : target;
-  std::string pattern = "*.*";
-  std::string host, absolute;
-  try {
-    host = machine.hostPath(folderPath);
-    if (!detail::isHostDirectory(host)) {
-      // The last part is a file name or pattern: list the folder before it.
-      const auto sep = folderPath.find_last_of("\\/");
-      std::string last;
-      if (sep != std::string::npos) {
-        last = folderPath.substr(sep + 1);
-        folderPath = folderPath.substr(0, sep + 1);
-      } else if (folderPath.size() >= 2 && folderPath[1] == ':') {
-        last = folderPath.substr(2);
-        folderPath = folderPath.substr(0, 2);
-      } else {
-        last = folderPath;
-        folderPath = machine.currentDirectory();
-      }
-      pattern = last.find('.') == std::string::npos ? last + ".*" : last;
-      host = machine.hostPath(folderPath);
-    }
-    absolute = machine.absolute(folderPath);
-  } catch (const DosError& e) {
-    return c.fail(e.what());
-  }
-
-  c.write("\n Volume in drive " + std::string(1, absolute[0]) + " has no label\n");
-  c.write(" Directory of " + absolute + "\n\n");
-  std::vector<DirEntry> entries;
-  try {
-    entries = listHostFolder(host, pattern);
-  } catch (const DosError&) {
-    return c.fail(errorText(ErrorCode::FileNotFound));
-  }
-  std::size_t count = 0;
-  std::uintmax_t bytes = 0;
-  auto line = [&](const std::string& name, const DirEntry& e) {
-    c.write(dirNameColumns(name) + (e.directory ? std::string(" <DIR>        ") : padLeft(withCommas(e.size), 14)) +
-            " " + dirDateTime(e.modified) + "\n");
-    ++count;
-    bytes += e.size;
-  };
-  if (absolute.size() > 3 && pattern == "*.*") {
-    DirEntry self;
-    self.directory = true;
-    struct stat st {};
-    self.modified = ::stat(host.c_str(), &st) == 0 ? st.st_mtime : std::time(nullptr);
-    line(".", self);
-    line("..", self);
-  }
-  for (const DirEntry& e : entries) line(e.name, e);
-  if (count == 0) return c.fail(errorText(ErrorCode::FileNotFound));
-  c.write(padLeft(std::to_string(count), 9) + " file(s)" + padLeft(withCommas(bytes), 15) + " bytes\n");
-  struct statvfs fs {};
-  if (::statvfs(host.c_str(), &fs) == 0)
-    c.write(padLeft(withCommas(static_cast<std::uintmax_t>(fs.f_bavail) * fs.f_frsize), 32) + " bytes free\n");
-}
-
 void cmdType(Call& c) {
-  const std::string name = withoutQuotes(trimBlanks(std::string(c.tail())));
-  if (name.empty()) return c.fail("Required parameter missing");
+  const std::vector<std::string> words = splitArguments(std::string(c.tail()));
+  for (const std::string& w : words)
+    if (w.size() > 1 && w[0] == '/') return c.fail("Invalid switch - " + upperCase(w));  // TYPE has none
+  if (words.empty()) return c.fail("Required parameter missing");
+  if (words.size() > 1) return c.fail("Too many parameters - " + words[1]);
+  const std::string& name = words[0];
   if (deviceName(name) == "NUL") return;
   try {
     // A '?' may be part of a listed name (a character code page 437 lacks); a pattern is refused.
     if (hasWildcard(name) && !detail::isHostFile(c.machine().hostPath(name)))
       return c.fail("Invalid filename or file not found");
-    // A piece at a time, so the first bytes show at once and memory stays flat.
+    // A piece at a time, so the first bytes show at once and memory stays flat; the bytes as
+    // they are: a file without a last line end leaves the cursor after its text.
     const std::string host = c.machine().hostPath(name);
-    bool started = false, shown = false;
-    char last = 0;
+    bool started = false;
     try {
       detail::readHostFileInPieces(host, [&](std::string_view piece) {
         started = true;
         const auto eof = piece.find('\x1a');
-        const std::string_view part = piece.substr(0, eof);
-        if (!part.empty()) {
-          shown = true;
-          last = part.back();
-        }
-        c.write(part);
+        c.write(piece.substr(0, eof));
         return eof == std::string_view::npos;
       });
     } catch (const DosError& e) {
@@ -223,28 +120,30 @@ void cmdType(Call& c) {
       c.setErrorLevel(1);
       return;
     }
-    // On the console the next prompt starts on a line of its own; a file gets the bytes only.
-    if (c.writesToConsole() && shown && last != '\n') c.write("\n");
   } catch (const DosError& e) {
-    c.fail(e.what());
+    c.fail(e.code() == ErrorCode::FileNotFound ? std::string(e.what()) + " - " + name : std::string(e.what()));
   }
 }
 
-void cmdVer(Call& c) { c.write("\nPLIXA command interpreter version " PLIXA_VERSION "\n\n"); }
+constexpr char kVersion[] = "PLIXA command interpreter version " PLIXA_VERSION;
+
+void cmdVer(Call& c) { c.write(std::string("\n") + kVersion + "\n\n"); }
+
+// PROMPT TEXT sets the prompt's $ codes; PROMPT alone brings DOS's own back.
+void cmdPrompt(Call& c) {
+  std::string_view t = c.tail();
+  while (!t.empty() && (isBlank(t.front()) || t.front() == '=')) t.remove_prefix(1);
+  c.setVariable("PROMPT", std::string(t));
+}
 
 void cmdSet(Call& c) {
   std::string_view t = c.tail();
   while (!t.empty() && isBlank(t.front())) t.remove_prefix(1);
   const auto eq = t.find('=');
   if (eq == std::string_view::npos) {
-    const std::string prefix(trimView(t));
-    bool any = false;
-    for (const auto& [name, value] : c.variables()) {
-      if (!prefix.empty() && !detail::sameName(name.substr(0, prefix.size()), prefix)) continue;
-      c.write(name + "=" + value + "\n");
-      any = true;
-    }
-    if (!any && !prefix.empty()) c.fail("Environment variable " + prefix + " not defined");
+    // SET alone lists the environment; a name without '=' is no command DOS knows.
+    if (!trimView(t).empty()) return c.fail("Syntax error");
+    for (const auto& [name, value] : c.variables()) c.write(name + "=" + value + "\n");
     return;
   }
   // DOS keeps the blanks around '=': "SET A = 1" sets "A " to " 1".
@@ -339,6 +238,106 @@ void cmdIf(Call& c) {
 
 void cmdShift(Call& c) { c.shiftParameters(); }
 
+// CHOICE [/C[:]keys] [/N] [/S] [/T[:]c,nn] [text]: shows the text and "[Y,N]?", waits for one of
+// the keys and sets ERRORLEVEL to its place among them (1 for the first); 255 after a bad switch.
+// Being a program in DOS, it sets ERRORLEVEL as programs do.
+void cmdChoice(Call& c) {
+  auto refuse = [&c](const std::string& message) {
+    c.fail("CHOICE: " + message);
+    c.setErrorLevel(255);
+  };
+  std::string keys = "YN", text;
+  bool listKeys = true, caseSensitive = false, timed = false, textSeen = false, textDone = false;
+  char fallback = 0;
+  int seconds = 0;
+  const std::string_view t = c.tail();
+  for (std::size_t i = 0;;) {
+    while (i < t.size() && isBlank(t[i])) ++i;
+    if (i == t.size()) break;
+    if (t[i] == '/') {
+      std::size_t end = i;
+      while (end < t.size() && !isBlank(t[end])) ++end;
+      const std::string word(t.substr(i, end - i));
+      i = end;
+      const char letter = word.size() > 1 ? upperDos(word[1]) : 0;
+      std::string value = word.substr(std::min<std::size_t>(2, word.size()));
+      if ((letter == 'C' || letter == 'T') && !value.empty() && value[0] == ':') value.erase(0, 1);
+      if (letter == 'C') {
+        if (value.empty()) return refuse("invalid choice switch syntax. Expected form: /C[:]choices");
+        keys = value;
+      } else if (letter == 'T') {
+        const bool good = value.size() >= 3 && value.size() <= 4 && value[1] == ',' &&
+                          value.find_first_not_of("0123456789", 2) == std::string::npos;
+        if (!good) return refuse("Incorrect timeout syntax. Expected form Tc,nn or T:c,nn");
+        timed = true;
+        fallback = value[0];
+        seconds = std::atoi(value.c_str() + 2);
+      } else if (letter == 'N' && word.size() == 2) {
+        listKeys = false;
+      } else if (letter == 'S' && word.size() == 2) {
+        caseSensitive = true;
+      } else {
+        return refuse("invalid switch - " + upperCase(word));
+      }
+      textDone = textSeen;
+      continue;
+    }
+    if (textDone) return refuse("only one prompt string allowed");
+    textSeen = true;
+    // The text runs to the next switch; quotes keep a '/' or trailing blanks in it.
+    if (t[i] == '"') {
+      const auto close = t.find('"', i + 1);
+      text += std::string(t.substr(i + 1, (close == std::string_view::npos ? t.size() : close) - i - 1));
+      i = close == std::string_view::npos ? t.size() : close + 1;
+      continue;
+    }
+    std::size_t end = i;
+    while (end < t.size() && !(t[end] == '/' && isBlank(t[end - 1]))) ++end;
+    text += trimBlanks(std::string(t.substr(i, end - i)));
+    i = end;
+  }
+  if (!caseSensitive)
+    for (char& k : keys) k = upperDos(k);
+  auto place = [&](int key) {
+    for (std::size_t k = 0; k < keys.size(); ++k)
+      if (caseSensitive ? keys[k] == static_cast<char>(key) : keys[k] == upperDos(static_cast<char>(key)))
+        return static_cast<int>(k);
+    return -1;
+  };
+  if (timed && place(static_cast<unsigned char>(fallback)) < 0)
+    return refuse("Timeout default not in specified (or default) choices.");
+
+  std::string question = text;
+  if (listKeys) {
+    question += '[';
+    for (std::size_t k = 0; k < keys.size(); ++k) question += (k ? "," : "") + std::string(1, keys[k]);
+    question += "]?";
+  }
+  c.write(question);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  for (;;) {
+    int key;
+    if (timed) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+      key = c.readKeyWithin(static_cast<int>(std::max<std::int64_t>(0, left.count())));
+      if (key == Console::kNoKey || key < 0) key = static_cast<unsigned char>(fallback);
+    } else {
+      key = c.readKey();
+    }
+    if (key < 0 || key == 3) {  // the input ended, or Ctrl+C: no choice, as after Ctrl+Break
+      c.write(key == 3 ? "^C\n" : "\n");
+      return c.setErrorLevel(0);
+    }
+    const int k = place(key);
+    if (k < 0) {
+      c.write("\a");  // not one of the keys: a beep, and the wait goes on
+      continue;
+    }
+    c.write(std::string(1, keys[static_cast<std::size_t>(k)]) + "\n");
+    return c.setErrorLevel(k + 1);
+  }
+}
+
 // Command words, upper case, with the command that each runs. Words not here are programs.
 const Builtin kBuiltins[] = {
     {{"CD", "CHDIR"}, cmdCd},
@@ -349,13 +348,16 @@ const Builtin kBuiltins[] = {
     {{"PAUSE"}, cmdPause},
     {{"CLS"}, cmdCls},
     {{"DIR"}, cmdDir},
+    {{"VOL"}, cmdVol},
     {{"TYPE"}, cmdType},
     {{"VER"}, cmdVer},
+    {{"PROMPT"}, cmdPrompt},
     {{"SET"}, cmdSet},
     {{"PATH"}, cmdPath},
     {{"EXIT"}, cmdExit},
     {{"IF"}, cmdIf},
     {{"SHIFT"}, cmdShift},
+    {{"CHOICE"}, cmdChoice},
     {{"COPY"}, cmdCopy},
     {{"DEL", "ERASE"}, cmdDel},
     {{"MD", "MKDIR"}, cmdMd},
@@ -366,6 +368,46 @@ const Builtin kBuiltins[] = {
 
 }  // namespace
 
+std::string promptText(const std::string& codes, const Machine& machine) {
+  std::string out;
+  for (std::size_t i = 0; i < codes.size(); ++i) {
+    if (codes[i] != '$') {
+      out += codes[i];
+      continue;
+    }
+    if (++i == codes.size()) break;
+    const std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&now, &tm);
+    char buffer[32];
+    switch (upperDos(codes[i])) {
+      case 'Q': out += '='; break;
+      case '$': out += '$'; break;
+      case 'T':
+        std::snprintf(buffer, sizeof buffer, "%2d:%02d:%02d.00", tm.tm_hour, tm.tm_min, tm.tm_sec);
+        out += buffer;
+        break;
+      case 'D':
+        std::strftime(buffer, sizeof buffer, "%a %m-%d-%Y", &tm);
+        out += buffer;
+        break;
+      case 'P': out += machine.currentDirectory(); break;
+      case 'V': out += kVersion; break;
+      case 'N': out += machine.currentDrive(); break;
+      case 'G': out += '>'; break;
+      case 'L': out += '<'; break;
+      case 'B': out += '|'; break;
+      case 'H':  // backspace: takes back the character before
+        if (!out.empty()) out.pop_back();
+        break;
+      case 'E': out += '\x1b'; break;
+      case '_': out += '\n'; break;
+      default: break;  // DOS drops a code it does not know
+    }
+  }
+  return out;
+}
+
 const Builtin* findBuiltin(std::string_view word) {
   if (word.empty()) return nullptr;
   for (const Builtin& b : kBuiltins)
@@ -373,5 +415,7 @@ const Builtin* findBuiltin(std::string_view word) {
       if (name == word) return &b;
   return nullptr;
 }
+
+std::span<const Builtin> builtinTable() { return kBuiltins; }
 
 }  // namespace dos

@@ -4,6 +4,7 @@
 // run commands through Interpreter.
 #include <array>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -37,6 +38,7 @@ class Call {
   void fail(std::string_view message);
   // The command's standard input: the console, or the file or pipe the line redirects it from.
   int readKey();
+  int readKeyWithin(int milliseconds);  // Console::kNoKey when the time ran out
   std::optional<std::string> readLine();
   // Asks a question on the console and reads answers until one starts with one of `letters`
   // (upper case, any case typed); returns that letter, or 0 when the input ends first.
@@ -60,6 +62,8 @@ class Call {
   // first. False when the loop should stop (exit, a batch file that took over, a stopped run).
   bool runEach(const std::string& command);
   bool inFor() const;
+  // Ends the FOR loop this command runs in after the current item (a nested FOR, refused).
+  void endFor();
   // Batch files (when inBatch()): continue the running one after the line ":label" (any case, the
   // first eight characters); false when it has none.
   bool jumpTo(std::string_view label);
@@ -91,6 +95,20 @@ struct Builtin {
 
 // The built-in command an upper-case command word names, or nullptr when it names a program.
 const Builtin* findBuiltin(std::string_view word);
+// Every row of the table, for the test that holds the manual page to it.
+std::span<const Builtin> builtinTable();
+
+// The prompt that PROMPT's $ codes make ("$P$G" -> "C:\PLIXA>"): $Q =, $$ $, $T time, $D date,
+// $P drive and folder, $V version, $N drive, $G >, $L <, $B |, $H takes back a character, $E ESC,
+// $_ a line end.
+std::string promptText(const std::string& codes, const Machine& machine);
+
+// DIR and VOL (dircommand.cpp).
+void cmdDir(Call& c);
+void cmdVol(Call& c);
+// The volume lines of a drive, as VOL and DIR show them. Throws DosError for a drive that is
+// invalid or not ready.
+std::vector<std::string> volumeLines(Machine& machine, char drive);
 
 // The file commands (filecommands.cpp).
 void cmdCopy(Call& c);
@@ -107,6 +125,9 @@ std::pair<std::string, std::string> firstWord(const std::string& text);
 // The same over a view, without copying: the word (quotes removed) and the rest.
 std::pair<std::string_view, std::string_view> firstWordView(std::string_view text);
 std::string_view trimView(std::string_view text);  // spaces and tabs at both ends
+std::string padLeft(const std::string& s, std::size_t width);  // blanks in front up to width
+// "C:\SUB" + "A.TXT" -> "C:\SUB\A.TXT"; the root keeps its one backslash.
+std::string joinDos(const std::string& folder, const std::string& name);
 }  // namespace detail
 
 }  // namespace dos

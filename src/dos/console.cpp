@@ -114,6 +114,14 @@ int StreamConsole::readKey() {
   return detail::readWholeKey(bytes);
 }
 
+int StreamConsole::readKeyWithin(int) {
+  if (in_.peek() == std::char_traits<char>::eof()) {
+    in_.clear();
+    return kNoKey;
+  }
+  return readKey();
+}
+
 std::optional<std::string> StreamConsole::readLine() {
   std::string line;
   if (!std::getline(in_, line)) return std::nullopt;
@@ -144,16 +152,32 @@ void StandardConsole::write(std::string_view bytes) {
   }
 }
 
-int StandardConsole::readKey() {
+int StandardConsole::readKey() { return readKeyWithin(-1); }
+
+int StandardConsole::readKeyWithin(int milliseconds) {
+  // A key pressed meanwhile counts only in raw mode; a line waiting for its Enter is no key.
+  auto waited = [&] {
+    pollfd fd{STDIN_FILENO, POLLIN, 0};
+    int n;
+    do n = ::poll(&fd, 1, milliseconds);
+    while (n < 0 && errno == EINTR);
+    return n != 0;
+  };
   termios saved{};
-  if (!keyboard_ || ::tcgetattr(STDIN_FILENO, &saved) != 0) return readByte();
+  if (!keyboard_ || ::tcgetattr(STDIN_FILENO, &saved) != 0) {
+    if (milliseconds >= 0 && !waited()) return kNoKey;
+    return readByte();
+  }
   termios raw = saved;
   raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO | ISIG));
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
   ::tcsetattr(STDIN_FILENO, TCSANOW, &raw);
-  TerminalKeyBytes bytes;
-  const int key = detail::readWholeKey(bytes);
+  int key = kNoKey;
+  if (milliseconds < 0 || waited()) {
+    TerminalKeyBytes bytes;
+    key = detail::readWholeKey(bytes);
+  }
   ::tcsetattr(STDIN_FILENO, TCSANOW, &saved);
   return key;
 }

@@ -23,6 +23,13 @@ class Console {
   // One whole key, all of its bytes taken (an arrow or function key is several): its code page 437
   // byte, 0 for a key that has none (arrows, function keys, Alt+letter), -1 when the input has ended.
   virtual int readKey() = 0;
+  // A key as readKey() gives it, or kNoKey when none comes within `milliseconds` (CHOICE /T). A
+  // console that cannot time its wait waits for the key.
+  static constexpr int kNoKey = -2;
+  virtual int readKeyWithin(int milliseconds) {
+    (void)milliseconds;
+    return readKey();
+  }
   // One line without its end, as code page 437; the console shows what is typed. Nothing when the
   // input has ended.
   virtual std::optional<std::string> readLine() = 0;
@@ -49,6 +56,8 @@ class StreamConsole : public Console {
   StreamConsole(std::ostream& out, std::istream& in, bool terminal = false) : out_(out), in_(in), terminal_(terminal) {}
   void write(std::string_view bytes) override;
   int readKey() override;
+  // No time passes on a stream: the wait ends at once when no more input is there.
+  int readKeyWithin(int milliseconds) override;
   std::optional<std::string> readLine() override;  // the line read is written out, as it would show
   void clear() override;
   void flush() override;
@@ -71,6 +80,7 @@ class StandardConsole : public Console {
   ~StandardConsole() override;
   void write(std::string_view bytes) override;
   int readKey() override;
+  int readKeyWithin(int milliseconds) override;
   std::optional<std::string> readLine() override;
   void clear() override;
   void flush() override;

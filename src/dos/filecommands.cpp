@@ -20,20 +20,17 @@ namespace dos {
 namespace {
 
 using detail::firstWordView;
+using detail::joinDos;
+using detail::padLeft;
 using detail::isBlank;
 using detail::trimView;
 using detail::upperCase;
 
 constexpr char kRequiredParameter[] = "Required parameter missing";
 
-std::string padLeft(const std::string& s, std::size_t width) {
-  return s.size() >= width ? s : std::string(width - s.size(), ' ') + s;
-}
+// DOS names the first word too many: "Too many parameters - B.TXT".
+std::string tooMany(const std::string& word) { return "Too many parameters - " + word; }
 
-// "C:\SUB" + "A.TXT" -> "C:\SUB\A.TXT"; the root keeps its one backslash.
-std::string joinDos(const std::string& folder, const std::string& name) {
-  return folder.back() == '\\' ? folder + name : folder + "\\" + name;
-}
 
 std::string joinHost(const std::string& folder, const std::string& name) {
   return folder == "/" ? "/" + name : folder + "/" + name;
@@ -100,8 +97,20 @@ struct Target {
 // or nowhere (NUL).
 struct CopyOutput {
   std::optional<detail::NewHostFile> file;
+  std::string name;  // the file's DOS name, for a failure to write it
   bool console = false;
 };
+
+// Runs a read or a write of COPY, naming `name` in the DosError it throws.
+template <typename Fn>
+void naming(const std::string& name, Fn&& fn) {
+  try {
+    fn();
+  } catch (DosError& e) {
+    if (e.path().empty()) e.setPath(name);
+    throw;
+  }
+}
 
 struct CopyJob {
   Call& c;
@@ -111,7 +120,7 @@ struct CopyJob {
 
   void put(CopyOutput& out, std::string_view bytes) {
     if (out.file)
-      out.file->write(bytes);
+      naming(out.name, [&] { out.file->write(bytes); });
     else if (out.console)
       c.write(bytes);
   }
@@ -131,17 +140,14 @@ struct CopyJob {
       return;
     }
     if (!s.device.empty()) return;
-    if (!ascii && out.file) return out.file->append(s.host, s.shown);
-    try {
+    if (!ascii && out.file) return naming(out.name, [&] { out.file->append(s.host, s.shown); });
+    naming(s.shown, [&] {
       detail::readHostFileInPieces(s.host, [&](std::string_view piece) {
         const auto eof = ascii ? piece.find('\x1a') : std::string_view::npos;
-        put(out, piece.substr(0, eof));
+        put(out, piece.substr(0, eof));  // names the target when it fails
         return eof == std::string_view::npos;
       });
-    } catch (DosError& e) {
-      if (e.path().empty() && !out.file) e.setPath(s.shown);  // a write to a file names it below
-      throw;
-    }
+    });
   }
 
   // False when the answer is No (or the input ended).
@@ -164,15 +170,11 @@ struct CopyJob {
     }
     struct stat st {};
     const bool keep = from && ::stat(from->c_str(), &st) == 0;
-    try {
-      out.file.emplace(host, keep ? static_cast<int>(st.st_mode & 0777) : -1);
-      for (const Source* s : sources) copy(*s, out);
-      if (ascii) out.file->write("\x1a");
-      out.file->commit(false);
-    } catch (DosError& e) {
-      if (e.path().empty()) e.setPath(dos);
-      throw;
-    }
+    out.name = dos;
+    out.file.emplace(host, keep ? static_cast<int>(st.st_mode & 0777) : -1);  // fails as before any byte moved
+    for (const Source* s : sources) copy(*s, out);
+    if (ascii) put(out, "\x1a");
+    naming(dos, [&] { out.file->commit(false); });
     if (keep) {
       const timespec times[2] = {st.st_atim, st.st_mtim};
       ::utimensat(AT_FDCWD, host.c_str(), times, 0);
@@ -181,8 +183,8 @@ struct CopyJob {
 };
 
 // The files a source specification names: a device, the files a pattern matches, or the files
-// of a directory it names.
-std::vector<Source> sourcesOf(Call& c, const std::string& spec) {
+// of a directory it names (`folder` tells which).
+std::vector<Source> sourcesOf(Call& c, const std::string& spec, bool* folder = nullptr) {
   const std::string device = deviceName(spec);
   if (!device.empty()) return {Source{"", "", device}};
   FileSpec f;
@@ -193,8 +195,9 @@ std::vector<Source> sourcesOf(Call& c, const std::string& spec) {
     throw;
   }
   if (!hasWildcard(spec) && f.entries.size() == 1 && f.entries[0].directory) {
-    const std::string folder = spec.back() == '\\' || spec.back() == '/' ? spec : spec + "\\";
-    f = matchFiles(c.machine(), folder + "*.*");
+    const std::string name = spec.back() == '\\' || spec.back() == '/' ? spec : spec + "\\";
+    f = matchFiles(c.machine(), name + "*.*");
+    if (folder) *folder = true;
   }
   std::vector<Source> sources;
   for (const DirEntry& e : f.entries)
@@ -260,12 +263,12 @@ void cmdCopy(Call& c) {
       const std::string piece = word.substr(start, plus == std::string::npos ? std::string::npos : plus - start);
       if (!piece.empty()) {
         if (specs.empty() || joined) {
-          if (dest) return c.fail("Too many parameters");
+          if (dest) return c.fail(tooMany(piece));
           specs.push_back(piece);
         } else if (!dest) {
           dest = piece;
         } else {
-          return c.fail("Too many parameters");
+          return c.fail(tooMany(piece));
         }
         joined = false;
       }
@@ -291,7 +294,8 @@ void cmdCopy(Call& c) {
   int count = 0;
   try {
     Target target = targetOf(c, dest);
-    std::vector<Source> first = sourcesOf(c, specs[0]);
+    bool fromFolder = false;
+    std::vector<Source> first = sourcesOf(c, specs[0], &fromFolder);
     const bool concatenate =
         specs.size() > 1 || (target.kind == Target::File && (hasWildcard(specs[0]) || first.size() > 1));
     job.ascii = concatenate ? !hasSwitch(a, "/B") : hasSwitch(a, "/A");
@@ -303,7 +307,8 @@ void cmdCopy(Call& c) {
         c.fail("File not found - " + specs[0]);
         return copied(c, 0);
       }
-      const bool list = hasWildcard(specs[0]) || sources.size() > 1;
+      // One file named is copied in silence; the files of a pattern or a folder are listed.
+      const bool list = hasWildcard(specs[0]) || fromFolder || sources.size() > 1;
       for (const Source& s : sources) {
         if (list) c.write(s.shown + "\n");
         std::string host = target.host, dos = target.dos;
@@ -384,7 +389,7 @@ void cmdDel(Call& c) {
   const Arguments a = argumentsOf(c.tail());
   if (const std::string bad = unknownSwitch(a, {"/P"}); !bad.empty()) return c.fail("Invalid switch - " + bad);
   if (a.words.empty()) return c.fail(kRequiredParameter);
-  if (a.words.size() > 1) return c.fail("Too many parameters");
+  if (a.words.size() > 1) return c.fail(tooMany(a.words[1]));
   const std::string& spec = a.words[0];
   if (!deviceName(spec).empty()) return;
   const bool confirmEach = hasSwitch(a, "/P");
@@ -411,7 +416,9 @@ void cmdDel(Call& c) {
       if (answer == 0) return;
       if (answer == 'N') continue;
     }
-    if (::unlink(joinHost(f.hostFolder, e.hostName).c_str()) != 0) c.fail(errorText(ErrorCode::AccessDenied));
+    // A file nobody may write is read-only to DOS, and DEL leaves it.
+    const std::string host = joinHost(f.hostFolder, e.hostName);
+    if (detail::isHostReadOnly(host) || ::unlink(host.c_str()) != 0) c.fail(errorText(ErrorCode::AccessDenied));
   }
   if (!any) c.fail(errorText(ErrorCode::FileNotFound));
 }
@@ -422,6 +429,7 @@ void cmdDel(Call& c) {
 void cmdMd(Call& c) {
   const Arguments a = argumentsOf(c.tail());
   if (a.words.empty()) return c.fail(kRequiredParameter);
+  if (a.words.size() > 1) return c.fail(tooMany(a.words[1]));
   const std::string& name = a.words[0];
   std::string host;
   try {
@@ -438,6 +446,7 @@ void cmdRd(Call& c) {
   constexpr char kNotEmpty[] = "Invalid path, not directory,\nor directory not empty";
   const Arguments a = argumentsOf(c.tail());
   if (a.words.empty()) return c.fail(kRequiredParameter);
+  if (a.words.size() > 1) return c.fail(tooMany(a.words[1]));
   Machine& m = c.machine();
   std::string host, absolute;
   try {
@@ -459,7 +468,7 @@ void cmdRen(Call& c) {
   constexpr char kDuplicate[] = "Duplicate file name or file not found";
   const Arguments a = argumentsOf(c.tail());
   if (a.words.size() < 2) return c.fail(kRequiredParameter);
-  if (a.words.size() > 2) return c.fail("Too many parameters");
+  if (a.words.size() > 2) return c.fail(tooMany(a.words[2]));
   const std::string& newName = a.words[1];
   // The new name is a name only: REN renames in the file's own directory.
   if (newName.find_first_of("\\/:") != std::string::npos) return c.fail("Invalid parameter");
@@ -487,7 +496,8 @@ void cmdRen(Call& c) {
   for (const DirEntry& e : f.entries) {
     if (e.directory) continue;
     const std::string hostName = hasWildcard(newName) ? renamedByPattern(e.hostName, newName) : hostTextOf(newName);
-    if (hostName.empty() || taken(hostName, e.hostName) ||
+    // A device is in every directory: its name is always taken.
+    if (hostName.empty() || !deviceName(dosNameOf(hostName)).empty() || taken(hostName, e.hostName) ||
         ::rename(joinHost(f.hostFolder, e.hostName).c_str(), joinHost(f.hostFolder, hostName).c_str()) != 0) {
       duplicate = true;
       continue;
@@ -506,7 +516,10 @@ void cmdRen(Call& c) {
 
 void cmdFor(Call& c) {
   constexpr char kSyntax[] = "Syntax error";
-  if (c.inFor()) return c.fail("FOR cannot be nested");
+  if (c.inFor()) {
+    c.fail("FOR cannot be nested");
+    return c.endFor();  // the loop this one runs in ends with it
+  }
   std::string_view t = c.tail();
   while (!t.empty() && isBlank(t.front())) t.remove_prefix(1);
   if (t.size() < 3 || t[0] != '%' || isBlank(t[1]) || !isBlank(t[2])) return c.fail(kSyntax);

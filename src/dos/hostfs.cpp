@@ -178,6 +178,11 @@ bool isHostFile(const std::string& hostPath) {
   return stat(hostPath.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+bool isHostReadOnly(const std::string& hostPath) {
+  struct stat st;
+  return stat(hostPath.c_str(), &st) == 0 && (st.st_mode & S_IWUSR) == 0;
+}
+
 bool isHostExecutable(const std::string& hostPath) {
   return isHostFile(hostPath) && access(hostPath.c_str(), X_OK) == 0;
 }

@@ -53,6 +53,9 @@ void forgetKeptListings();
 bool isHostDirectory(const std::string& hostPath);  // follows symbolic links
 bool isHostFile(const std::string& hostPath);       // a regular file, following symbolic links
 bool isHostExecutable(const std::string& hostPath);  // a regular file the process may execute
+// DOS's read-only attribute: the owner may not write the entry (the owner, not this process, so
+// that it holds for root too).
+bool isHostReadOnly(const std::string& hostPath);
 
 // A host file's bytes; throws the DosError DOS would give (FileNotFound, AccessDenied, ...).
 std::string readHostFile(const std::string& hostPath);

@@ -3,6 +3,7 @@
 #include "dos/interpreter.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -176,6 +177,14 @@ std::pair<std::string_view, std::string_view> firstWordView(std::string_view tex
   return {t.substr(0, end), t.substr(end)};
 }
 
+std::string padLeft(const std::string& s, std::size_t width) {
+  return s.size() >= width ? s : std::string(width - s.size(), ' ') + s;
+}
+
+std::string joinDos(const std::string& folder, const std::string& name) {
+  return folder.back() == '\\' ? folder + name : folder + "\\" + name;
+}
+
 std::string_view trimView(std::string_view text) {
   std::size_t first = 0, last = text.size();
   while (first < last && isBlank(text[first])) ++first;
@@ -219,12 +228,14 @@ void Interpreter::setVariable(const std::string& name, const std::string& value)
   if (!value.empty()) variables_.emplace_back(upperCase(name), value);
 }
 
-std::string Interpreter::prompt() const { return machine_.currentDirectory() + ">"; }
+std::string Interpreter::prompt() const {
+  const std::string codes = variable("PROMPT");
+  return promptText(codes.empty() ? "$P$G" : codes, machine_);
+}
 
 int Interpreter::runLine(const std::string& line) {
   exitRequested_ = false;
   stopReason_.clear();
-  commandRun_ = false;
   const std::size_t depth = batches_.size();
   execute(line, false);
   drain(depth);
@@ -249,10 +260,19 @@ void Interpreter::write(std::string_view bytes) {
     console_.write(bytes);
 }
 
-int Interpreter::readKey() {
+int Interpreter::readKey() { return readKeyWithin(-1); }
+
+int Interpreter::readKeyWithin(int milliseconds) {
   if (streams_.input < 0) {
     console_.flush();
-    return console_.readKey();
+    return milliseconds < 0 ? console_.readKey() : console_.readKeyWithin(milliseconds);
+  }
+  if (milliseconds >= 0) {
+    pollfd fd{streams_.input, POLLIN, 0};
+    int n;
+    do n = ::poll(&fd, 1, milliseconds);
+    while (n < 0 && errno == EINTR);
+    if (n == 0) return Console::kNoKey;
   }
   unsigned char c = 0;
   ssize_t n;
@@ -382,15 +402,12 @@ void Interpreter::execute(const std::string& raw, bool inBatch) {
   const std::string line = expanded.substr(i);
   if (line.empty() || line[0] == ':') return;  // blank lines and labels do nothing
   if (inBatch && echo_ && !quiet) echoCommand(line);
-  if (inBatch) commandRun_ = true;
   runPipeline(line, inBatch);
 }
 
 void Interpreter::echoCommand(const std::string& line) {
-  // DOS puts a blank line between a command's output and the next echoed command; the line typed
-  // at the prompt (or given to runLine) does not count.
-  if (commandRun_) console_.write("\n");
-  console_.write(prompt() + line + "\n");
+  // An echoed command is shown as DOS shows its prompt: after a blank line.
+  console_.write("\n" + prompt() + line + "\n");
 }
 
 void Interpreter::runPipeline(const std::string& line, bool inBatch) {
@@ -521,7 +538,9 @@ void Interpreter::external(std::string_view line, bool inBatch, bool isCall) {
     return message(kBadCommand);
   }
   if (match->batch) {
-    std::vector<std::string> params = splitArguments(tail, true);  // %1... keep their quotes, as in DOS
+    // DOS splits batch parameters at blanks, commas, semicolons and equals signs, and a quote is
+    // a character like any other: "e f" gives %1 "e and %2 f".
+    std::vector<std::string> params = detail::splitAny(tail, " \t,;=");
     params.insert(params.begin(), word);
     // Without "call" a batch file takes the place of the one running, as in DOS.
     startBatch(match->hostPath, std::move(params), inBatch && !isCall);
@@ -562,6 +581,7 @@ void Call::write(std::string_view bytes) { shell_.write(bytes); }
 bool Call::writesToConsole() const { return shell_.streams_.output < 0; }
 void Call::fail(std::string_view message) { shell_.message(message); }
 int Call::readKey() { return shell_.readKey(); }
+int Call::readKeyWithin(int milliseconds) { return shell_.readKeyWithin(milliseconds); }
 std::optional<std::string> Call::readLine() { return shell_.readLine(); }
 
 char Call::ask(std::string_view question, std::string_view letters) {
@@ -602,14 +622,16 @@ bool Call::runEach(const std::string& command) {
   const bool quiet = i < command.size() && command[i] == '@';
   const std::string line = command.substr(quiet ? i + 1 : i);
   if (shell_.echo_ && !quiet) shell_.echoCommand(line);
-  shell_.commandRun_ = true;
   shell_.inFor_ = true;
-  const bool goOn = shell_.runNested(line, inBatch_);
+  shell_.forEnded_ = false;
+  const bool goOn = shell_.runNested(line, inBatch_) && !shell_.forEnded_;
   shell_.inFor_ = false;
+  shell_.forEnded_ = false;
   return goOn;
 }
 
 bool Call::inFor() const { return shell_.inFor_; }
+void Call::endFor() { shell_.forEnded_ = true; }
 bool Call::jumpTo(std::string_view label) { return shell_.jumpTo(label); }
 void Call::endBatch() {
   if (!shell_.batches_.empty()) shell_.popBatch();

@@ -57,7 +57,7 @@ class Interpreter {
   std::string variable(const std::string& name) const;
   void setVariable(const std::string& name, const std::string& value);
 
-  std::string prompt() const;  // "C:\PLIXA>"
+  std::string prompt() const;  // PROMPT's codes made into text, "$P$G" when unset: "C:\PLIXA>"
   Machine& machine() { return machine_; }
   Console& console() { return console_; }
 
@@ -93,6 +93,7 @@ class Interpreter {
   void message(std::string_view text);
   void write(std::string_view bytes);
   int readKey();
+  int readKeyWithin(int milliseconds);  // -1: no time limit
   std::optional<std::string> readLine();
   void stop(const std::string& reason);
 
@@ -105,8 +106,8 @@ class Interpreter {
   std::uint64_t batchStarts_ = 0;  // counts batch files started, so FOR sees one take over
   Streams streams_;
   bool echo_ = true;
-  bool commandRun_ = false;  // a command has run in this runLine: an echoed one gets a blank line first
   bool inFor_ = false;       // FOR cannot be nested
+  bool forEnded_ = false;    // a command run by FOR ended the loop
   int nesting_ = 0;          // batch files run to their end from inside a FOR
   bool permanent_ = false;
   bool exitRequested_ = false;

@@ -13,8 +13,8 @@
 
 namespace dos {
 
-std::vector<DirEntry> listHostFolder(const std::string& hostFolder, const std::string& pattern, Details details,
-                                     Listed listed) {
+std::vector<DirEntry> listHostFolder(const std::string& hostFolder, bool withHidden, const std::string& pattern,
+                                     Details details, Listed listed) {
   const std::shared_ptr<const detail::FolderListing> listing = detail::folderListing(hostFolder);
   if (!listing) throw DosError(ErrorCode::PathNotFound);
   std::vector<DirEntry> entries;
@@ -24,7 +24,7 @@ std::vector<DirEntry> listHostFolder(const std::string& hostFolder, const std::s
   for (const std::uint32_t i : listing->byDosKey) {
     const std::string& name = listing->names[i];
     EntryType type = listing->types[i];
-    if (name[0] == '.' || type == EntryType::Other) continue;
+    if ((name[0] == '.' && !withHidden) || type == EntryType::Other) continue;
     if ((listed == Listed::Directories && type == EntryType::File) ||
         (listed == Listed::Files && type == EntryType::Directory))
       continue;
@@ -37,10 +37,12 @@ std::vector<DirEntry> listHostFolder(const std::string& hostFolder, const std::s
       type = S_ISDIR(st.st_mode) ? EntryType::Directory : EntryType::File;
       e.size = S_ISDIR(st.st_mode) ? 0 : static_cast<std::uintmax_t>(st.st_size);
       e.modified = st.st_mtime;
+      e.readOnly = (st.st_mode & S_IWUSR) == 0;
     }
     e.name = listing->dosNames[i];
     e.hostName = name;
     e.directory = type == EntryType::Directory;
+    e.hidden = name[0] == '.';
     if ((listed == Listed::Directories && !e.directory) || (listed == Listed::Files && e.directory)) continue;
     entries.push_back(std::move(e));
   }
@@ -66,7 +68,7 @@ FileSpec matchFiles(const Machine& machine, const std::string& spec) {
   f.dosFolder = machine.absolute(folder);
   if (!detail::isHostDirectory(f.hostFolder)) throw DosError(ErrorCode::PathNotFound);
   if (hasWildcard(f.pattern)) {
-    f.entries = listHostFolder(f.hostFolder, f.pattern);
+    f.entries = listHostFolder(f.hostFolder, false, f.pattern);
     return f;
   }
   const auto hostName = detail::findEntry(f.hostFolder, f.pattern);

@@ -15,21 +15,26 @@ struct DirEntry {
   std::string name;      // the DOS name (names.h): code page 437, "?" for what it cannot show
   std::string hostName;  // as spelt on the host
   bool directory = false;
+  bool hidden = false;    // a host name that starts with '.'
+  bool readOnly = false;  // the owner may not write it (isHostReadOnly)
   std::uintmax_t size = 0;
   std::time_t modified = 0;
 };
 
 // What a listing fills in of each entry: its name and kind only (what the browser shows; a stat
-// only where the directory read leaves the kind out), or its size and time as well (DIR).
+// only where the directory read leaves the kind out), or also its size, time and whether it is
+// read-only (DIR).
 enum class Details { Kinds, SizesAndTimes };
 // Which entries a listing holds.
 enum class Listed { All, Directories, Files };
 
 // Subdirectories and regular files of a host folder whose DOS names match `pattern` (all when it
-// is empty), names starting with '.' left out (they are the host's hidden files), sorted by DOS
-// name without regard to case. Throws DosError PathNotFound.
-std::vector<DirEntry> listHostFolder(const std::string& hostFolder, const std::string& pattern = "",
-                                     Details details = Details::SizesAndTimes, Listed listed = Listed::All);
+// is empty), names starting with '.' left out (they are the host's hidden files) unless
+// withHidden asks for them, sorted by DOS name without regard to case. Throws DosError
+// PathNotFound.
+std::vector<DirEntry> listHostFolder(const std::string& hostFolder, bool withHidden = false,
+                                     const std::string& pattern = "", Details details = Details::SizesAndTimes,
+                                     Listed listed = Listed::All);
 
 // DOS pattern matching without regard to case: "*" and "?" within the name and within the
 // extension, so "*.*" matches every name, "*.exe" only names ending ".exe", and "*" only names

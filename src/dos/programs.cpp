@@ -99,7 +99,7 @@ std::optional<ProgramMatch> findProgram(const Machine& machine, const std::strin
   return std::nullopt;
 }
 
-std::vector<std::string> splitArguments(const std::string& tail, bool keepQuotes) {
+std::vector<std::string> splitArguments(const std::string& tail) {
   std::vector<std::string> args;
   std::string current;
   bool inWord = false, quoted = false;
@@ -107,7 +107,6 @@ std::vector<std::string> splitArguments(const std::string& tail, bool keepQuotes
     if (c == '"') {
       quoted = !quoted;
       inWord = true;
-      if (keepQuotes) current += c;
     } else if (!quoted && (c == ' ' || c == '\t')) {
       if (inWord) args.push_back(current);
       current.clear();

@@ -23,9 +23,8 @@ struct ProgramMatch {
 std::optional<ProgramMatch> findProgram(const Machine& machine, const std::string& word, const std::string& dosSearchPath,
                                         const std::string& hostSearchPath);
 
-// A command tail split at spaces and tabs; double quotes group words and are removed, unless
-// keepQuotes asks for them to stay (batch parameters).
-std::vector<std::string> splitArguments(const std::string& tail, bool keepQuotes = false);
+// A command tail split at spaces and tabs; double quotes group words and are removed.
+std::vector<std::string> splitArguments(const std::string& tail);
 
 struct ChildStatus {
   bool started = false;

@@ -9,6 +9,8 @@
 #include <cstring>
 #include <filesystem>
 
+#include "menu/pages.h"
+
 namespace launcher {
 
 namespace detail {
@@ -51,14 +53,14 @@ const char* const kPageNames[] = {"ONE",        "TWO",          "THREE",        
                                   "ELEVEN",     "TWELVE",       "THIRTEEN",     "FOURTEEN",     "FIFTEEN",
                                   "SIXTEEN",    "SEVENTEEN",    "EIGHTEEN",     "NINETEEN",     "TWENTY",
                                   "TWENTY-ONE", "TWENTY-TWO",   "TWENTY-THREE", "TWENTY-FOUR",  "TWENTY-FIVE"};
-static_assert(std::size(kPageNames) == data::kPageCount);
+static_assert(std::size(kPageNames) == menu::kPageCount);
 
 }  // namespace
 
 std::vector<data::MenuRecord> freshMenuStore(char drive) {
   const std::string root = std::string(1, upper(drive)) + ":\\";
   // Every record not protected, the administrator's too: the first run creates its password.
-  std::vector<data::MenuRecord> records(static_cast<std::size_t>(data::kMenuRecordCount), data::emptyButtonRecord());
+  std::vector<data::MenuRecord> records(static_cast<std::size_t>(menu::kAdminRecord), data::emptyButtonRecord());
   for (std::size_t i = 0; i < std::size(kSamples); ++i) {
     const Sample& s = kSamples[i];
     records[i] = data::buttonRecord(s.title, root, s.program, s.askParameters, s.pause);
@@ -157,6 +159,25 @@ bool linkMenuProgram(const dos::Machine& machine, char drive, const std::string&
   return true;
 }
 
+namespace {
+
+// A text file of blank lines alone (up to its end or its Ctrl+Z) runs nothing.
+bool onlyBlankLines(int fd) {
+  char buffer[4096];
+  for (off_t at = 0;;) {
+    const ssize_t n = ::pread(fd, buffer, sizeof buffer, at);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return n == 0;
+    for (ssize_t i = 0; i < n; ++i) {
+      if (buffer[i] == '\x1a') return true;
+      if (buffer[i] != ' ' && buffer[i] != '\t' && buffer[i] != '\r' && buffer[i] != '\n') return false;
+    }
+    at += n;
+  }
+}
+
+}  // namespace
+
 std::string launchBatchProblem(const dos::Machine& machine, char drive) {
   std::string host;
   try {
@@ -188,6 +209,8 @@ std::string launchBatchProblem(const dos::Machine& machine, char drive) {
     problem = std::string("it cannot be read: ") + std::strerror(errno);
   else if (n == 0 || first == '\x1a')  // Ctrl+Z ends a DOS text file
     problem = "the file is empty";
+  else if (onlyBlankLines(fd))
+    problem = "the file holds only blank lines";
   ::close(fd);
   return problem;
 }

@@ -31,7 +31,7 @@ void tell(const std::string& text) { std::fputs(text.c_str(), stderr); }
 
 int usageError(const std::string& message) {
   tell("plixa: " + message + "\nTry 'plixa --help'.\n");
-  return 2;
+  return launcher::kExitUsage;
 }
 
 // Mouse reports off, the main screen back, the cursor shown, colours plain. The main screen comes
@@ -118,7 +118,7 @@ int runMenuSystem(const dos::DriveMap& drives, bool saverOnly, dos::OwnProgram m
     case launcher::DriveLock::State::Taken:
       tell("plixa: PLIXA is already running on drive " + drive + " (" + root + ")" +
            (lock.holder() ? " as process " + std::to_string(lock.holder()) : "") + "\n");
-      return 1;
+      return launcher::kExitFailed;
     case launcher::DriveLock::State::Failed:
       tell("plixa: cannot lock drive " + drive + " (" + lock.error() +
            "); a second PLIXA started on it would not be stopped\n");
@@ -129,7 +129,7 @@ int runMenuSystem(const dos::DriveMap& drives, bool saverOnly, dos::OwnProgram m
     if (fresh && !created.empty()) tell("plixa: installed a new home drive " + drive + " in " + root + "\n");
   } catch (const dos::DosError& e) {
     tell("plixa: cannot install the home drive " + drive + " in " + root + ": " + e.what() + "\n");
-    return 1;
+    return launcher::kExitFailed;
   }
   try {
     launcher::linkMenuProgram(machine, home, launcher::menuProgramOfLauncher());
@@ -142,7 +142,7 @@ int runMenuSystem(const dos::DriveMap& drives, bool saverOnly, dos::OwnProgram m
   if (const std::string problem = launcher::launchBatchProblem(machine, home); !problem.empty()) {
     tell("plixa: cannot run " + machine.absolute(data::launchBatchPath(home)) + " (" +
          machine.hostPath(data::launchBatchPath(home)) + "): " + problem + "\n");
-    return 1;
+    return launcher::kExitFailed;
   }
 
   machine.changeDrive(home);
@@ -159,9 +159,9 @@ int runMenuSystem(const dos::DriveMap& drives, bool saverOnly, dos::OwnProgram m
     resetTerminal();
     tell("\nplixa: the menu program failed: " + interpreter.stopReason() + ".\n" +
          "plixa: PLIXA.BAT was stopped so that the program chosen before does not run again.\n");
-    return 1;
+    return launcher::kExitFailed;
   }
-  return 0;
+  return launcher::kExitDone;
 }
 
 }  // namespace
@@ -175,10 +175,10 @@ int launcherMain(int argc, char** argv, dos::OwnProgram menuProgram) {
   switch (arguments.action) {
     case launcher::Arguments::Action::ShowHelp:
       std::fputs(launcher::kUsage, stdout);
-      return 0;
+      return launcher::kExitDone;
     case launcher::Arguments::Action::ShowVersion:
       std::fputs(launcher::versionText(PLIXA_VERSION, launcher::findOptionalParts(saver::kConsoleFonts)).c_str(), stdout);
-      return 0;
+      return launcher::kExitDone;
     case launcher::Arguments::Action::UsageError:
       return usageError(arguments.error);
     case launcher::Arguments::Action::Run:
@@ -192,7 +192,7 @@ int launcherMain(int argc, char** argv, dos::OwnProgram menuProgram) {
 
   restoreTerminalOnEndSignals();
   if (options.line) return runCommandLine(choice.drives, *options.line, menuProgram);
-  if (!homeDriveReady(choice.drives, defaultDrives)) return 1;
+  if (!homeDriveReady(choice.drives, defaultDrives)) return launcher::kExitFailed;
   return runMenuSystem(choice.drives, options.saver, menuProgram);
 }
 

@@ -3,29 +3,34 @@
 namespace launcher {
 
 const char kUsage[] =
-    "Usage: plixa [--drive X=FOLDER]... [--home X] [-c LINE | --saver]\n"
+    "Usage: plixa [--drive X=FOLDER]... [--home X] [-c LINE | --saver] [--]\n"
     "       plixa --help | --version\n"
     "\n"
-    "Starts the PLIXA menu system: runs PLIXA.BAT from the root of the home drive with DOS batch\n"
-    "semantics, after installing the home drive if it holds no PLIXA folder yet.\n"
+    "Starts the PLIXA menu system: runs PLIXA.BAT from the root of the home drive\n"
+    "with DOS batch semantics, after installing the home drive if it holds no PLIXA\n"
+    "folder yet.\n"
     "\n"
-    "  --drive X=FOLDER  map drive letter X to a host folder (repeatable, once per letter); the\n"
-    "                    first drive named is the home drive. Without --drive, C: is the home\n"
-    "                    drive, in $XDG_DATA_HOME/plixa/C (else ~/.local/share/plixa/C),\n"
-    "                    unless the PLIXA_DRIVES variable of an enclosing plixa holds a map.\n"
+    "  --drive X=FOLDER  map drive letter X to a host folder (repeatable, once per\n"
+    "                    letter); the first drive named is the home drive. Without\n"
+    "                    --drive, C: is the home drive, in $XDG_DATA_HOME/plixa/C\n"
+    "                    (else ~/.local/share/plixa/C), unless PLIXA_DRIVES holds\n"
+    "                    the map of an enclosing plixa.\n"
     "  --home X          make X the home drive instead\n"
-    "  -c LINE           run one DOS command line (like COMMAND /C) and exit with its ERRORLEVEL;\n"
-    "                    the current directory is the host working folder when it lies on a\n"
-    "                    mapped drive, else the root of the home drive\n"
+    "  -c LINE           run one DOS command line (like COMMAND /C) and exit with\n"
+    "                    its ERRORLEVEL, in the host working folder when it lies on\n"
+    "                    a mapped drive, else in the root of the home drive\n"
     "  --saver           show the screen saver now, until a key, on the home drive\n"
-    "  --help            show this help\n"
-    "  --version         show the version\n"
+    "  -h, --help        show this help\n"
+    "  --version         show the version, the parts found and the licence\n"
+    "  --                end of the options\n"
     "\n"
-    "Programs started from PLIXA get the drive map in PLIXA_DRIVES (\"C=/folder;D=/other\") and the\n"
-    "home drive letter in PLIXA_HOME, and run in the host folder of the DOS current directory.\n"
+    "Programs started from PLIXA get the drive map in PLIXA_DRIVES\n"
+    "(\"C=/folder;D=/other\") and the home drive letter in PLIXA_HOME, and run in\n"
+    "the host folder of the DOS current directory.\n"
     "\n"
-    "The manual page plixa(1) ('man plixa') describes the drives, the home drive's files, the launch\n"
-    "cycle, the interpreter's commands and the exit statuses.\n";
+    "The manual page plixa(1) ('man plixa') describes the drives, the home drive's\n"
+    "files, the launch cycle, the interpreter's commands, the environment variables\n"
+    "and the exit statuses.\n";
 
 namespace {
 
@@ -56,9 +61,15 @@ Arguments parseArguments(const std::vector<std::string>& args, const std::string
       result.action = Arguments::Action::ShowHelp;
       return result;
     }
-    if (arg == "--version") {
+    if (arg == "--version" || arg.rfind("--version=", 0) == 0) {
+      if (arg != "--version" || i + 1 < args.size()) return usageError("--version takes no argument");
       result.action = Arguments::Action::ShowVersion;
       return result;
+    }
+    // POSIX: "--" ends the options. The launcher takes no operands, so nothing may follow it.
+    if (arg == "--") {
+      if (i + 1 < args.size()) return usageError("unexpected argument '" + args[i + 1] + "' after --");
+      break;
     }
     if (arg == "--drive" || arg.rfind("--drive=", 0) == 0) {
       const auto v = value("--drive");

@@ -27,7 +27,8 @@ struct Arguments {
 
 // The arguments after the program's name. A --drive folder that starts with "~" gets
 // `homeDirectory` ($HOME) in its place, as not every shell expands a '~' after "X="; an empty
-// homeDirectory leaves it. Reading stops at the first --help, --version or error.
+// homeDirectory leaves it. Reading stops at the first --help, --version or error; "--" ends the
+// options, and as the launcher takes no operands, nothing may follow it. --version stands last.
 Arguments parseArguments(const std::vector<std::string>& args, const std::string& homeDirectory);
 
 struct DriveChoice {

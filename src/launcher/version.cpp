@@ -6,6 +6,10 @@
 
 namespace launcher {
 
+const char kCopyrightLine[] = "Copyright (C) 2026 the PLIXA developers.";
+// The repository grants no licence; packaging/copyright says the same.
+const char kLicenceLine[] = "No licence has been granted: all rights reserved.";
+
 OptionalParts findOptionalParts(const std::vector<std::string>& fontCandidates) {
   OptionalParts parts;
   const std::string menu = menuProgramOfLauncher();
@@ -19,7 +23,7 @@ OptionalParts findOptionalParts(const std::vector<std::string>& fontCandidates) 
 }
 
 std::string versionText(const std::string& version, const OptionalParts& parts) {
-  std::string text = "plixa " + version + "\n";
+  std::string text = "plixa " + version + "\n" + kCopyrightLine + "\n" + kLicenceLine + "\n";
   text += "menu program: " + (parts.menuProgram.empty() ? "not found" : parts.menuProgram) + "\n";
   text += "console font: " +
           (parts.consoleFont.empty() ? "not found (install console-data); the screen saver draws its text as boxes"

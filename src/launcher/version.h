@@ -14,7 +14,11 @@ struct OptionalParts {
 // The parts of the running launcher: its menu program and the first of `fontCandidates` that exists.
 OptionalParts findOptionalParts(const std::vector<std::string>& fontCandidates);
 
-// The report, one part a line after "plixa VERSION".
+// Who holds the copyright and what the licence is, as the package's copyright file says.
+extern const char kCopyrightLine[];
+extern const char kLicenceLine[];
+
+// The report: "plixa VERSION", the copyright and the licence, then one part a line.
 std::string versionText(const std::string& version, const OptionalParts& parts);
 
 }  // namespace launcher

@@ -105,6 +105,17 @@ class Console {
   // false. Meanwhile nothing typed is echoed and Ctrl+C is the key 3, not a signal. Throws
   // std::runtime_error when the input has ended.
   virtual void consoleReadKeys(const std::function<bool(int key)>& take) = 0;
+  // One key, or -1 when none comes within timeoutMs. A console that cannot time its wait waits
+  // for the key.
+  virtual int consoleReadKeyWithin(int timeoutMs) {
+    (void)timeoutMs;
+    int key = 0;
+    consoleReadKeys([&](int k) {
+      key = k;
+      return false;
+    });
+    return key;
+  }
   // Blank screen, cursor at the top left.
   virtual void consoleClear() = 0;
   // Cells in a row, and the cursor's column (0-based).

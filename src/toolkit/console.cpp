@@ -189,6 +189,8 @@ int Toolkit::consoleReadKey() {
   return key;
 }
 
+int Toolkit::consoleReadKeyWithin(int timeoutMs) { return state_->devices.console.consoleReadKeyWithin(timeoutMs); }
+
 std::string Toolkit::consoleReadLine(const std::string& prompt) {
   auto& ts = *state_;
   Console& console = ts.devices.console;

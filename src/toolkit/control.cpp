@@ -319,6 +319,18 @@ void Control::setVisible(bool visible) {
   ensureFocusable(form_);
 }
 
+int Control::height() const {
+  form_.load();
+  return state_->cur.height;
+}
+
+void Control::setHeight(int rows) {
+  if (rows < 1) throw RuntimeError(Error::InvalidPropertyValue);
+  form_.load();
+  state_->cur.height = rows;
+  if (isListKind(kind())) ensureListVisible(*this);
+}
+
 bool Control::enabled() const {
   form_.load();
   return state_->cur.enabled;

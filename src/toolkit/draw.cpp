@@ -1,5 +1,6 @@
 // Geometry, text layout and the composition of the screen from the desktop and the shown forms.
 #include <algorithm>
+#include <cstdlib>
 
 #include "toolkit_internal.h"
 
@@ -342,6 +343,8 @@ void drawList(Painter& p, Control& c, bool focused) {
     if (sel && focused) p.put(r.row + y, r.col, kPointRight, f, b);
     p.text(r.row + y, r.col + 1, entryText(c, i), f, b, w - 1);
   }
+  // A focused list with nothing selected (or nothing in it) still shows the focus, at its top.
+  if (focused && (st.listIndex < 0 || st.listIndex >= count)) p.put(r.row, r.col, kPointRight, fg, cur.back);
   if (bar) drawVBar(p, r.row, r.col + r.width - 1, r.height, st.topIndex, count - r.height, fg, cur.back, false);
 }
 
@@ -390,6 +393,55 @@ void drawScrollBar(Painter& p, Control& c, bool focused) {
     drawVBar(p, r.row, r.col + x, r.height, pos, hi - lo, cur.fore, cur.back, focused);
 }
 
+// The cell that shows a control's focus, where the terminal's cursor goes: the first cell of a
+// button's caption, a check box's mark, a text box's caret, a list's selected entry (its top row
+// when none is), a scroll bar's thumb, a drop-down list's highlighted entry while it is open.
+CursorCell focusCell(const Control& c) {
+  const auto& st = c.state();
+  const auto& cur = st.cur;
+  Rect r = controlRect(c);
+  switch (c.kind()) {
+    case Kind::CommandButton: {
+      const int room = std::max(0, r.width - 2);
+      const int n = std::min(static_cast<int>(stripAccess(cur.caption).size()), room);
+      return {r.height >= 3 ? r.row + r.height / 2 : r.row, r.col + 1 + std::max(0, (room - n) / 2)};
+    }
+    case Kind::CheckBox:
+    case Kind::OptionButton:
+      return {r.row, r.col + 1};
+    case Kind::TextBox: {
+      Rect a = textArea(c);
+      if (a.empty()) return {r.row, r.col};
+      if (!cur.multiLine) return {a.row, a.col + std::clamp(st.caret - st.scrollCol, 0, a.width - 1)};
+      auto lines = layoutText(cur.text, a.width, true);
+      int k = 0;
+      for (int i = 0; i < static_cast<int>(lines.size()); ++i)
+        if (lines[i].start <= st.caret) k = i;
+      return {a.row + std::clamp(k - st.topLine, 0, a.height - 1),
+              a.col + std::clamp(st.caret - lines[k].start, 0, a.width - 1)};
+    }
+    case Kind::ComboBox:
+    case Kind::DriveList:
+      if (st.dropped) {
+        Rect d = dropRect(c);
+        return {d.row + std::clamp(st.dropHighlight - st.dropTop, 0, d.height - 1), d.col};
+      }
+      return {r.row, r.col};
+    case Kind::ListBox:
+    case Kind::DirList:
+    case Kind::FileList: {
+      const int shown = st.listIndex - st.topIndex;
+      return {r.row + (st.listIndex >= 0 && shown >= 0 && shown < r.height ? shown : 0), r.col};
+    }
+    case Kind::VScrollBar: {
+      const int pos = cur.min <= cur.max ? cur.value - cur.min : cur.min - cur.value;
+      return {thumbRow(r.row, r.height, pos, std::abs(cur.max - cur.min)), r.col};
+    }
+    default:
+      return {r.row, r.col};
+  }
+}
+
 void drawControls(Toolkit& tk, Form& f, Painter& base, Control* container) {
   auto& fs = f.state();
   for (auto& up : fs.controls) {
@@ -436,6 +488,10 @@ void drawControls(Toolkit& tk, Form& f, Painter& base, Control* container) {
       default:
         break;
     }
+    if (focused) {
+      const CursorCell at = focusCell(c);
+      if (p.clip.contains(at.row, at.col) && base.s.contains(at.row, at.col)) base.s.cursor = at;
+    }
     if (c.kind() == Kind::Frame || c.kind() == Kind::PictureBox) drawControls(tk, f, base, &c);
   }
 }
@@ -444,6 +500,7 @@ void drawControls(Toolkit& tk, Form& f, Painter& base, Control* container) {
 
 void compose(Toolkit& tk, ScreenBuffer& out) {
   out.fill(0, 0, kRows, kCols, tk.desktopFill, tk.desktopFore, tk.desktopBack);
+  out.cursor = {};
   for (Form* f : tk.state().zorder) {
     Rect fr = formRect(*f);
     Painter p{out, fr};
@@ -455,6 +512,7 @@ void compose(Toolkit& tk, ScreenBuffer& out) {
   if (Control* d = tk.state().dropped) {
     Painter p{out, Rect{0, 0, kRows, kCols}};
     drawDropList(p, *d);
+    if (d->form().focused() == d) out.cursor = focusCell(*d);
   }
 }
 

@@ -411,6 +411,10 @@ void dispatchKey(Form& f, const InputEvent& e) {
       closeDropDown(tk, false);
     }
   }
+  if (f.onPreview) {
+    auto token = st.closeCount;
+    if (f.onPreview(e) || st.closeCount != token || !f.isLoaded()) return;
+  }
   if (e.alt) {
     Control* c = st.focus;
     if (c && isDropDown(c->kind()) && e.key == KeyDown) {
@@ -563,6 +567,10 @@ void dispatchMouse(Form& f, const InputEvent& e) {
     closeDropDown(tk, false);
     if (onSelf) return;  // a click on the field closes the list again
   }
+  if (f.onPreview) {
+    auto token = f.state().closeCount;
+    if (f.onPreview(e) || f.state().closeCount != token || !f.isLoaded()) return;
+  }
   if (!formRect(f).contains(e.row, e.col)) return;
   Control* c = hitTest(f, e.row, e.col);
   if (!c) {
@@ -636,6 +644,7 @@ void ensureBuilt(Form& f) {
     f.onClick = nullptr;
     f.onGotFocus = nullptr;
     f.onKeyPress = nullptr;
+    f.onPreview = nullptr;
   };
   st.building = true;
   try {

@@ -17,8 +17,16 @@ struct Cell {
   bool operator==(const Cell&) const = default;
 };
 
+// Where the terminal's cursor rests once a frame is shown: the focused control's cell, so that a
+// screen reader or a braille display follows the focus. -1: nothing has the focus.
+struct CursorCell {
+  int row = -1, col = -1;
+  bool operator==(const CursorCell&) const = default;
+};
+
 class ScreenBuffer {
  public:
+  CursorCell cursor;
   Cell& at(int row, int col) { return cells_[row * kCols + col]; }
   const Cell& at(int row, int col) const { return cells_[row * kCols + col]; }
   bool contains(int row, int col) const { return row >= 0 && row < kRows && col >= 0 && col < kCols; }

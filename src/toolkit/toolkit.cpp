@@ -72,6 +72,8 @@ void runModal(Toolkit& tk, Form& f, std::uint64_t token) {
       continue;
     }
     if (ts.zorder.empty()) continue;
+    if (tk.onUserInput) tk.onUserInput();
+    if (!open() || ts.zorder.empty()) continue;
     Form& top = *ts.zorder.back();
     if (e.type == InputEvent::Type::Key) {
       dispatchKey(top, e);

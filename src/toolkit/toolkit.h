@@ -129,6 +129,8 @@ class Control {
   void setVisible(bool visible);
   bool enabled() const;
   void setEnabled(bool enabled);
+  int height() const;
+  void setHeight(int rows);  // 1 or more, else RuntimeError "Invalid property value"
   int back() const;
   void setBack(int colour);  // 0..15, else RuntimeError "Invalid property value"
   int fore() const;
@@ -205,6 +207,10 @@ class Form {
   Handlers& on(const std::string& controlName);
   std::function<void()> onLoad, onUnload, onClick, onGotFocus;
   std::function<void(int& key)> onKeyPress;
+  // Sees every key and mouse event meant for this form before its focused control (or the control
+  // under the mouse) does; returns true when it took the event, which then goes no further. An
+  // open drop-down list still takes its keys first.
+  std::function<bool(const InputEvent& e)> onPreview;
 
   // Controls. Both load the form first when it is not loaded.
   Control& control(const std::string& name, int arrayIndex = -1);
@@ -291,6 +297,7 @@ class Toolkit {
   void consoleClear();
   void consoleMoveTo(int row, int col);  // 0-based cell from the top left
   int consoleReadKey();                  // one key, not echoed; Ctrl+C is 3
+  int consoleReadKeyWithin(int timeoutMs);  // the same, or -1 when none comes in time
   // One line typed after `prompt`, edited as at a DOS prompt: Backspace and Delete, Left/Right,
   // Home/End, Insert (overtype), Escape (clears it), F1 and F3 (the next character, or the rest, of
   // the line typed last), Up/Down (the lines typed before). Enter ends it; Ctrl+C ends it empty
@@ -327,6 +334,9 @@ class Toolkit {
   static std::string formatLongDate(const std::tm& t);
   double rnd();            // uniform in [0, 1)
   void randomize();        // reseed from the time of day
+  // Called once for every key, click and wheel turn, before it reaches a form: the one place where
+  // the user's activity is counted (the menu's idle count).
+  std::function<void()> onUserInput;
   // Runs a command line; filled in by the program (the DOS layer). Returns its exit status.
   std::function<int(const std::string& line)> runCommand;
   // The disks as the drive, directory and file lists see them; must be set before such a list loads.

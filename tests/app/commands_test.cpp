@@ -49,6 +49,25 @@ TEST(CommandRunner, CtrlCEndsARunningBatchFileAndTheProgramGoesOn) {
   EXPECT_EQ(c.count("^C"), 1);
 }
 
+TEST(CommandRunner, AFileWithoutALastLineEndLeavesTheNextLineOnALineOfItsOwn) {
+  Commands c;
+  c.drive.writeFile("NOEND.TXT", "first\r\nlast");
+  c.runner.run("type noend.txt");
+  c.runner.run("echo next");
+  EXPECT_EQ(c.count("last"), 1);
+  EXPECT_EQ(c.count("next"), 1);
+}
+
+TEST(CommandRunner, ChoiceTakesItsDefaultWhenTheTimeRunsOutAndAKeyBeforeIt) {
+  Commands c;
+  c.console.wait(4).key('y').wait(10).key('y');
+  EXPECT_EQ(c.runner.run("choice /c:yn /t:n,5 Sure"), 1);  // the key came after 4 of the 5 seconds
+  EXPECT_EQ(c.count("Sure[Y,N]?Y"), 1);
+  EXPECT_EQ(c.runner.run("choice /c:yn /t:n,5 Again"), 2);  // 5 seconds of the 10 passed: no key
+  EXPECT_EQ(c.count("Again[Y,N]?N"), 1);
+  EXPECT_FALSE(c.console.scriptDone());  // the late key is still there
+}
+
 TEST(CommandRunner, CtrlCWhileAKeyIsAwaitedStopsTheBatchFile) {
   Commands c;
   c.drive.writeFile("ASK.BAT", "@echo off\r\npause\r\necho after\r\n");

@@ -45,7 +45,7 @@ TEST_F(BatchTest, ALineThatRewritesTheFileContinuesAtTheSameOffsetInTheNewConten
   batch("PLIXA.BAT", old);
 
   shell.runBatch("C:\\plixa.bat");
-  EXPECT_EQ(out.str(), "C:\\>echo off\nNEW LINE 4\n");
+  EXPECT_EQ(out.str(), "\nC:\\>echo off\nNEW LINE 4\n");
 }
 
 TEST_F(BatchTest, AfterARewriteTheNextLineIsReadFromTheSameByteOffsetWhereverItFalls) {
@@ -127,7 +127,7 @@ TEST_F(BatchTest, TheLaunchCycleRunsEachChoiceAndEndsAfterTheExit) {
   EXPECT_EQ(s.read("C/count"), "3\n");
   EXPECT_EQ(s.read("D/WORK/ran.log"), s.at("D/WORK") + "|a b|c\n");
   EXPECT_EQ(out.str(),
-            "C:\\>echo off\n"
+            "\nC:\\>echo off\n"
             "Press any key to continue . . .\n"
             "job ran in JOB.BAT\n"
             "C:\\JOBS\n"
@@ -152,7 +152,7 @@ TEST_F(BatchTest, CallReturnsAndABatchWithoutCallReplacesTheRunningOne) {
 TEST_F(BatchTest, EchoRemAndTheAtSign) {
   EXPECT_EQ(run({"echo off", "rem echo hidden", "REM", "echo text with trailing spaces  ", "echo.", "echo", "echo on",
                  "echo visible", "@echo quiet", "   @ REM"}),
-            "C:\\>echo off\ntext with trailing spaces  \n\nECHO is off\n\nC:\\>echo visible\nvisible\nquiet\n");
+            "\nC:\\>echo off\ntext with trailing spaces  \n\nECHO is off\n\nC:\\>echo visible\nvisible\nquiet\n");
 }
 
 TEST_F(BatchTest, CdAndDriveChangesKeepADirectoryPerDrive) {
@@ -270,7 +270,7 @@ TEST_F(BatchTest, TypeVerAndCls) {
   shell.runLine("type readme.txt");
   shell.runLine("type missing.txt");
   shell.runLine("cls");
-  EXPECT_EQ(out.str(), "line one\r\nline two\nFile not found\n");
+  EXPECT_EQ(out.str(), "line one\r\nline twoFile not found - missing.txt\n");  // no line end added
   out.str("");
   dos::StreamConsole screen(out, in, true);
   dos::Interpreter onScreen(machine, screen);

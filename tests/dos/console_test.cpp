@@ -99,31 +99,31 @@ TEST_F(TerminalOutputTest, DirOfHostNamesWithControlBytesCannotDriveTheTerminal)
   const std::string shown = onTerminal("dir");
   EXPECT_EQ(shown.find_first_of(std::string("\x1b\x07\b\r", 4)), std::string::npos) << shown;
   const std::vector<std::string> lines = linesOf(shown);
-  // Blank, volume, directory, blank, five entries, the two totals: no name adds a line.
-  ASSERT_EQ(lines.size(), 11u) << shown;
-  EXPECT_EQ(lines[4].substr(0, 22), "back???space.txt      ");
-  EXPECT_EQ(lines[5].substr(0, 13), "CAF\xc3\x89     SH ");  // É as the terminal's UTF-8
-  EXPECT_EQ(lines[6].substr(0, 17), "esc?]0;pwned?.txt");
-  EXPECT_EQ(lines[7].substr(0, 13), "EURO?    TXT ");
-  EXPECT_EQ(lines[8].substr(0, 33), "fake? PLIXA    BAT         1,234 ");
+  // Blank, volume, serial number, directory, blank, five entries, the two totals: no name adds a line.
+  ASSERT_EQ(lines.size(), 12u) << shown;
+  EXPECT_EQ(lines[5].substr(0, 22), "back???space.txt      ");
+  EXPECT_EQ(lines[6].substr(0, 13), "CAF\xc3\x89     SH ");  // É as the terminal's UTF-8
+  EXPECT_EQ(lines[7].substr(0, 17), "esc?]0;pwned?.txt");
+  EXPECT_EQ(lines[8].substr(0, 13), "EURO?    TXT ");
+  EXPECT_EQ(lines[9].substr(0, 33), "fake? PLIXA    BAT         1,234 ");
 
   // Into a file the listing is DOS's bytes: code page 437, and still no control byte of a name.
   onTerminal("dir > LIST.TXT");
   const std::vector<std::string> saved = linesOf(s.read("C/LIST.TXT"));
-  ASSERT_EQ(saved.size(), 12u);  // LIST.TXT itself is listed too
-  EXPECT_EQ(saved[5].substr(0, 12), "CAF\x90     SH ");
-  EXPECT_EQ(saved[6].substr(0, 17), "esc?]0;pwned?.txt");
+  ASSERT_EQ(saved.size(), 13u);  // LIST.TXT itself is listed too
+  EXPECT_EQ(saved[6].substr(0, 12), "CAF\x90     SH ");
+  EXPECT_EQ(saved[7].substr(0, 17), "esc?]0;pwned?.txt");
 }
 
 TEST_F(TerminalOutputTest, FileBytesShowAsGlyphsOnATerminalAndStayRawInAFile) {
   s.write("C/DOS.TXT", std::string("\xc9\xcd\xbb box\r\n\x1b[2J\x07\x01\x7f\x00!", 18));
   // Box lines look right; ESC, ☺, ⌂ and NUL show as glyphs; only BEL, CR and LF act.
-  EXPECT_EQ(onTerminal("type dos.txt"), "\xe2\x95\x94\xe2\x95\x90\xe2\x95\x97 box\r\n\xe2\x86\x90[2J\x07\xe2\x98\xba\xe2\x8c\x82 !\n");
+  EXPECT_EQ(onTerminal("type dos.txt"), "\xe2\x95\x94\xe2\x95\x90\xe2\x95\x97 box\r\n\xe2\x86\x90[2J\x07\xe2\x98\xba\xe2\x8c\x82 !");
   onTerminal("type dos.txt > COPY.TXT");
   EXPECT_EQ(s.read("C/COPY.TXT"), s.read("C/DOS.TXT"));
 
   s.write("C/SHOW.BAT", "echo \x1b[31mred\r\n");
-  EXPECT_EQ(onTerminal("show.bat"), "C:\\>echo \xe2\x86\x90[31mred\n\xe2\x86\x90[31mred\n");
+  EXPECT_EQ(onTerminal("show.bat"), "\nC:\\>echo \xe2\x86\x90[31mred\n\xe2\x86\x90[31mred\n");
 
   // cls clears through the console; into a file it is the ANSI code, as DOS writes it there.
   EXPECT_EQ(onTerminal("cls"), "\x1b[2J\x1b[H");

@@ -190,12 +190,12 @@ TEST_F(SearchPathCacheTest, ANameInAnotherCaseFollowsTheKeptFolderThroughItsChan
 
 TEST_F(SearchPathCacheTest, TheListsTakeEachEntrysKindFromTheFolderAndFollowLinks) {
   std::vector<std::string> listed;
-  for (const dos::DirEntry& e : dos::listHostFolder(s->at("C/KINDS"), "", dos::Details::Kinds))
+  for (const dos::DirEntry& e : dos::listHostFolder(s->at("C/KINDS"), false, "", dos::Details::Kinds))
     listed.push_back(e.name + (e.directory ? "\\" : ""));
   EXPECT_EQ(listed, (std::vector<std::string>{"file.txt", "folder\\", "linked\\"}));
   listed.clear();
   for (const dos::DirEntry& e :
-       dos::listHostFolder(s->at("C/KINDS"), "*.*", dos::Details::Kinds, dos::Listed::Directories))
+       dos::listHostFolder(s->at("C/KINDS"), false, "*.*", dos::Details::Kinds, dos::Listed::Directories))
     listed.push_back(e.name);
   EXPECT_EQ(listed, (std::vector<std::string>{"folder", "linked"}));
 }
@@ -243,9 +243,6 @@ TEST(ArgumentsTest, SplitsAtBlanksAndKeepsQuotedWordsWhole) {
       {"; rm -rf / $HOME `x`", {";", "rm", "-rf", "/", "$HOME", "`x`"}},
   };
   for (const auto& c : cases) EXPECT_EQ(dos::splitArguments(c.tail), c.args) << c.tail;
-  // Batch parameters keep their quotes.
-  EXPECT_EQ(dos::splitArguments("\"two words\"  x\"y z\"w \"\"", true),
-            (std::vector<std::string>{"\"two words\"", "x\"y z\"w", "\"\""}));
 }
 
 TEST(ChildTest, RunsInTheFolderWithArgumentsAndEnvironment) {

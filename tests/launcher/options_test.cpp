@@ -27,6 +27,13 @@ TEST(OptionsTest, ReadsEachOptionInBothFormsAndStopsAtTheFirstErrorOrHelp) {
       {{"--help", "--frobnicate"}, Action::ShowHelp, {}, {}, {}, ""},
       {{"-h"}, Action::ShowHelp, {}, {}, {}, ""},
       {{"--version"}, Action::ShowVersion, {}, {}, {}, ""},
+      {{"--drive", "C=/dos", "--version"}, Action::ShowVersion, {}, {}, {}, ""},
+      {{"--version", "x"}, Action::UsageError, {}, {}, {}, "--version takes no argument"},
+      {{"--version=x"}, Action::UsageError, {}, {}, {}, "--version takes no argument"},
+      {{"--"}, Action::Run, {}, {}, {}, ""},
+      {{"--drive", "C=/dos", "--"}, Action::Run, {{'C', "/dos"}}, {}, {}, ""},
+      {{"-c", "--"}, Action::Run, {}, {}, "--", ""},  // an option's value is taken as it stands
+      {{"--", "--help"}, Action::UsageError, {}, {}, {}, "unexpected argument '--help' after --"},
       {{"--frobnicate", "--help"}, Action::UsageError, {}, {}, {}, "unknown argument '--frobnicate'"},
       {{"C:"}, Action::UsageError, {}, {}, {}, "unknown argument 'C:'"},
       {{"--drive"}, Action::UsageError, {}, {}, {}, "--drive wants X=FOLDER, for example --drive D=/mnt/data"},
@@ -52,6 +59,14 @@ TEST(OptionsTest, ReadsEachOptionInBothFormsAndStopsAtTheFirstErrorOrHelp) {
   }
   // Without a home directory a '~' stays as written.
   EXPECT_EQ(launcher::parseArguments({"--drive", "C=~/dos"}, "").options.drives, (Drives{{'C', "~/dos"}}));
+}
+
+TEST(OptionsTest, HelpFitsAnEightyColumnTerminal) {
+  const std::string usage = launcher::kUsage;
+  std::size_t start = 0;
+  for (std::size_t end; (end = usage.find('\n', start)) != std::string::npos; start = end + 1)
+    EXPECT_LE(end - start, 80u) << usage.substr(start, end - start);
+  EXPECT_EQ(start, usage.size()) << "the help does not end in a newline";
 }
 
 TEST(OptionsTest, SaverAsksForTheScreenSaverAloneAndGoesWithNoCommandLine) {

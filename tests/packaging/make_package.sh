@@ -9,7 +9,10 @@ mkdir -p "$OUT"
 for tool in cpack dpkg-deb dpkg-shlibdeps; do
   command -v $tool >/dev/null 2>&1 || { echo "FAIL: $tool is missing (scripts/install-deps.sh installs it)"; exit 1; }
 done
-cpack -G DEB --config "$BUILD/CPackConfig.cmake" -B "$OUT" >"$OUT/cpack.log" 2>&1 || {
+# The Maintainer comes from the environment, as Debian's tools take it; package_fields_test.sh
+# looks for this one.
+DEBFULLNAME="PLIXA package test" DEBEMAIL="package-test@plixa.example.net" \
+  cpack -G DEB --config "$BUILD/CPackConfig.cmake" -B "$OUT" >"$OUT/cpack.log" 2>&1 || {
   cat "$OUT/cpack.log"
   exit 1
 }

@@ -17,7 +17,24 @@ fail() {
 field() { dpkg-deb -f "$DEB" "$1"; }
 
 [ "$(field Package)" = plixa ] || fail "Package is '$(field Package)'"
-[ "$(field Version)" = "$VERSION" ] || fail "Version is '$(field Version)', the project's is $VERSION"
+[ "$(field Version)" = "$VERSION-1" ] || fail "Version is '$(field Version)', the project's is $VERSION (-1)"
+[ "$(field Maintainer)" = "PLIXA package test <package-test@plixa.example.net>" ] ||
+  fail "Maintainer is '$(field Maintainer)', not the one make_package.sh set in the environment"
+# Installed-Size as dpkg-gencontrol counts it: each file and link in KiB rounded up, 1 a folder.
+size=$(cd "$OUT/root" && find . -mindepth 1 -printf '%y %s\n' |
+  awk '$1 == "f" || $1 == "l" { kib += int(($2 + 1023) / 1024); next } { kib += 1 } END { print kib + 0 }')
+[ "$(field Installed-Size)" = "$size" ] || fail "Installed-Size is $(field Installed-Size) KiB, the files take $size"
+DOC=$OUT/root/usr/share/doc/plixa
+[ "$(gzip -dc "$DOC/changelog.Debian.gz" 2>/dev/null | sed -n 1p)" = "plixa ($VERSION-1) unstable; urgency=medium" ] ||
+  fail "changelog.Debian.gz does not begin with the package's version"
+gzip -dc "$DOC/changelog.Debian.gz" | grep -q "^ -- PLIXA package test <package-test@plixa.example.net>  " ||
+  fail "changelog.Debian.gz is not signed by the Maintainer"
+grep -qx "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" "$DOC/copyright" ||
+  fail "the copyright file is not in the machine-readable format"
+# It says what plixa --version says about the licence.
+licence=$("$PLIXA" --version | sed -n 3p)
+grep -qF "$licence" "$DOC/copyright" || fail "the copyright file does not say '$licence'"
+objdump -h "$PLIXA" | grep -q " \.comment " && fail "the installed plixa keeps its .comment section"
 depends=$(field Depends)
 [ "$(field Recommends)" = console-data ] || fail "Recommends is '$(field Recommends)'"
 [ -n "$(field Description | sed -n 1p)" ] || fail "no short description"

@@ -160,6 +160,31 @@ TEST_F(Fixture, KeyPressCanReplaceOrSwallowTheKey) {
   EXPECT_EQ(changes, 5);
 }
 
+// The form sees keys and mouse input before its controls and may keep them; every key, click and
+// wheel turn is counted once as activity, whether the form kept it or not.
+TEST_F(Fixture, PreviewSeesInputFirstAndEveryInputCountsAsActivity) {
+  tk::Form& f = sample(ui);
+  trace(f, "Command1");
+  f.on("Text1").keyPress = [this](int, int& key) { log.push_back("Text1 key " + std::to_string(key)); };
+  int activity = 0;
+  ui.onUserInput = [&] { ++activity; };
+  f.onPreview = [this](const tk::InputEvent& e) {
+    if (e.type != tk::InputEvent::Type::Key) {
+      log.push_back("preview mouse");
+      return e.row == 5;  // the row of Command1's box top: kept
+    }
+    log.push_back("preview " + std::to_string(e.key) + (e.alt ? " alt" : ""));
+    return e.key == 'k';
+  };
+  be.key(tk::KeyTab).type("ak").alt('g').click(5, 8).click(6, 8).wheel(6, 8, true);
+  endWith(f);
+  f.show();
+  EXPECT_THAT(log, ElementsAre("Command1 GotFocus", "preview 9", "Command1 LostFocus", "preview 97", "Text1 key 97",
+                               "preview 107", "preview 103 alt", "Command1 GotFocus", "Command1 Click",
+                               "preview mouse", "preview mouse", "Command1 Click", "preview mouse"));
+  EXPECT_EQ(activity, 7);
+}
+
 TEST_F(Fixture, TextBoxEditingAndHorizontalScroll) {
   tk::Form& f = ui.addForm(FormSpec{"Edit", 0, 0, 3, 20, 7, 0});
   f.add({"Text1", Kind::TextBox, 0, 0, 1, 5});

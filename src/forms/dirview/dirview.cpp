@@ -77,7 +77,6 @@ void FormLoad(Browser& b) {
 // the file list along. A drive that fails is reported, and the drive list goes back to the drive
 // the directory list still shows, so the three lists agree again and nothing moved.
 void Drive1Change(Browser& b) {
-  b.sys.idleTicks = 0;
   if (b.restoringDrive) return;
   tk::Control& drive = b.c("Drive1");
   tk::Control& dir = b.c("Dir1");
@@ -96,7 +95,6 @@ void Drive1Change(Browser& b) {
 }
 
 void Dir1Change(Browser& b) {
-  b.sys.idleTicks = 0;
   tk::Control& dir = b.c("Dir1");
   const std::string entry = dir.list(dir.listIndex());
   // The list has just opened that entry when it is its path: opening it again would only read
@@ -107,7 +105,6 @@ void Dir1Change(Browser& b) {
 
 // Enter opens the highlighted directory.
 void Dir1KeyPress(Browser& b, int key) {
-  b.sys.idleTicks = 0;
   if (key != tk::KeyEnter) return;
   tk::Control& dir = b.c("Dir1");
   dir.setPath(dir.list(dir.listIndex()));
@@ -123,22 +120,18 @@ void fillEditor(Browser& b) {
 }
 
 void File1DblClick(Browser& b) {
-  b.sys.idleTicks = 0;
   fillEditor(b);
 }
 
 void File1KeyPress(Browser& b, int key) {
-  b.sys.idleTicks = 0;
   if (key == tk::KeyEnter) fillEditor(b);
 }
 
 void optionClick(Browser& b, const char* pattern) {
-  b.sys.idleTicks = 0;
   b.c("File1").setPattern(pattern);
 }
 
 void Command1Click(Browser& b) {
-  b.sys.idleTicks = 0;
   b.form->unload();
 }
 

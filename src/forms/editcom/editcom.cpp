@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "data/records.h"
+#include "menu/buttons.h"
 #include "forms/messages.h"
 #include "forms/names.h"
 
@@ -21,7 +22,6 @@ const std::string kArrow = "\xC4\xC4\x1A";
 const char* const kProtect = "PRO&TECT";      // unprotected: a click protects
 const char* const kUnprotect = "UNPRO&TECT";  // protected: a click removes the password
 const char* const kProtectPrompt = "Input password to protect this button.";
-const char* const kAskParameters = "yes  ";   // only this exact field ticks the prompt option
 
 // Control table, in the form's control order: name, kind, row, col, height, width, tab index,
 // then the named columns (tk::ControlSpec).
@@ -57,18 +57,12 @@ struct Editor {
 
   tk::Control& c(const char* name) const { return form->control(name); }
   // The button's record, when currentButton names one of the page's fifteen.
-  bool buttonInRange() const { return sys.currentButton >= 1 && sys.currentButton <= 15; }
-  long record() const { return sys.pageBase + sys.currentButton; }
+  bool buttonInRange() const { return menu::isSlot(sys.currentButton); }
+  menu::Address address() const { return {sys.currentPage, sys.currentButton}; }
   void fileFailed(const dos::DosError& e) const {
     ui.msgBox(formtext::fileFailure(e.what(), data::menuStorePath(sys.drive())), tk::MsgButtons::Ok, "PLIXA");
   }
 };
-
-// A stored field as its box shows it: without surrounding spaces, and empty when never written.
-std::string boxText(const std::string& field) {
-  if (!field.empty() && field[0] == '\0') return "";
-  return data::trimSpaces(field);
-}
 
 void FormLoad(Editor& e) {
   System& s = e.sys;
@@ -79,23 +73,23 @@ void FormLoad(Editor& e) {
   if (e.buttonInRange()) {
     // A record that cannot be read leaves menuRecord as the run button's click read it.
     try {
-      s.menuRecord = data::readMenuRecord(*s.machine, s.drive(), e.record());
+      s.menuRecord = menu::readButton(*s.machine, s.drive(), e.address());
     } catch (const dos::DosError& failure) {
       e.fileFailed(failure);
     }
   }
   const data::MenuRecord& r = s.menuRecord;
-  e.c("Text1").setText(boxText(r.title));
-  e.c("Text2").setText(boxText(r.directory));
-  e.c("Text3").setText(boxText(r.program));
-  const bool ask = r.askParameters == kAskParameters;
+  e.c("Text1").setText(menu::boxText(r.title));
+  e.c("Text2").setText(menu::boxText(r.directory));
+  e.c("Text3").setText(menu::boxText(r.program));
+  const bool ask = menu::editorAsksForParameters(r);
   e.c("paramcheck").setValue(ask ? 1 : 0);
   e.promptFlag = ask ? -1 : 0;
-  const bool pause = r.pauseAfterRun == data::kPauseAfterRun;
+  const bool pause = menu::pausesAfterRun(r);
   e.c("pausecheck").setValue(pause ? 1 : 0);
-  s.pauseFlag = pause ? data::kPauseAfterRun : 0;
+  s.pauseFlag = menu::pauseFlagOf(pause);
   s.passwordEntry = r.password;
-  e.c("protectbuttn").setCaption(r.password == data::kNoPasswordMarker ? kProtect : kUnprotect);
+  e.c("protectbuttn").setCaption(menu::isProtected(r) ? kUnprotect : kProtect);
 
   e.form->controlAt(0).setBack(s.backColour);
   for (const char* name : {"Label1", "Label2", "Label3", "paramcheck", "pausecheck"}) {
@@ -113,16 +107,19 @@ void TextKeyPress(Editor& e, const char* next, int key) {
 // OK: the record rebuilt whole from the form and written; the run button takes the new title.
 void Command1Click(Editor& e) {
   System& s = e.sys;
-  s.idleTicks = 0;
   tk::Control& title = e.c("Text1");
-  if (data::trimSpaces(title.text()).size() >= 20) title.setText(title.text().substr(0, 19));
-  const std::string centred = data::centreButtonTitle(title.text());
-  s.menuRecord = data::buttonRecord(title.text(), data::trimSpaces(e.c("Text2").text()),
-                                    data::trimSpaces(e.c("Text3").text()), e.promptFlag == -1,
-                                    s.pauseFlag == data::kPauseAfterRun, s.passwordEntry);
+  const std::string box = menu::editorTitleBox(title.text());
+  if (box != title.text()) title.setText(box);
+  const std::string centred = menu::editorCaption(box);
+  s.menuRecord = menu::editorRecord({.titleBox = box,
+                                     .directoryBox = e.c("Text2").text(),
+                                     .programBox = e.c("Text3").text(),
+                                     .askParameters = e.promptFlag == -1,
+                                     .pause = menu::pauses(s.pauseFlag),
+                                     .passwordField = s.passwordEntry});
   if (e.buttonInRange()) {
     try {
-      data::writeMenuRecord(*s.machine, s.drive(), e.record(), s.menuRecord);
+      menu::writeButton(*s.machine, s.drive(), e.address(), s.menuRecord);
     } catch (const dos::DosError& failure) {
       e.fileFailed(failure);
       return;  // the form stays open with everything typed
@@ -133,23 +130,19 @@ void Command1Click(Editor& e) {
 }
 
 void Command2Click(Editor& e) {
-  e.sys.idleTicks = 0;
   e.form->unload();
 }
 
 void Command3Click(Editor& e) {
-  e.sys.idleTicks = 0;
   e.ui.form(formname::kBrowser).show();
 }
 
 void paramcheckClick(Editor& e) {
-  e.sys.idleTicks = 0;
   e.promptFlag = e.c("paramcheck").value() == 1 ? -1 : 0;
 }
 
 void pausecheckClick(Editor& e) {
-  e.sys.idleTicks = 0;
-  e.sys.pauseFlag = e.c("pausecheck").value() == 1 ? data::kPauseAfterRun : 0;
+  e.sys.pauseFlag = menu::pauseFlagOf(e.c("pausecheck").value() == 1);
 }
 
 // CLEAR empties the form; the pause option stays. The protect button then reads PRO&TECT, as
@@ -158,7 +151,7 @@ void clearbuttnClick(Editor& e) {
   for (const char* name : {"Text1", "Text2", "Text3"}) e.c(name).setText("");
   e.c("paramcheck").setValue(0);
   e.promptFlag = 0;
-  e.sys.passwordEntry = data::kNoPasswordMarker;
+  e.sys.passwordEntry = menu::noPasswordMarker();
   e.c("protectbuttn").setCaption(kProtect);
 }
 
@@ -166,7 +159,7 @@ void protectbuttnClick(Editor& e) {
   System& s = e.sys;
   tk::Control& button = e.c("protectbuttn");
   if (button.caption() == kUnprotect) {
-    s.passwordEntry = data::kNoPasswordMarker;
+    s.passwordEntry = menu::noPasswordMarker();
     button.setCaption(kProtect);
     return;
   }
@@ -177,7 +170,7 @@ void protectbuttnClick(Editor& e) {
   // Cancelled, only spaces, or the screen saver closed the editor meanwhile: no password.
   if (data::trimSpaces(typed).empty() || !e.form->isLoaded()) {
     typed.assign(typed.size(), '\0');
-    typed = data::kNoPasswordMarker;
+    typed = menu::noPasswordMarker();
     return;
   }
   const std::string digest = data::codePassword(1, typed);
@@ -192,7 +185,6 @@ void buildEditor(tk::Form& f, tk::Toolkit& ui, System& sys) {
   e->form = &f;
 
   f.onLoad = [e] { FormLoad(*e); };
-  f.onClick = [e] { e->sys.idleTicks = 0; };
   f.on("Text1").keyPress = [e](int, int& key) { TextKeyPress(*e, "Text2", key); };
   f.on("Text2").keyPress = [e](int, int& key) { TextKeyPress(*e, "Text3", key); };
   f.on("Text3").keyPress = [e](int, int& key) { TextKeyPress(*e, "Command1", key); };

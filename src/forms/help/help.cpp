@@ -127,7 +127,6 @@ void FormLoad(HelpViewer& h) {
 }
 
 void HelpListDblClick(HelpViewer& h) {
-  h.sys.idleTicks = 0;
   tk::Control& list = h.c("HelpList");
   if (list.listIndex() < 0) return;
   h.helpTopic = list.list(list.listIndex());
@@ -156,7 +155,6 @@ void helptextChange(HelpViewer& h) {
 }
 
 void CloseHelpbuttnClick(HelpViewer& h) {
-  h.sys.idleTicks = 0;
   h.form->unload();
 }
 
@@ -166,8 +164,6 @@ void buildHelpViewer(tk::Form& f, tk::Toolkit& ui, System& sys) {
   h->form = &f;
 
   f.onLoad = [h] { FormLoad(*h); };
-  f.onClick = [h] { h->sys.idleTicks = 0; };
-  f.onKeyPress = [h](int&) { h->sys.idleTicks = 0; };
   f.on("helptext").change = [h](int) {
     helptextChange(*h);
     h->caretBeforeKey = -1;

@@ -4,6 +4,7 @@
 // and unloads, and the start-up cycle writes the launch batch file.
 #include "forms/mainmenu/mainmenu.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,7 +13,12 @@
 #include "forms/mainmenu/clock.h"
 #include "forms/mainmenu/colours.h"
 #include "forms/mainmenu/shell.h"
+#include "forms/messages.h"
 #include "forms/names.h"
+#include "menu/buttons.h"
+#include "menu/find.h"
+#include "menu/pages.h"
+#include "menu/titles.h"
 
 namespace {
 
@@ -85,18 +91,32 @@ const std::vector<tk::ControlSpec>& controlTable() {
       {"shellbuttn", Kind::CommandButton, 23, 39, 1, 19, 44, {.caption = "&Command Shell", .back = 8, .fore = 0}},
       {"Picture1", Kind::PictureBox, 7, 1, 1, 8, 24, {.back = 7, .fore = 0}},
       {"Picture2", Kind::PictureBox, 7, 63, 1, 8, 33, {.back = 7, .fore = 0}},
+      // The find line over the clock row and its list of matches, shown while the user types a
+      // find; neither is in the Tab order.
+      {"findlabel", Kind::Label, 1, 0, 1, 72, 46, {.back = 1, .fore = 14, .visible = false}},
+      {"findlist", Kind::ListBox, 2, 0, 1, 72, 47, {.back = 8, .fore = 0, .visible = false, .tabStop = false}},
   };
   return table;
 }
 
 constexpr int kDesignBack = 8;  // the form's own background, kept when a stored choice is damaged
 constexpr int kDesignFore = 0;  // the run buttons' caption colour, likewise
-constexpr int kLastPageBase = 360;  // page 25
 
 const char* const kPasswordPrompt = "Input password to activate this button.";
 
 // ---------------------------------------------------------------------------------------------
 // Form state and handlers.
+
+// The find line: what was typed, the buttons as read when it opened, the best matches and the
+// one chosen among them.
+struct Find {
+  bool open = false;
+  std::string text;
+  std::unique_ptr<menu::ButtonFinder> finder;
+  std::vector<menu::Match> matches;
+  int chosen = 0;
+  bool listing = false;  // the list's selection is being set from here, not by the user
+};
 
 struct Mainmenu {
   tk::Toolkit& ui;
@@ -104,32 +124,37 @@ struct Mainmenu {
   tk::Form* form = nullptr;
   int editMode = 1;  // 1 off, -1 on
   bool saverEnabled = false;
+  Find find{};
 
   tk::Control& c(const char* name, int index = -1) { return form->control(name, index); }
   const dos::Machine& machine() const { return *sys.machine; }
   void writeConfig() { data::writeConfigRecord(machine(), sys.drive(), sys.configRecord); }
 };
 
+// currentPage and pageBase name the page together.
+void setPage(System& s, int page) {
+  s.currentPage = static_cast<std::int16_t>(page);
+  s.pageBase = static_cast<std::int16_t>(menu::pageBase(page));
+}
+
 void showPage(Mainmenu& m) {
-  m.sys.idleTicks = 0;
-  const auto records = data::readMenuRecords(m.machine(), m.sys.drive(), m.sys.pageBase + 1, 15);
-  for (int i = 1; i <= 15; ++i) {
+  const auto records = menu::readPage(m.machine(), m.sys.drive(), m.sys.currentPage);
+  for (int i = 1; i <= menu::kButtonsPerPage; ++i) {
     m.sys.menuRecord = records[static_cast<std::size_t>(i - 1)];
-    // Only spaces are trimmed: a never-written title keeps its NUL bytes and shows blank.
-    m.c("runbutton", i).setCaption(data::trimSpaces(m.sys.menuRecord.title));
+    m.c("runbutton", i).setCaption(menu::caption(m.sys.menuRecord));
   }
 }
 
 void fillPageList(Mainmenu& m) {
   auto& list = m.c("Combo1");
   list.clear();
-  for (int i = 1; i <= 25; ++i) list.addItem(" ");
-  const auto titles = data::readPageTitles(m.machine(), m.sys.drive(), 1, 25);
-  for (int i = 1; i <= 25; ++i) {
+  for (int i = 1; i <= menu::kPageCount; ++i) list.addItem(" ");
+  const auto titles = menu::readPageTitles(m.machine(), m.sys.drive());
+  for (int i = 1; i <= menu::kPageCount; ++i) {
     m.sys.pageTitleRecord = titles[static_cast<std::size_t>(i - 1)];
     const std::string& title = m.sys.pageTitleRecord.title;
     m.sys.pageTitles[i] = data::trimSpaces(title);
-    list.setList(i - 1, data::pageListEntry(i, title));
+    list.setList(i - 1, menu::pageListEntry(i, title));
   }
 }
 
@@ -138,7 +163,6 @@ void fillPageList(Mainmenu& m) {
 // `choiceField` and the record written. False when refused.
 bool takeColour(Mainmenu& m, std::int16_t& colour, int swatchColour, std::string& choiceField, int choice) {
   System& s = m.sys;
-  s.idleTicks = 0;
   const std::int16_t previous = colour;
   if (swatchColour >= 0) colour = static_cast<std::int16_t>(swatchColour);
   if (s.backColour == s.foreColour) {
@@ -160,7 +184,7 @@ void backgroundSelection(Mainmenu& m, int choice) {
                            "titleeditbuttn", "Picture1"}) {
     m.c(name).setBack(back);
   }
-  for (int i = 1; i <= 15; ++i) m.c("runbutton", i).setBack(back);
+  for (int i = 1; i <= menu::kButtonsPerPage; ++i) m.c("runbutton", i).setBack(back);
   m.c("pagebuttn", 1).setBack(back);
   m.c("pagebuttn", 2).setBack(back);
   m.c("Combo1").setFore(back);
@@ -208,33 +232,22 @@ void FormLoad(Mainmenu& m) {
     else foregroundSelection(m, mainmenu::fallbackForeChoice(s.backColour));
   }
 
-  int page = s.configRecord.lastPage;
-  if (page < 1) page = 1;
-  if (page > 25) page = 25;
-  s.currentPage = static_cast<std::int16_t>(page);
-  s.pageBase = static_cast<std::int16_t>((page - 1) * 15);
+  m.find = Find{};
+  setPage(s, menu::pageToShow(s.configRecord.lastPage));
   showPage(m);
   fillPageList(m);
   m.c("Combo1").setListIndex(s.currentPage - 1);
 }
 
+// From pageBase, as the page list's click sets it up: one page on or back, or a beep at the ends.
 void pageStep(Mainmenu& m, bool forward) {
   System& s = m.sys;
-  s.idleTicks = 0;
-  if (!forward) {
-    if (s.pageBase == 0) {
-      m.ui.beep();
-      return;
-    }
-    s.pageBase = static_cast<std::int16_t>(s.pageBase - 15);
-  } else {
-    if (s.pageBase == kLastPageBase) {
-      m.ui.beep();
-      return;
-    }
-    s.pageBase = static_cast<std::int16_t>(s.pageBase + 15);
+  const auto to = menu::pageStep(menu::pageOfBase(s.pageBase), forward);
+  if (!to) {
+    m.ui.beep();
+    return;
   }
-  s.currentPage = static_cast<std::int16_t>(s.pageBase / 15 + 1);
+  setPage(s, *to);
   m.c("Combo1").setListIndex(s.currentPage - 1);
   showPage(m);
   s.configRecord.lastPage = s.currentPage;
@@ -245,7 +258,6 @@ void pagebuttnClick(Mainmenu& m, int index) { pageStep(m, index == 2); }
 
 void Combo1Click(Mainmenu& m) {
   System& s = m.sys;
-  s.idleTicks = 0;
   const int selected = m.c("Combo1").listIndex();
   if (selected < 0) return;
   const int wanted = selected + 1;
@@ -254,17 +266,16 @@ void Combo1Click(Mainmenu& m) {
   // it. Starting one page away, the step never meets the first or last page's beep. Its list
   // selection raises this click again, which then finds the wanted page current and does nothing.
   if (wanted < s.currentPage) {
-    s.pageBase = static_cast<std::int16_t>(selected * 15 + 15);
+    s.pageBase = static_cast<std::int16_t>(menu::pageBase(wanted + 1));
     pageStep(m, false);
   } else if (wanted > s.currentPage) {
-    s.pageBase = static_cast<std::int16_t>((selected - 1) * 15);
+    s.pageBase = static_cast<std::int16_t>(menu::pageBase(wanted - 1));
     pageStep(m, true);
   }
 }
 
 void Command14Click(Mainmenu& m) {
   System& s = m.sys;
-  s.idleTicks = 0;
   s.exitFlag = 1;
   s.runDirectory = " ";
   s.runProgram = "";
@@ -274,7 +285,6 @@ void Command14Click(Mainmenu& m) {
 }
 
 void runbuttonGotFocus(Mainmenu& m, int index) {
-  m.sys.idleTicks = 0;
   m.sys.currentButton = static_cast<std::int16_t>(index);
 }
 
@@ -293,9 +303,8 @@ bool passwordAccepted(Mainmenu& m) {
 
 void runbuttonClick(Mainmenu& m, int index) {
   System& s = m.sys;
-  s.idleTicks = 0;
-  s.menuRecord = data::readMenuRecord(m.machine(), s.drive(), s.pageBase + index);
-  if (data::trimSpaces(s.menuRecord.password) != data::kNoPasswordMarker) {
+  s.menuRecord = menu::readButton(m.machine(), s.drive(), {s.currentPage, index});
+  if (menu::isProtected(s.menuRecord)) {
     if (!passwordAccepted(m)) return;  // refused silently
     // The screen saver may have closed the menu while the password form was up: the user was
     // away, so the click is dropped rather than acted on behind the saver's back.
@@ -309,11 +318,11 @@ void runbuttonClick(Mainmenu& m, int index) {
     m.c("editlabel").setVisible(false);
     return;
   }
-  const data::MenuRecord& r = s.menuRecord;
-  s.runDirectory = data::trimSpaces(r.directory);
-  s.runProgram = data::trimSpaces(r.program);
-  s.runPrompt = data::trimSpaces(r.askParameters);
-  s.pauseFlag = r.pauseAfterRun;
+  menu::Command command = menu::commandOf(s.menuRecord);
+  s.runDirectory = std::move(command.directory);
+  s.runProgram = std::move(command.program);
+  s.runPrompt = std::move(command.prompt);
+  s.pauseFlag = command.pauseFlag;
   m.form->unload();
 }
 
@@ -328,19 +337,16 @@ void Command13Click(Mainmenu& m) {
 void editlabelClick(Mainmenu& m) { m.ui.form(formname::kTitleEditor).show(); }
 
 void titleeditbuttnClick(Mainmenu& m) {
-  m.sys.idleTicks = 0;
   m.ui.form(formname::kTitleEditor).show();
 }
 
 void HelpbuttnClick(Mainmenu& m) {
-  m.sys.idleTicks = 0;
   m.ui.form(formname::kHelp).show();
 }
 
 void shellbuttnClick(Mainmenu& m) { mainmenu::commandShell(m.sys, *m.form); }
 
 void swatchGotFocus(Mainmenu& m, const char* name, int index) {
-  m.sys.idleTicks = 0;
   auto& swatch = m.c(name, index);
   swatch.cls();
   swatch.print("X");
@@ -352,7 +358,6 @@ void swatchLostFocus(Mainmenu& m, const char* name, int index) { m.c(name, index
 bool swatchPressKey(int key) { return key == tk::KeyEnter || key == ' '; }
 
 void saverbuttnClick(Mainmenu& m) {
-  m.sys.idleTicks = 0;
   m.saverEnabled = !m.saverEnabled;
   m.sys.configRecord.saverSwitch = m.saverEnabled ? 'y' : 'n';
   setSaverCaption(m);
@@ -374,6 +379,166 @@ void Timer1Timer(Mainmenu& m) {
   m.c("timelabel").setCaption(mainmenu::clockLine(hours, minutes, seconds, m.ui.longDate()));
 }
 
+// ---------------------------------------------------------------------------------------------
+// Finding a button by typing, and the arrow keys in the grid of run buttons.
+
+constexpr int kFindRows = 12;  // matches listed at most: rows 2..13, above the lower buttons
+constexpr int kCtrlF = 6;
+
+// The slot of the run button that has the focus, or 0.
+int focusedSlot(Mainmenu& m) {
+  const tk::Control* c = m.form->focused();
+  return c && c->lowerName() == "runbutton" ? c->index() : 0;
+}
+
+void showFind(Mainmenu& m) {
+  Find& f = m.find;
+  f.matches = f.finder->find(f.text, kFindRows);
+  f.chosen = 0;
+  const bool none = f.matches.empty();
+  m.c("findlabel").setCaption(" Find: " + f.text + (none && !f.text.empty() ? "   no match" : ""));
+  tk::Control& list = m.c("findlist");
+  f.listing = true;
+  list.clear();
+  for (const menu::Match& match : f.matches) list.addItem(menu::matchLine(match, 70));
+  if (!none) {
+    list.setHeight(static_cast<int>(f.matches.size()));
+    list.setListIndex(0);
+  }
+  f.listing = false;
+  list.setVisible(!none);
+}
+
+void closeFind(Mainmenu& m) {
+  m.find = Find{};
+  m.c("findlabel").setVisible(false);
+  m.c("findlist").setVisible(false);
+}
+
+// The buttons are read once, as the find opens; a drive that is not ready says so once, and the
+// find line does not open.
+void openFind(Mainmenu& m, const std::string& text) {
+  System& s = m.sys;
+  std::vector<data::MenuRecord> buttons;
+  try {
+    buttons = menu::readAllButtons(m.machine(), s.drive());
+  } catch (const dos::DosError& failure) {
+    m.ui.msgBox(formtext::fileFailure(failure.what(), data::menuStorePath(s.drive())), tk::MsgButtons::Ok, "PLIXA");
+    return;
+  }
+  m.find.open = true;
+  m.find.text = text;
+  m.find.finder = std::make_unique<menu::ButtonFinder>(buttons);
+  m.c("findlabel").setVisible(true);
+  tk::Control& list = m.c("findlist");
+  list.setBack(s.backColour >= 0 ? s.backColour : kDesignBack);
+  list.setFore(s.foreColour >= 0 ? s.foreColour : kDesignFore);
+  showFind(m);
+}
+
+void chooseMatch(Mainmenu& m, int index) {
+  Find& f = m.find;
+  if (f.matches.empty()) return;
+  f.chosen = std::clamp(index, 0, static_cast<int>(f.matches.size()) - 1);
+  f.listing = true;
+  m.c("findlist").setListIndex(f.chosen);
+  f.listing = false;
+}
+
+// The match's page comes up as if chosen from the page list, and its button takes the focus; in
+// edit mode the button then opens in the editor, through its password check.
+void goToMatch(Mainmenu& m) {
+  if (m.find.matches.empty()) {
+    m.ui.beep();
+    return;
+  }
+  const menu::Address to = m.find.matches[static_cast<std::size_t>(m.find.chosen)].address;
+  closeFind(m);
+  if (to.page != m.sys.currentPage) m.c("Combo1").setListIndex(to.page - 1);
+  m.c("runbutton", to.slot).setFocus();
+  if (m.editMode == -1) runbuttonClick(m, to.slot);
+}
+
+void findlistClick(Mainmenu& m) {
+  if (m.find.listing || !m.find.open) return;
+  m.find.chosen = m.c("findlist").listIndex();
+  if (m.find.chosen >= 0) goToMatch(m);
+}
+
+bool printable(const tk::InputEvent& e) { return !e.alt && e.key >= ' ' && e.key < 256 && e.key != tk::KeyEscape; }
+
+// Keys while the find line is open. Keys it has no use for close it and go on as before.
+bool findKey(Mainmenu& m, const tk::InputEvent& e) {
+  Find& f = m.find;
+  if (!e.alt && e.key == tk::KeyEscape) {
+    closeFind(m);
+  } else if (!e.alt && e.key == tk::KeyEnter) {
+    goToMatch(m);
+  } else if (!e.alt && (e.key == tk::KeyUp || e.key == tk::KeyDown)) {
+    chooseMatch(m, f.chosen + (e.key == tk::KeyUp ? -1 : 1));
+  } else if (!e.alt && e.key == tk::KeyBackspace) {
+    if (!f.text.empty()) f.text.pop_back();
+    showFind(m);
+  } else if (printable(e)) {
+    f.text.push_back(static_cast<char>(e.key));
+    showFind(m);
+  } else if (!e.alt && e.key == kCtrlF) {
+    // already open
+  } else {
+    closeFind(m);
+    return false;
+  }
+  return true;
+}
+
+// Up and Down within a column of run buttons, Left and Right across the columns, stopping at the
+// edges; PgUp and PgDn as the page buttons; Home and End to the first and last button.
+bool gridKey(Mainmenu& m, int slot, int key) {
+  int to = 0;
+  switch (key) {
+    case tk::KeyUp: to = menu::gridMove(slot, -1, 0); break;
+    case tk::KeyDown: to = menu::gridMove(slot, 1, 0); break;
+    case tk::KeyLeft: to = menu::gridMove(slot, 0, -1); break;
+    case tk::KeyRight: to = menu::gridMove(slot, 0, 1); break;
+    case tk::KeyHome: to = 1; break;
+    case tk::KeyEnd: to = menu::kButtonsPerPage; break;
+    case tk::KeyPageUp:
+    case tk::KeyPageDown:
+      pageStep(m, key == tk::KeyPageDown);
+      return true;
+    default: return false;
+  }
+  m.c("runbutton", to).setFocus();
+  return true;
+}
+
+bool FormPreview(Mainmenu& m, const tk::InputEvent& e) {
+  if (e.type != tk::InputEvent::Type::Key) {
+    // A click anywhere but on the match list closes the find line and goes on as before.
+    if (m.find.open && e.type == tk::InputEvent::Type::Click) {
+      tk::Control& list = m.c("findlist");
+      const auto& self = m.form->controlAt(0).design();
+      const auto& at = list.design();
+      const bool onList = list.visible() && e.row - self.row >= at.row && e.row - self.row < at.row + list.height() &&
+                          e.col - self.col >= at.col && e.col - self.col < at.col + at.width;
+      if (!onList) closeFind(m);
+    }
+    return false;
+  }
+  if (m.find.open) return findKey(m, e);
+  const int slot = focusedSlot(m);
+  if (!e.alt && e.key == kCtrlF) {
+    openFind(m, "");
+    return true;
+  }
+  if (slot == 0 || e.alt) return false;
+  if (printable(e) && e.key != ' ') {
+    openFind(m, std::string(1, static_cast<char>(e.key)));
+    return true;
+  }
+  return gridKey(m, slot, e.key);
+}
+
 }  // namespace
 
 void defineMainMenu(tk::Toolkit& ui, System& sys) {
@@ -382,7 +547,12 @@ void defineMainMenu(tk::Toolkit& ui, System& sys) {
                               controlTable());
   m->form = &form;
 
+  // Any key or click in any form is activity: the idle count starts again (the screen saver
+  // comes after saverTicks seconds without one).
+  ui.onUserInput = [&sys] { sys.idleTicks = 0; };
   form.onLoad = [m] { FormLoad(*m); };
+  form.onPreview = [m](const tk::InputEvent& e) { return FormPreview(*m, e); };
+  form.on("findlist").click = [m](int) { findlistClick(*m); };
   form.onGotFocus = [m] { m->sys.idleTicks = 0; };
 
   auto& run = form.on("runbutton");

@@ -31,7 +31,6 @@ void runLine(tk::Toolkit& ui, const std::string& line) {
 
 void commandShell(System& sys, tk::Form& menu) {
   tk::Toolkit& ui = *sys.ui;
-  sys.idleTicks = 0;
   bool hidden = false;
   try {
     std::string first = ui.inputBox(std::string(kShellPromptFirst) + "\r\r" + kShellPromptSecond, kShellTitle);

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "data/records.h"
+#include "menu/pages.h"
+#include "menu/titles.h"
 #include "forms/messages.h"
 #include "forms/names.h"
 
@@ -15,10 +17,7 @@ namespace {
 
 using tk::Kind;
 
-constexpr std::size_t kTitleWidth = 19;
-constexpr int kLastPage = 25;
-
-const char* const kOverlength = " TITLE OVERLENGTH, TRIMMED TO 19 CHRS.";
+constexpr int kLastPage = menu::kPageCount;
 
 const std::string kInstructions =
     "Use the scroll bar to select page, then type the desired title in the title text box. Select O.K to record. "
@@ -68,22 +67,6 @@ double leadingNumber(const std::string& text) {
   return sign * value;
 }
 
-// The page a page number box names, or 0 when its text (spaces around it aside) is anything but a
-// whole number from 1 to 25: empty, 0, negative, a fraction, letters.
-int pageNumber(const std::string& text) {
-  const std::string t = data::trimSpaces(text);
-  std::size_t i = 0;
-  int value = 0;
-  for (; i < t.size() && t[i] >= '0' && t[i] <= '9'; ++i) value = std::min(value * 10 + (t[i] - '0'), 1000);
-  if (i == 0) return 0;
-  if (i < t.size() && t[i] == '.') {
-    ++i;
-    while (i < t.size() && t[i] == '0') ++i;  // "3.0" is whole
-  }
-  if (i != t.size() || value < 1 || value > kLastPage) return 0;
-  return value;
-}
-
 // ---------------------------------------------------------------------------------------------
 // Form state and handlers.
 
@@ -112,7 +95,6 @@ void FormLoad(TitleEditor& t) {
 }
 
 void pagescrollChange(TitleEditor& t) {
-  t.sys.idleTicks = 0;
   const int page = t.c("pagescroll").value();
   t.c("pagenumbertext").setText(std::to_string(page));
   // As the table holds it: a title recorded in this showing keeps its centring spaces.
@@ -128,18 +110,16 @@ void pagenumbertextChange(TitleEditor& t) {
 // O.K. or Enter in the title box: the title goes to the page named in the page number box.
 void recordTitle(TitleEditor& t) {
   System& s = t.sys;
-  s.idleTicks = 0;
-  const int page = pageNumber(t.c("pagenumbertext").text());
+  const int page = menu::pageFromText(t.c("pagenumbertext").text());
   if (page == 0) {
     t.ui.beep();
     return;
   }
-  const std::string title = data::trimSpaces(t.c("Titletext").text());
-  if (title.size() > kTitleWidth) t.ui.msgBox(kOverlength, tk::MsgButtons::Ok, "PLIXA");
-  data::PageTitleRecord record;
-  record.title = data::centrePageTitle(title);
+  const menu::PageTitleRecording recording = menu::pageTitleRecording(t.c("Titletext").text());
+  if (recording.cut) t.ui.msgBox(menu::kTitleCutMessage, tk::MsgButtons::Ok, "PLIXA");
+  const data::PageTitleRecord& record = recording.record;
   try {
-    data::writePageTitle(*s.machine, s.drive(), page, record);
+    menu::writePageTitle(*s.machine, s.drive(), page, recording);
   } catch (const dos::DosError& failure) {
     t.ui.msgBox(formtext::fileFailure(failure.what(), data::pageConfigPath(s.drive())), tk::MsgButtons::Ok, "PLIXA");
     return;
@@ -148,8 +128,8 @@ void recordTitle(TitleEditor& t) {
   s.pageTitles[static_cast<std::size_t>(page)] = record.title;
   // The main menu fills its list from the file at its next load; setting the entry of a menu the
   // screen saver has closed would load it behind the start-up cycle's back.
-  tk::Form& menu = t.ui.form(formname::kMainmenu);
-  if (menu.isLoaded()) menu.control("COMBO1").setList(page - 1, data::pageListEntry(page, record.title));
+  tk::Form& mainForm = t.ui.form(formname::kMainmenu);
+  if (mainForm.isLoaded()) mainForm.control("COMBO1").setList(page - 1, menu::pageListEntry(page, record.title));
 }
 
 void TitletextKeyPress(TitleEditor& t, int key) {
@@ -157,7 +137,6 @@ void TitletextKeyPress(TitleEditor& t, int key) {
 }
 
 void Command2Click(TitleEditor& t) {
-  t.sys.idleTicks = 0;
   t.form->unload();
 }
 

@@ -200,7 +200,8 @@ void TerminalBackend::start(std::FILE* out, std::FILE* in, const char* term, int
   // entry says: unknown, their bytes would arrive as Alt+[ and two typed characters.
   for (const char* home : {"\x1B[1~", "\x1B[7~", "\x1B[H"}) define_key(home, KEY_HOME);
   for (const char* end : {"\x1B[4~", "\x1B[8~", "\x1B[F"}) define_key(end, KEY_END);
-  leaveok(stdscr, TRUE);
+  // The cursor stays hidden, but it rests on the focused control after every frame (see present).
+  leaveok(stdscr, FALSE);
   curs_set(0);
   if (has_colors() && start_color() == OK) {
     colours_ = COLORS >= 16 ? 16 : 8;
@@ -354,6 +355,7 @@ void TerminalBackend::redraw() {
     werase(stdscr);
     if (haveLast_)
       for (int r = 0; r < kRows; ++r) drawRun(r, 0, &last_.at(r, 0), kCols);
+    placeCursor();
   }
   fullRedraw_ = tooSmall_;  // a notice is replaced whole once the terminal is large enough
   wnoutrefresh(stdscr);
@@ -390,9 +392,17 @@ void TerminalBackend::present(const ScreenBuffer& screen) {
       drawRun(r, start, &last_.at(r, start), c - start);
       changed = true;
     }
-  if (!changed) return;
+  if (!changed && screen.cursor == last_.cursor) return;
+  last_.cursor = screen.cursor;
+  placeCursor();
   wnoutrefresh(stdscr);
   doupdate();
+}
+
+// The cursor on the focused control's cell; with nothing focused it stays where it was.
+void TerminalBackend::placeCursor() {
+  if (tooSmall_ || last_.cursor.row < 0) return;
+  wmove(stdscr, last_.cursor.row + rowOff_, last_.cursor.col + colOff_);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -878,9 +888,10 @@ int TerminalBackend::escapeKey() {
 
 // One key from the console's bytes; -1 for input that is no key (an unknown sequence, a character
 // code page 437 lacks).
-int TerminalBackend::consoleKey() {
-  const int b = consoleByte(-1);
+int TerminalBackend::consoleKey(int firstMs) {
+  const int b = consoleByte(firstMs);
   switch (b) {
+    case -1: return -2;
     case 27: return escapeKey();
     case 8: case 127: return KeyBackspace;
     case 13: case 10: return KeyEnter;
@@ -908,6 +919,18 @@ void TerminalBackend::consoleReadKeys(const std::function<bool(int key)>& take) 
   }
 }
 
+int TerminalBackend::consoleReadKeyWithin(int timeoutMs) {
+  select();
+  RawInput raw(fileno(in_));
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  for (;;) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    const int key = consoleKey(static_cast<int>(std::max<std::int64_t>(0, left.count())));
+    if (key == -2) return -1;
+    if (key >= 0) return key;
+  }
+}
+
 
 // ---------------------------------------------------------------------------------------------
 // The pixel screen.
@@ -917,6 +940,7 @@ void TerminalBackend::enterPixels() {
   if (pixelMode_) return;
   if (suspended_) takeTerminalBack();
   pixelMode_ = true;
+  leaveok(stdscr, TRUE);  // no focus here: the cursor stays wherever the picture leaves it
   useMouse();
   havePixels_ = false;
   if (!lastPixels_) lastPixels_ = std::make_unique<PixelSurface>();
@@ -931,6 +955,7 @@ void TerminalBackend::leavePixels() {
   select();
   if (!pixelMode_) return;
   pixelMode_ = false;
+  leaveok(stdscr, FALSE);
   havePixels_ = haveGrid_ = sixelShown_ = false;
   useMouse();
   // Nothing of the picture stays behind on the console (a sixel image is not curses' to erase).

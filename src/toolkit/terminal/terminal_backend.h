@@ -82,6 +82,7 @@ class TerminalBackend : public Backend, public PixelPresenter {
   void resume() override;
   void consoleWrite(const std::string& cp437) override;
   void consoleReadKeys(const std::function<bool(int key)>& take) override;
+  int consoleReadKeyWithin(int timeoutMs) override;
   void consoleClear() override;
   int consoleColumns() override;
   int consoleCursorColumn() override;
@@ -102,6 +103,7 @@ class TerminalBackend : public Backend, public PixelPresenter {
   void select() const;
   void layout();
   void redraw();
+  void placeCursor();
   void drawRun(int row, int col, const Cell* cells, int count);  // screen cells along a row
   void putCell(int y, int x, const Cell& cell);  // at a terminal cell
   void takeTerminalBack();
@@ -121,7 +123,8 @@ class TerminalBackend : public Backend, public PixelPresenter {
   bool character(std::uint32_t wc, InputEvent& event);
   // The plain console's input: bytes from the terminal in raw mode, and the keys they spell.
   int consoleByte(int timeoutMs);
-  int consoleKey();
+  // -1 for bytes that are no key of ours, -2 when the first byte does not come within firstMs.
+  int consoleKey(int firstMs = -1);
   int escapeKey();
   void consoleSend(const std::string& bytes);
 

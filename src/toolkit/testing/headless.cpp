@@ -292,6 +292,32 @@ void HeadlessBackend::consoleReadKeys(const std::function<bool(int key)>& take) 
   }
 }
 
+int HeadlessBackend::consoleReadKeyWithin(int timeoutMs) {
+  const auto deadline = now_ + timeoutMs;
+  for (;;) {
+    if (script_.empty()) throw ScriptExhausted("headless script ran dry while the console waits for a key");
+    Step& s = script_.front();
+    if (s.checkpoint) {
+      auto checkpoint = std::move(s.checkpoint);
+      script_.pop_front();
+      checkpoint();
+      continue;
+    }
+    if (s.waitMs > 0) {
+      // A wait longer than what is left is cut: the rest of it comes after the time ran out.
+      const auto step = std::min<decltype(now_)>(s.waitMs, deadline - now_);
+      now_ += step;
+      s.waitMs -= step;
+      if (s.waitMs <= 0) script_.pop_front();
+      if (now_ >= deadline) return -1;
+      continue;
+    }
+    Step taken = std::move(s);
+    script_.pop_front();
+    if (taken.event.type == InputEvent::Type::Key) return taken.event.key;
+  }
+}
+
 void HeadlessBackend::consoleClear() {
   conScreen_ = ScreenBuffer{};
   conRow_ = conCol_ = 0;

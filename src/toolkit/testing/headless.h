@@ -83,6 +83,8 @@ class HeadlessBackend : public Backend, public PixelPresenter {
   void resume() override;
   void consoleWrite(const std::string& cp437) override;
   void consoleReadKeys(const std::function<bool(int key)>& take) override;
+  // The virtual clock runs on through the script's waits; past the time, -1.
+  int consoleReadKeyWithin(int timeoutMs) override;
   void consoleClear() override;
   int consoleColumns() override { return kCols; }
   int consoleCursorColumn() override { return conCol_; }

@@ -2,7 +2,7 @@
 # End to end in tmux: plixa -c on a real terminal. Host names with escape sequences, BEL and line
 # feeds neither drive the terminal nor fake entries in dir; accented names and a DOS text file's
 # box lines show as their glyphs; pause takes an arrow key whole, so none of it reaches the next
-# program; a pipe and a redirection run on the way.
+# program; a pipe and a redirection run on the way; CHOICE takes one key, or its default in time.
 set -u
 PLIXA=$1
 # shellcheck source-path=SCRIPTDIR source=../lib/tmux.sh
@@ -55,5 +55,25 @@ keys Enter
 waitFor "KEY-DONE"
 screen | grep -qF "GOT IT" || fail "the batch file did not go on after pause"
 [ "$(cat "$DRIVE/got.txt")" = abc ] || fail "the next program read '$(od -c "$DRIVE/got.txt")' instead of abc"
+
+# CHOICE on the terminal: a wrong key beeps and waits, a right one is taken without Enter; with
+# /T and no key the default comes after its seconds.
+printf '@echo off\r\nchoice /c:abc Pick\r\nif errorlevel 2 echo CHOSE B\r\nchoice /c:yn /t:n,1 Wait\r\nif errorlevel 2 echo TIMED OUT\r\n' \
+  > "$DRIVE/MENU.BAT"
+SESSION=choice
+startPane <<EOF
+cd "$DRIVE"
+"$PLIXA" --drive C="$DRIVE" -c menu
+echo CHOICE-DONE \$?
+EOF
+waitFor "Pick[A,B,C]?"
+keys -l x
+sleep 0.3
+screen | grep -qF "CHOSE" && fail "a key not among the choices was taken"
+keys -l b
+waitFor "CHOSE B"
+waitFor "Wait[Y,N]?N"
+waitFor "TIMED OUT"
+waitFor "CHOICE-DONE 2"
 
 echo "PASS"

@@ -160,7 +160,7 @@ TEST(LauncherTest, CommandLineDirListsTheRootOfTheDrive) {
   // A failing built-in leaves ERRORLEVEL as it was, as in DOS; its message still shows.
   const Result failed = run(tmp, PLIXA_LAUNCHER, {"--drive", "C=" + tmp.at("C"), "-c", "type nosuch.txt"}, tmp.at("."));
   EXPECT_EQ(failed.status, 0);
-  EXPECT_EQ(failed.out, "File not found\n");
+  EXPECT_EQ(failed.out, "File not found - nosuch.txt\n");
 }
 
 TEST(LauncherTest, CommandLineIsUtf8AndPipesThroughHostPrograms) {
@@ -290,6 +290,8 @@ TEST(LauncherTest, APlixaBatThatGivesNoLineToRunIsNamedWithTheReason) {
   } cases[] = {
       {"empty", [](const Folder& t) { t.write("C/plixa.bat", ""); }, "the file is empty"},
       {"end of file mark", [](const Folder& t) { t.write("C/plixa.bat", "\x1a" "echo off\r\n"); }, "the file is empty"},
+      {"blank lines", [](const Folder& t) { t.write("C/plixa.bat", "\r\n\r\n  \t\r\n\x1a" "echo off\r\n"); },
+       "the file holds only blank lines"},
       {"missing", [](const Folder& t) { fs::create_symlink(t.at("C/gone.bat"), t.at("C/plixa.bat")); },
        "it is a symbolic link to a file that does not exist"},
       {"folder", [](const Folder& t) { fs::create_directories(t.at("C/PLIXA.BAT")); }, "it is a folder, not a file"},
@@ -342,6 +344,9 @@ TEST(LauncherTest, OptionsAndTheirErrors) {
   } cases[] = {
       {{"--help"}, 0, "--drive X=FOLDER"},
       {{"--version"}, 0, "plixa 2.2"},
+      {{"--version"}, 0, "\nNo licence has been granted"},
+      {{"--version", "--drive"}, 2, "--version takes no argument"},
+      {{"--", "-c", "ver"}, 2, "unexpected argument '-c' after --"},
       {{"--frobnicate"}, 2, "unknown argument"},
       {{"--drive", "C"}, 2, "--drive wants X=FOLDER"},
       {{"--drive", "C=" + tmp.at("C"), "--home", "D"}, 2, "the home drive D: is not mapped"},

@@ -576,6 +576,27 @@ TEST(MainMenuIdle, UserActionRestartsTheCount) {
   m.show();
 }
 
+// Every key and click counts, the ones whose handlers do nothing with the count too: the edit
+// mode switch, and keys typed into the password form.
+TEST(MainMenuIdle, AnyKeyOrClickRestartsTheCount) {
+  DriveOptions o;
+  o.records[1] = testsupport::button("GAMES", "C:\\GAMES", "doom.exe", false, false, "secret");
+  Menu m(o);
+  int saverRuns = 0;
+  m.sys.runScreenSaver = [&] { ++saverRuns; };
+  m.script.wait(300.5);
+  m.click(kEdit);
+  m.script.wait(300.0);
+  m.click(runButton(1));
+  m.script.wait(300.0).type("a");
+  m.script.wait(300.0);
+  m.check([&] {
+    EXPECT_EQ(saverRuns, 0);
+    EXPECT_TRUE(m.ui.form("frmPassword").isVisible());
+  });
+  m.show();
+}
+
 TEST(MainMenuIdle, SaverSwitchedOffNeverStarts) {
   DriveOptions o;
   o.config.saverSwitch = 'n';

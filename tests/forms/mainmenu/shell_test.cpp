@@ -81,7 +81,8 @@ TEST(CommandShell, DirListsTheHomeRootThenTheLoopAndExitBringsTheSameMenuBack) {
     const auto out = s.console();
     ASSERT_GE(out.size(), 6u);
     EXPECT_EQ(out[1], " Volume in drive C has no label");
-    EXPECT_EQ(out[2], " Directory of C:\\");
+    EXPECT_EQ(out[2].substr(0, 25), " Volume Serial Number is ");
+    EXPECT_EQ(out[3], " Directory of C:\\");
     bool listed = false;
     for (const auto& l : out) listed = listed || l.rfind("PLIXA        <DIR>", 0) == 0 || l.rfind("GAMES        <DIR>", 0) == 0;
     EXPECT_TRUE(listed);

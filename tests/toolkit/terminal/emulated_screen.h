@@ -19,6 +19,8 @@ class EmulatedScreen {
   EmulatedScreen(int rows, int cols) : rows_(rows), cols_(cols), cells_(static_cast<std::size_t>(rows * cols)) {}
 
   const Cell& at(int row, int col) const { return cells_[static_cast<std::size_t>(row * cols_ + col)]; }
+  int cursorRow() const { return row_; }
+  int cursorCol() const { return col_; }
   std::vector<std::string> unknown;
 
   void feed(const std::string& bytes) {

@@ -125,6 +125,34 @@ TEST(TerminalBackend, WritesOnlyWhatChanged) {
   EXPECT_LE(tick.size(), 16u) << tick;
 }
 
+// After every frame the cursor rests on the cell the screen names (the focus), also after a frame
+// that changed cells elsewhere (a clock tick); a frame that only moves it moves it.
+TEST(TerminalBackend, TheCursorRestsOnTheFocusAfterEveryFrame) {
+  Term t(27, 84);  // the screen sits 1 row and 2 columns in
+  termtest::EmulatedScreen shown(27, 84);
+  tk::ScreenBuffer s = formFrame();
+  s.cursor = {10, 11};
+  t.backend->present(s);
+  shown.feed(t.take());
+  EXPECT_EQ(shown.cursorRow(), 11);
+  EXPECT_EQ(shown.cursorCol(), 13);
+  s.at(1, 70) = {'7', 15, 0};
+  t.backend->present(s);
+  shown.feed(t.take());
+  EXPECT_EQ(shown.at(2, 72).ch, U'7');
+  EXPECT_EQ(shown.cursorRow(), 11);
+  EXPECT_EQ(shown.cursorCol(), 13);
+  s.cursor = {3, 30};
+  t.backend->present(s);
+  const std::string moved = t.take();
+  EXPECT_FALSE(moved.empty());
+  shown.feed(moved);
+  EXPECT_EQ(shown.cursorRow(), 4);
+  EXPECT_EQ(shown.cursorCol(), 32);
+  t.backend->present(s);
+  EXPECT_EQ(t.take(), "");
+}
+
 // What a user sees is the screen presented, cell by cell: the glyph, its background, and the
 // foreground of every cell but a space (whose foreground does not show and may be sent as any).
 void expectShows(const termtest::EmulatedScreen& shown, const tk::ScreenBuffer& s, bool eightColours) {
@@ -423,6 +451,11 @@ TEST(TerminalBackend, ConsoleWhileSuspended) {
   });
   EXPECT_EQ(keys, (std::vector<int>{tk::KeyEscape}));
   EXPECT_EQ(t.take(), "");  // nothing typed is echoed
+  // A timed wait gives up without a key, and takes one that is there; bytes that are no key of
+  // ours do not end it.
+  EXPECT_EQ(t.backend->consoleReadKeyWithin(20), -1);
+  t.send("\x1B[12;5Rn");
+  EXPECT_EQ(t.backend->consoleReadKeyWithin(2000), 'n');
 
   t.backend->resume();
   t.backend->present(s);
