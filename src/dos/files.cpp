@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "dos/dos.h"
@@ -17,7 +19,19 @@ namespace dos {
 namespace {
 
 // What TYPE and COPY move at a time: memory stays flat whatever the file's size.
-constexpr std::size_t kPieceBytes = 256 << 10;
+// 128 KiB, as cat reads.
+constexpr std::size_t kPieceBytes = 128 << 10;
+
+// A piece's buffer on a page boundary: the kernel copies into a misaligned one at half the speed.
+struct PieceBuffer {
+  char* bytes = static_cast<char*>(std::aligned_alloc(4096, kPieceBytes));
+  PieceBuffer() {
+    if (!bytes) throw std::bad_alloc();
+  }
+  ~PieceBuffer() { std::free(bytes); }
+  PieceBuffer(const PieceBuffer&) = delete;
+  PieceBuffer& operator=(const PieceBuffer&) = delete;
+};
 
 std::string folderOf(const std::string& hostPath) {
   const auto slash = hostPath.rfind('/');
@@ -276,14 +290,14 @@ void readHostFileInPieces(const std::string& hostPath, const std::function<bool(
   Fd fd(::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC));
   if (fd.get() < 0) fail(errno, hostPath);
   ::posix_fadvise(fd.get(), 0, 0, POSIX_FADV_SEQUENTIAL);
-  std::vector<char> buffer(kPieceBytes);
+  PieceBuffer buffer;
   for (;;) {
-    const ssize_t n = ::read(fd.get(), buffer.data(), buffer.size());
+    const ssize_t n = ::read(fd.get(), buffer.bytes, kPieceBytes);
     if (n < 0) {
       if (errno == EINTR) continue;
       fail(errno, hostPath);
     }
-    if (n == 0 || !piece(std::string_view(buffer.data(), static_cast<std::size_t>(n)))) return;
+    if (n == 0 || !piece(std::string_view(buffer.bytes, static_cast<std::size_t>(n)))) return;
   }
 }
 
@@ -340,16 +354,16 @@ void NewHostFile::append(const std::string& hostPath, const std::string& name) {
     if (error == ENOSPC || error == EDQUOT || error == EFBIG) fail(error, host_);
     reading([&] { fail(error, hostPath); });
   }
-  std::vector<char> buffer(kPieceBytes);
+  PieceBuffer buffer;
   for (;;) {
     ssize_t n = 0;
     reading([&] {
-      while ((n = ::read(in.get(), buffer.data(), buffer.size())) < 0 && errno == EINTR) {
+      while ((n = ::read(in.get(), buffer.bytes, kPieceBytes)) < 0 && errno == EINTR) {
       }
       if (n < 0) fail(errno, hostPath);
     });
     if (n == 0) return;
-    write(std::string_view(buffer.data(), static_cast<std::size_t>(n)));
+    write(std::string_view(buffer.bytes, static_cast<std::size_t>(n)));
   }
 }
 

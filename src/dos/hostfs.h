@@ -59,7 +59,7 @@ bool isHostReadOnly(const std::string& hostPath);
 
 // A host file's bytes; throws the DosError DOS would give (FileNotFound, AccessDenied, ...).
 std::string readHostFile(const std::string& hostPath);
-// Reads a host file a piece at a time (a few hundred KiB), handing each piece to `piece`, which
+// Reads a host file a piece at a time (128 KiB), handing each piece to `piece`, which
 // returns false to stop there. Throws the DosError DOS would give, part-way too.
 void readHostFileInPieces(const std::string& hostPath, const std::function<bool(std::string_view)>& piece);
 
