@@ -261,7 +261,7 @@ std::string fmtMs(double s) {
 
 std::string fmtRatio(double a, double b) {
   char buf[32];
-  std::snprintf(buf, sizeof buf, "%.2f x", b > 0 ? a / b : 0);
+  std::snprintf(buf, sizeof buf, a >= b / 10 ? "%.2f x" : "%.2g x", b > 0 ? a / b : 0);  // small ones keep two digits
   return buf;
 }
 

@@ -13,11 +13,8 @@ namespace dos::detail {
 
 namespace {
 
-// A batch file bigger than this is read from the file at each line, as before.
+// A batch file bigger than this is not kept: it is read from the file line by line.
 constexpr off_t kMaxKeptBytes = 4 << 20;
-// A file changed this recently may change again within the same timestamp tick without its stamp
-// showing it, so its text is read again whenever it is checked.
-constexpr time_t kTickSeconds = 2;
 // Other processes (an editor in another terminal) may change the file too: the text kept is
 // checked again after this long even when nothing of ours ran.
 constexpr long kRecheckNanoseconds = 50'000'000;
@@ -87,10 +84,6 @@ bool labelOf(std::string_view line, std::string& key) {
   return true;
 }
 
-bool before(const timespec& a, const timespec& b) {
-  return a.tv_sec != b.tv_sec ? a.tv_sec < b.tv_sec : a.tv_nsec < b.tv_nsec;
-}
-
 }  // namespace
 
 BatchText::Kept* BatchText::current(const std::string& hostPath, bool& tooBig) {
@@ -119,6 +112,8 @@ BatchText::Kept* BatchText::current(const std::string& hostPath, bool& tooBig) {
   const bool unchanged = k.settled && k.dev == st.st_dev && k.ino == st.st_ino && k.size == st.st_size &&
                          same(k.mtime, st.st_mtim) && same(k.ctime, st.st_ctim);
   if (!unchanged) {
+    timespec wall{};  // read before the bytes: a change after it shows in a later stamp
+    clock_gettime(CLOCK_REALTIME, &wall);
     std::string bytes(static_cast<std::size_t>(st.st_size), '\0');
     std::size_t got = 0;
     while (got < bytes.size()) {
@@ -128,16 +123,13 @@ BatchText::Kept* BatchText::current(const std::string& hostPath, bool& tooBig) {
       got += static_cast<std::size_t>(n);
     }
     bytes.resize(got);
-    timespec wall{};
-    clock_gettime(CLOCK_REALTIME, &wall);
-    const timespec& changed = before(st.st_mtim, st.st_ctim) ? st.st_ctim : st.st_mtim;
     k.bytes = std::move(bytes);
     k.dev = st.st_dev;
     k.ino = st.st_ino;
     k.size = st.st_size;
     k.mtime = st.st_mtim;
     k.ctime = st.st_ctim;
-    k.settled = !before(wall, timespec{changed.tv_sec + kTickSeconds, changed.tv_nsec});
+    k.settled = settledBefore(st.st_mtim, st.st_ctim, wall);  // else it is read again at every check
     k.labelsMade = false;
     k.labels.clear();
   }

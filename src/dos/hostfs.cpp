@@ -80,9 +80,6 @@ struct KeptListing {
   std::shared_ptr<const FolderListing> listing;
 };
 
-// A folder changed this recently may change again within the same timestamp tick (up to 2 s on
-// some file systems) without its stamp showing it, so its listing is not kept.
-constexpr time_t kTickSeconds = 2;
 // Kept listings are dropped all at once past either bound, so a walk over many big folders keeps
 // memory in bounds (an entry costs about 100 bytes).
 constexpr std::size_t kMaxKeptFolders = 64;
@@ -93,6 +90,12 @@ std::unordered_map<std::string, KeptListing> g_kept;
 std::size_t g_keptEntries = 0;
 
 }  // namespace
+
+bool settledBefore(const timespec& mtime, const timespec& ctime, const timespec& now) {
+  constexpr time_t kTickSeconds = 2;
+  const timespec& changed = before(mtime, ctime) ? ctime : mtime;
+  return !before(now, timespec{changed.tv_sec + kTickSeconds, changed.tv_nsec});
+}
 
 bool FolderListing::contains(std::string_view name) const {
   for (const std::uint32_t i : withDosKey(upperCase(dosNameOf(name))))
@@ -129,8 +132,7 @@ std::shared_ptr<const FolderListing> folderListing(const std::string& hostFolder
   timespec now{};
   clock_gettime(CLOCK_REALTIME, &now);
   std::shared_ptr<const FolderListing> listing = readListing(hostFolder);
-  const timespec& changed = before(stamp.mtime, stamp.ctime) ? stamp.ctime : stamp.mtime;
-  const bool settled = !before(now, timespec{changed.tv_sec + kTickSeconds, changed.tv_nsec});
+  const bool settled = settledBefore(stamp.mtime, stamp.ctime, now);  // else it is not kept
   const std::lock_guard lock(g_keptMutex);
   if (const auto it = g_kept.find(hostFolder); it != g_kept.end()) {
     g_keptEntries -= it->second.listing->names.size();

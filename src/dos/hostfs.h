@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <ctime>
 #include <vector>
 
 namespace dos::detail {
@@ -49,6 +50,12 @@ inline std::shared_ptr<const FolderListing> searchPathFolder(const std::string& 
 }
 // Forgets every kept listing (benchmarks measure a first visit with it).
 void forgetKeptListings();
+
+// Whether a file or folder last changed (modification or change time) at least a timestamp tick
+// (up to 2 s on some file systems) before `now`, the real time read just before it was read: only
+// then does an unchanged stamp show that it is unchanged, as a second change within the same tick
+// would leave the stamp as it was.
+bool settledBefore(const timespec& mtime, const timespec& ctime, const timespec& now);
 
 bool isHostDirectory(const std::string& hostPath);  // follows symbolic links
 bool isHostFile(const std::string& hostPath);       // a regular file, following symbolic links

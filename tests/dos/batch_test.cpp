@@ -142,6 +142,14 @@ TEST_F(BatchTest, GotoFindsLabelsInAnyCase) {
             "reached\nLabel not found\n");
 }
 
+TEST_F(BatchTest, ABatchFileTooBigToKeepIsReadLineByLineFromTheFile) {
+  std::vector<std::string> lines = {"@echo off", "goto end", ":loop", "echo again"};
+  for (int i = 0; i < 5000; ++i) lines.push_back("rem " + std::string(1000, 'x'));  // 5 MB
+  lines.insert(lines.end(), {":end", "echo reached", "if not exist DONE goto mark", "goto :eof", ":mark",
+                             "echo.> DONE", "goto loop"});
+  EXPECT_EQ(run(lines), "reached\nagain\nreached\nLabel not found\n");
+}
+
 TEST_F(BatchTest, CallReturnsAndABatchWithoutCallReplacesTheRunningOne) {
   batch("B.BAT", {"echo b got %1"});
   batch("C.BAT", {"echo c runs"});
