@@ -199,8 +199,71 @@ void sceneFrames(benchmark::State& state, bool sixel) {
 }
 void BM_HalfBlockSceneFrames(benchmark::State& state) { sceneFrames(state, false); }
 BENCHMARK(BM_HalfBlockSceneFrames)->DenseRange(1, 3)->Unit(benchmark::kMillisecond);
-void BM_SixelSceneFrames(benchmark::State& state) { sceneFrames(state, true); }
-BENCHMARK(BM_SixelSceneFrames)->DenseRange(1, 3)->Unit(benchmark::kMillisecond);
+
+// The terminal backend in sixel mode on a clock of the scene's own frame times, so that its byte
+// rate is measured at the rate the frames come; cells: the cell size in pixels is known (8 x 14,
+// as the terminal reports it), so frames can send only what changed.
+struct SixelBackend : tk::TerminalBackend {
+  using tk::TerminalBackend::TerminalBackend;
+  std::int64_t ms = 0;
+  std::int64_t nowMs() override { return ms; }
+};
+
+// The frames of a scene as sixel images at the scene's frame rate: bytes a second, the median and
+// largest frame, and how many frames were held back for the byte rate (and went out later, with
+// what changed meanwhile).
+void BM_SixelSceneFrames(benchmark::State& state) {
+  const Scene& scene = scenes()[static_cast<std::size_t>(state.range(0) - 1)];
+  const bool cells = state.range(1) != 0;
+  const double perSecond = scene.presented / scene.seconds;
+  std::vector<long> bytes;
+  int heldBack = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    setenv(tk::kSixelVariable, "1", 1);
+    std::FILE* out = std::tmpfile();
+    std::FILE* in = std::fopen("/dev/null", "r");
+    auto backend = std::make_unique<SixelBackend>(out, in, "xterm-256color", 25, 80);
+    if (cells) backend->assumeCellPixels(tk::kGlyphWidth, tk::kGlyphHeight);
+    backend->suspend();
+    backend->enterPixels();
+    auto take = [out] {
+      const off_t at = lseek(fileno(out), 0, SEEK_CUR);
+      if (ftruncate(fileno(out), 0) != 0 || lseek(fileno(out), 0, SEEK_SET) != 0) std::perror("bench");
+      return static_cast<long>(at);
+    };
+    take();
+    bytes.clear();
+    heldBack = 0;
+    state.ResumeTiming();
+    for (std::size_t i = 0; i < scene.frames.size(); ++i) {
+      backend->ms = static_cast<std::int64_t>(static_cast<double>(i) * 1000.0 / perSecond);
+      backend->presentPixels(scene.frames[i]);
+      state.PauseTiming();
+      bytes.push_back(take());
+      heldBack += bytes.back() == 0 && i > 0 && !(scene.frames[i] == scene.frames[i - 1]);
+      state.ResumeTiming();
+    }
+    state.PauseTiming();
+    backend.reset();
+    std::fclose(out);
+    std::fclose(in);
+    state.ResumeTiming();
+  }
+  bytes.erase(bytes.begin());  // the first frame is a whole screen
+  long total = 0;
+  for (long b : bytes) total += b;
+  std::vector<long> sorted;
+  std::copy_if(bytes.begin(), bytes.end(), std::back_inserter(sorted), [](long b) { return b > 0; });
+  std::sort(sorted.begin(), sorted.end());
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(scene.frames.size()));
+  state.counters["frames/s"] = perSecond;
+  state.counters["median bytes"] = sorted.empty() ? 0.0 : static_cast<double>(sorted[sorted.size() / 2]);
+  state.counters["max bytes"] = sorted.empty() ? 0.0 : static_cast<double>(sorted.back());
+  state.counters["bytes/s"] = static_cast<double>(total) * perSecond / static_cast<double>(bytes.size());
+  state.counters["held back"] = heldBack;
+}
+BENCHMARK(BM_SixelSceneFrames)->ArgsProduct({{1, 2, 3}, {0, 1}})->Unit(benchmark::kMillisecond);
 
 // Encoding one picture as a sixel image, apart from writing it.
 void BM_SixelImage(benchmark::State& state) {

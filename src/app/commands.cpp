@@ -34,7 +34,8 @@ class InterruptGuard {
 void ToolkitConsole::announce() {
   if (announced_) return;
   announced_ = true;
-  ui_.consoleWrite("^C\r\n");
+  ui_.consoleWrite(echoed_ ? "\r\n" : "^C\r\n");
+  midLine_ = false;
 }
 
 void ToolkitConsole::write(std::string_view bytes) {
@@ -77,9 +78,20 @@ bool ToolkitConsole::interrupted() {
   return true;
 }
 
+// A program may have left the cursor anywhere: it is asked where.
+void ToolkitConsole::reclaimTerminal() { midLine_ = ui_.consoleCursorColumn() > 0; }
+
+void ToolkitConsole::programInterrupted() {
+  g_stopRequested = 1;
+  // A terminal that echoes control keys showed "^C" where the program's cursor was; one that
+  // does not (or a program that had turned echo off) left the cursor at the start of a line.
+  echoed_ = midLine_;
+}
+
 void ToolkitConsole::beginLine() {
   g_stopRequested = 0;
   announced_ = false;
+  echoed_ = false;
 }
 
 void ToolkitConsole::endLine() {
@@ -101,11 +113,8 @@ int CommandRunner::run(const std::string& line) {
       }
     }
   } end{console_};
-  const int before = interpreter_.errorLevel();
   const int level = interpreter_.runLine(line);
   if (console_.midLine()) console_.write("\n");
-  // A program stopped by Ctrl+C leaves the cursor after the "^C" the terminal echoed.
-  if (level == 128 + SIGINT && before != level) console_.write("\n");
   return level;
 }
 

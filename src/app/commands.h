@@ -14,7 +14,8 @@
 namespace app {
 
 // A dos::Console drawing through the toolkit. A Ctrl+C while a line runs stops that line: what
-// it still writes is dropped after one "^C", and the batch files it started end.
+// it still writes is dropped after one "^C", and the batch files it started end. So does a
+// program ended by Ctrl+C: the batch files around it end too.
 class ToolkitConsole : public dos::Console {
  public:
   explicit ToolkitConsole(tk::Toolkit& ui) : ui_(ui) {}
@@ -24,13 +25,16 @@ class ToolkitConsole : public dos::Console {
   std::optional<std::string> readLine() override;
   void clear() override;
   bool interrupted() override;
+  void reclaimTerminal() override;
+  void programInterrupted() override;
 
   // Around each line: the console starts it without a stop request, and after it says "^C" if
   // a stop came that nobody has shown yet.
   void beginLine();
   void endLine();
   // The last text written left the cursor in the middle of a line (TYPE of a file without a last
-  // line end): the shell's next line starts on a line of its own, as DOS's prompt does.
+  // line end, a program's last line without its end, the "^Z" the terminal echoed): the shell's
+  // next line starts on a line of its own, as DOS's prompt does.
   bool midLine() const { return midLine_; }
 
  private:
@@ -38,6 +42,7 @@ class ToolkitConsole : public dos::Console {
 
   tk::Toolkit& ui_;
   bool announced_ = false;
+  bool echoed_ = false;  // the terminal has shown the "^C" itself
   bool midLine_ = false;
 };
 

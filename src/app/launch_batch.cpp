@@ -63,13 +63,20 @@ std::string launchBatchBytes(const LaunchLines& lines) {
   return out;
 }
 
-void writeLaunchBatch(System& sys) {
+bool writeLaunchBatch(System& sys) {
   const ChosenCommand choice{sys.exitFlag, sys.runDirectory, sys.runProgram, sys.runPrompt, sys.pauseFlag};
   std::string parameters;
-  if (asksForParameters(choice.runPrompt)) parameters = sys.ui->inputBox(kParameterPrompt, kParameterTitle);
+  if (asksForParameters(choice.runPrompt)) {
+    tk::InputClose closedBy = tk::InputClose::Ok;
+    parameters = sys.ui->inputBox(kParameterPrompt, kParameterTitle, "", &closedBy);
+    // Escape runs the program without parameters, as the prompt says; a button labelled Cancel
+    // runs nothing.
+    if (closedBy == tk::InputClose::Cancel) return false;
+  }
   const char home = sys.drive();
   dos::writeFileAtomically(*sys.machine, data::launchBatchPath(home),
                            launchBatchBytes(launchBatchLines(choice, home, parameters)));
+  return true;
 }
 
 }  // namespace app

@@ -32,6 +32,7 @@ LaunchLines launchBatchLines(const ChosenCommand& choice, char homeDrive, const 
 std::string launchBatchBytes(const LaunchLines& lines);
 
 // Asks for the parameters when the command wants them, then replaces homeDrive:\plixa.bat whole.
-void writeLaunchBatch(System& sys);
+// False, with nothing written, when the user cancelled the parameter box.
+bool writeLaunchBatch(System& sys);
 
 }  // namespace app

@@ -6,6 +6,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -98,6 +99,10 @@ void dropPendingInput() {
 namespace app {
 
 int menuProgramMain(int argc, char** argv) {
+  // DOS has no job control: Ctrl+Z never stops the menu. Ignored before curses starts, so curses
+  // sets up no suspend of its own either (which would stop the menu, and paint a stale screen
+  // over the console when it went on). The programs it starts get the default back.
+  std::signal(SIGTSTP, SIG_IGN);
   bool saverOnly = false;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--saver") == 0) {

@@ -64,6 +64,8 @@ StartResult startUp(System& sys) {
     sys.menuRecord = data::MenuRecord::fromBytes(store.read(menu::kAdminRecord));
   });
   if (!opened) return StartResult::ConfigurationError;
+  // New digests are made with the drive's salt; a drive without one keeps the fixed salt.
+  data::usePasswordSalt(data::readPasswordSalt(*sys.machine, drive));
 
   if (menu::passwordState(sys.menuRecord.password) == menu::PasswordState::Marker) {
     if (const StartResult created = firstRun(sys, drive); created != StartResult::Ready) return created;
@@ -114,7 +116,11 @@ int runMenuProgram(System& sys) {
       break;
   }
   menuCycle(sys);
-  writeLaunchBatch(sys);
+  // A cancelled parameter box brings the menu back, freshly loaded, with nothing chosen.
+  while (!writeLaunchBatch(sys)) {
+    sys.runDirectory.clear();
+    menuCycle(sys);
+  }
   return 0;
 }
 

@@ -124,13 +124,26 @@ std::string centrePageTitle(const std::string& title);
 // The main menu's page list shows page n as "PAGE " + n + " " + its 19-character record as stored.
 std::string pageListEntry(int page, const std::string& storedTitle);
 
-// Mode 1: the one-way digest of the trimmed text, 20 printable characters above the space.
-// Any other mode returns the text unchanged.
+// Mode 1: the one-way digest of the trimmed text, 20 printable characters above the space, made
+// with the drive's salt (usePasswordSalt), or with the fixed salt of earlier versions while none
+// is in use. Any other mode returns the text unchanged.
 std::string codePassword(int mode, const std::string& text);
 // Does a stored password field (trimmed) hold this digest? Compared in constant time.
 bool digestMatches(const std::string& digest, const std::string& storedField);
-// Does a typed password (trimmed) match a stored password field (trimmed)?
+// Does a typed password (trimmed) match a stored password field (trimmed), or either of two? A
+// field digested with the fixed salt, before the drive had one of its own, matches too.
 bool passwordMatches(const std::string& typed, const std::string& storedField);
+bool passwordMatchesEither(const std::string& typed, const std::string& field1, const std::string& field2);
+
+// Every home drive has a salt of its own for its password digests, so that no table made ahead
+// for one install serves another: plixa\menusalt.dat, 32 random hexadecimal digits and CR LF,
+// made at installation and copied with the drive (the digests stay good wherever it goes).
+std::string passwordSaltPath(char drive);  // "C:\plixa\menusalt.dat"
+std::string freshPasswordSalt();           // the contents of a new salt file
+// The salt a drive's file holds; empty when the file is missing or damaged.
+std::string readPasswordSalt(const dos::Machine& m, char drive);
+// The salt of the digests codePassword makes from now on; empty for the fixed one.
+void usePasswordSalt(const std::string& salt);
 
 // Paths of the data files on a drive: "C:\plixa\menustor.dat".
 std::string menuStorePath(char drive);

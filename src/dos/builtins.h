@@ -30,7 +30,9 @@ class Call {
 
   Machine& machine();
   // The command's standard output: the console, or the file or pipe the line redirects it to.
-  void write(std::string_view bytes);
+  // False once a write there has failed (a full disk): the rest is dropped, and the interpreter
+  // tells the failure once when the command ends, with a non-zero ERRORLEVEL.
+  bool write(std::string_view bytes);
   // The standard output is the console, not a file or a pipe.
   bool writesToConsole() const;
   // A message on a line of its own, on the console even when the output is redirected (DOS's

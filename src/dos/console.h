@@ -41,6 +41,10 @@ class Console {
   // True once when the user has asked to stop what runs (Ctrl+C); asking takes the request. The
   // interpreter asks before each line of a batch file and then ends the batch files of the line.
   virtual bool interrupted() { return false; }
+  // A program the interpreter ran was ended by Ctrl+C (SIGINT), after its terminal was reclaimed.
+  // A console whose Ctrl+C stops the line takes it as a stop request of its own; one that lets
+  // the batch files go on (the launcher's, so the menu comes back) leaves it.
+  virtual void programInterrupted() {}
   // A child program is about to take the real terminal (its keyboard and screen), and has given it
   // back. The interpreter calls the two around every program it runs; a console that draws through
   // a full-screen toolkit steps aside in the first and redraws itself in the second.

@@ -1,9 +1,11 @@
 // DIR and VOL: a folder's listing and a drive's volume lines as DOS shows them. DIR's switches are
 // one row each in kDirSwitches; the DIRCMD variable holds switches that every DIR starts from.
+#include <dirent.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
@@ -295,6 +297,14 @@ struct DirRun {
   void folder(const std::string& dos, const std::string& host) {
     struct stat st {};
     if (::stat(host.c_str(), &st) == 0 && !seen.insert({st.st_dev, st.st_ino}).second) return;
+    // A folder that may not be read is no empty folder.
+    if (DIR* d = ::opendir(host.c_str())) {
+      ::closedir(d);
+    } else if (errno == EACCES || errno == EPERM) {
+      const std::string denied = errorText(ErrorCode::AccessDenied);
+      c.fail(o.subfolders ? denied + " - " + dos : denied);
+      return;
+    }
     std::vector<DirEntry> listed;
     try {
       listed = listHostFolder(host, o.attributesGiven);

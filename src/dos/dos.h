@@ -26,6 +26,10 @@ enum class ErrorCode {
 
 // The message of a code ("Path not found"); for HostFailure a generic one.
 const char* errorText(ErrorCode code);
+// What a user is told of a write that failed with a host error (errno): "Insufficient disk space"
+// for a full disk (or a file grown past its size limit), else the DOS error's text ("Access
+// denied") or the host's own.
+std::string writeErrorText(int hostError);
 
 // A DOS-style failure; what() is the message a DOS user would see ("Access denied"). The file
 // services name the file a failure is about in path(), as the caller named it.
@@ -141,6 +145,11 @@ class RecordFile {
 std::vector<std::string> readTextLines(const Machine& machine, const std::string& dosPath);
 // Creates or replaces a file whole and atomically: a new file beside it, then a rename over it.
 void writeFileAtomically(const Machine& machine, const std::string& dosPath, const std::string& bytes);
+// Removes what writes of the two services above left in a host folder when they were interrupted
+// (a process killed between writing its new file and moving it into place): files of their own
+// name pattern only, and only those untouched for a minute, so that a write going on now is left
+// alone. Returns the names removed.
+std::vector<std::string> removeInterruptedWrites(const std::string& hostFolder);
 // Creates a file whole and atomically only when the name is free; false (nothing written) when a
 // file of that name exists already.
 bool createFileExclusively(const Machine& machine, const std::string& dosPath, const std::string& bytes);

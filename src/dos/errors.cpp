@@ -1,4 +1,5 @@
 // The DOS layer's errors and the text a DOS user sees for each.
+#include <cerrno>
 #include <cstring>
 
 #include "dos/dos.h"
@@ -28,6 +29,21 @@ const char* errorText(ErrorCode code) {
   for (const auto& e : kErrorTexts)
     if (e.code == code) return e.text;
   return kErrorTexts[std::size(kErrorTexts) - 1].text;
+}
+
+std::string writeErrorText(int hostError) {
+  switch (hostError) {
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+      return "Insufficient disk space";
+    case EACCES:
+    case EPERM:
+    case EROFS:
+      return errorText(ErrorCode::AccessDenied);
+    default:
+      return std::strerror(hostError);
+  }
 }
 
 DosError::DosError(ErrorCode code) : DosError(code, errorText(code)) {}

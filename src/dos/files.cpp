@@ -1,14 +1,19 @@
 // File services: random-access files of fixed records, text files read by lines, and files
 // created or replaced whole and atomically.
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <memory>
 #include <new>
+#include <string_view>
 #include <vector>
 
 #include "dos/dos.h"
@@ -124,12 +129,23 @@ std::string readAll(const std::string& hostPath) {
   return bytes;
 }
 
+// The new file of an atomic write is named this and six letters or digits (mkstemp's).
+constexpr std::string_view kTemporaryPrefix = ".plixa-new-";
+
+bool isTemporaryName(std::string_view name) {
+  if (name.size() != kTemporaryPrefix.size() + 6 || name.substr(0, kTemporaryPrefix.size()) != kTemporaryPrefix)
+    return false;
+  for (char c : name.substr(kTemporaryPrefix.size()))
+    if (!std::isalnum(static_cast<unsigned char>(c))) return false;
+  return true;
+}
+
 // A new hidden file beside hostPath, with the permissions hostPath has (or newFileMode, or the
 // default ones); its name goes into `temp`.
 Fd openTemporary(const std::string& hostPath, int newFileMode, std::string& temp) {
   const std::string folder = folderOf(hostPath);
   if (!detail::isHostDirectory(folder)) throw DosError(ErrorCode::PathNotFound);
-  temp = folder + "/.plixa-new-XXXXXX";
+  temp = folder + "/" + std::string(kTemporaryPrefix) + "XXXXXX";
   Fd fd(::mkostemp(temp.data(), O_CLOEXEC));
   if (fd.get() < 0) fail(errno, hostPath);
   struct stat old;
@@ -416,6 +432,21 @@ bool createExclusively(const Machine& machine, const std::string& dosPath, const
 }
 
 }  // namespace
+
+std::vector<std::string> removeInterruptedWrites(const std::string& hostFolder) {
+  std::vector<std::string> removed;
+  std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(hostFolder.c_str()), ::closedir);
+  if (!dir) return removed;
+  const std::time_t settled = std::time(nullptr) - 60;
+  while (const dirent* e = ::readdir(dir.get())) {
+    if (!isTemporaryName(e->d_name)) continue;
+    const std::string path = hostFolder + "/" + e->d_name;
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_mtime > settled) continue;
+    if (::unlink(path.c_str()) == 0) removed.push_back(e->d_name);
+  }
+  return removed;
+}
 
 bool createFileExclusively(const Machine& machine, const std::string& dosPath, const std::string& bytes) {
   return aboutFile(dosPath, [&] { return createExclusively(machine, dosPath, bytes); });

@@ -42,12 +42,15 @@ void closeCloseOnExecDescriptors() {
 [[noreturn]] void runEntry(OwnProgram entry, int argc, char** argv) noexcept { std::exit(entry(argc, argv)); }
 
 [[noreturn]] void runInChild(OwnProgram entry, int folder, int inputFd, int outputFd, char** argv, char** envp,
-                             const char* name) {
+                             const char* name, const detail::ChildSetup& setup) {
   struct sigaction deflt {};
   deflt.sa_handler = SIG_DFL;
   sigemptyset(&deflt.sa_mask);
   for (int sig = 1; sig < NSIG; ++sig)
     if (sigismember(&detail::childDefaultSignals(), sig) == 1) ::sigaction(sig, &deflt, nullptr);
+  // The menu program ends with a launcher that is killed outright: left running, it would go on
+  // drawing over the user's shell and write plixa.bat under a second launcher's feet.
+  detail::enterChildSetup(setup);
   sigset_t none;
   sigemptyset(&none);
   ::sigprocmask(SIG_SETMASK, &none, nullptr);
@@ -81,8 +84,13 @@ ChildStatus runForked(OwnProgram entry, const std::string& hostProgram, const st
   detail::ChildSignals signals;
   // Output still buffered here would otherwise be written again by the child's exit.
   std::fflush(nullptr);
+  // Every signal held back in the child until it has set itself up (runInChild clears the mask).
+  sigset_t all, old;
+  sigfillset(&all);
+  ::sigprocmask(SIG_BLOCK, &all, &old);
   const pid_t pid = ::fork();
-  if (pid == 0) runInChild(entry, folder, inputFd, outputFd, argv.data(), envp.data(), name.c_str());
+  if (pid == 0) runInChild(entry, folder, inputFd, outputFd, argv.data(), envp.data(), name.c_str(), signals.setup());
+  ::sigprocmask(SIG_SETMASK, &old, nullptr);
   const int error = errno;
   ::close(folder);
   signals.waitingFor(pid > 0 ? pid : 0);

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
@@ -36,6 +37,12 @@ constexpr char kBadCommand[] = "Bad command or file name";
 // How deep batch files called from inside FOR may nest (each level runs its batch file to its end
 // in place); beyond it DOS would have run out of memory.
 constexpr int kMaxNesting = 100;
+// How many batch files CALL may stack, and how many bytes their names and parameters may hold
+// together: DOS ran out of memory for a batch file that calls itself, and so do we, long before
+// the process grows (a few KiB a level at most, where a real menu nests a handful deep).
+constexpr std::size_t kMaxCallDepth = 1000;
+constexpr std::size_t kMaxCallBytes = 4u << 20;
+constexpr char kInsufficientMemory[] = "Insufficient memory";
 
 // Characters that end a built-in command's name, so "cd\", "cd..", "echo." and "dir/w" work
 // (and "rem>x", a comment that keeps its redirection characters).
@@ -62,8 +69,9 @@ bool isComment(std::string_view line) {
 bool leavesFilesAlone(const Builtin* builtin) {
   static const std::vector<const Builtin*> harmless = [] {
     std::vector<const Builtin*> found;
-    for (const char* word : {"CD", "ECHO", "REM", "GOTO", "CALL", "CLS", "DIR", "TYPE", "VER", "SET", "PATH", "EXIT",
-                             "IF", "SHIFT", "FOR"})
+    // Not DIR: its /P waits for a key.
+    for (const char* word : {"CD", "ECHO", "REM", "GOTO", "CALL", "CLS", "VOL", "TYPE", "VER", "PROMPT", "SET", "PATH",
+                             "EXIT", "IF", "SHIFT", "FOR"})
       if (const Builtin* b = findBuiltin(word)) found.push_back(b);
     return found;
   }();
@@ -96,13 +104,16 @@ class OwnedFd {
   int fd_ = -1;
 };
 
-void writeAll(int fd, std::string_view bytes) {
+// 0, or the host error that stopped the write (a full disk, a closed pipe).
+int writeAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
     const ssize_t n = ::write(fd, bytes.data(), bytes.size());
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;  // a full disk or a closed pipe: the rest is lost, as it is in DOS
+    if (n < 0) return errno;
+    if (n == 0) return EIO;
     bytes.remove_prefix(static_cast<std::size_t>(n));
   }
+  return 0;
 }
 
 // Opens what a redirection names. CON leaves `fd` at -1, the console; NUL is the host's null
@@ -142,10 +153,15 @@ bool openRedirection(const Machine& machine, const std::string& name, bool outpu
   return true;
 }
 
+// Where the files between the commands of a pipe are made.
+std::string pipeFolder() {
+  const char* base = std::getenv("TMPDIR");
+  return base && *base ? base : "/tmp";
+}
+
 // The file between two commands of a pipe: nameless, gone when closed.
 OwnedFd pipeFile() {
-  const char* base = std::getenv("TMPDIR");
-  std::string path = std::string(base && *base ? base : "/tmp") + "/plixa-pipe-XXXXXX";
+  std::string path = pipeFolder() + "/plixa-pipe-XXXXXX";
   OwnedFd fd(::mkostemp(path.data(), O_CLOEXEC));
   if (fd.get() >= 0) ::unlink(path.c_str());
   return fd;
@@ -236,7 +252,9 @@ std::string Interpreter::prompt() const {
 int Interpreter::runLine(const std::string& line) {
   exitRequested_ = false;
   stopReason_.clear();
+  userStopped_ = false;
   const std::size_t depth = batches_.size();
+  lineDepth_ = depth;
   execute(line, false);
   drain(depth);
   console_.flush();
@@ -253,11 +271,15 @@ void Interpreter::message(std::string_view text) {
   console_.write(std::string(text) + "\n");
 }
 
-void Interpreter::write(std::string_view bytes) {
-  if (streams_.output >= 0)
-    writeAll(streams_.output, bytes);
-  else
+bool Interpreter::write(std::string_view bytes) {
+  if (streams_.output < 0) {
     console_.write(bytes);
+    return true;
+  }
+  // After a failed write the rest of the command's output is dropped; the failure is told once,
+  // when the command has ended (runPipeline).
+  if (outputError_ == 0) outputError_ = writeAll(streams_.output, bytes);
+  return outputError_ == 0;
 }
 
 int Interpreter::readKey() { return readKeyWithin(-1); }
@@ -304,12 +326,19 @@ void Interpreter::stop(const std::string& reason) {
   errorLevel_ = errorLevel_ ? errorLevel_ : 1;
 }
 
+// A stop asked for on the console ends every batch file of the line, however deeply CALL and FOR
+// have nested them, and the rest of a FOR.
+bool Interpreter::stopRequested() {
+  if (!userStopped_ && console_.interrupted()) {
+    userStopped_ = true;
+    clearBatches();
+  }
+  return userStopped_;
+}
+
 void Interpreter::drain(std::size_t depth) {
   while (batches_.size() > depth) {
-    if (console_.interrupted()) {
-      batches_.erase(batches_.begin() + static_cast<std::ptrdiff_t>(depth), batches_.end());
-      return;
-    }
+    if (stopRequested()) return;
     Batch& top = batches_.back();
     std::string line;
     long next = top.offset;
@@ -337,8 +366,28 @@ void Interpreter::startBatch(const std::string& hostPath, std::vector<std::strin
     batches_.back() = std::move(b);
     return;
   }
+  if (batches_.size() > lineDepth_ && !roomForCall(b)) {
+    // Out of memory for one more: the whole chain of calls unwinds to the batch file this line
+    // started, which goes on after its own CALL (the launcher's plixa.bat goes on with its cycle).
+    message(kInsufficientMemory);
+    while (batches_.size() > lineDepth_ + 1) popBatch();
+    batches_.shrink_to_fit();
+    return;
+  }
   if (batches_.empty()) echo_ = true;  // a batch file started from the prompt echoes until told not to
   batches_.push_back(std::move(b));
+}
+
+bool Interpreter::roomForCall(const Batch& next) const {
+  if (batches_.size() >= kMaxCallDepth) return false;
+  auto bytesOf = [](const Batch& b) {
+    std::size_t n = b.hostPath.size();
+    for (const std::string& p : b.parameters) n += p.size() + sizeof p;
+    return n;
+  };
+  std::size_t bytes = bytesOf(next);
+  for (const Batch& b : batches_) bytes += bytesOf(b);
+  return bytes <= kMaxCallBytes;
 }
 
 // A batch file that ends gives the one it returns to (or the prompt) its own ECHO state back.
@@ -438,9 +487,28 @@ void Interpreter::runPipeline(const std::string& line, bool inBatch) {
       streams.output = output.get();
     }
     const Streams saved = streams_;
+    const int savedError = outputError_;
     streams_ = streams;
+    outputError_ = 0;
     dispatch(stage.command, inBatch, false);
     streams_ = saved;
+    const int writeError = outputError_;
+    outputError_ = savedError;
+    if (writeError != 0) {
+      // What the command wrote did not all arrive: it failed, and a pipe's next command would
+      // read a part of it as if it were the whole.
+      std::string file = pipeFolder();
+      if (stage.output) {
+        try {
+          file = machine_.absolute(*stage.output);
+        } catch (const DosError&) {
+          file = *stage.output;
+        }
+      }
+      message(writeErrorText(writeError) + " (" + file + ")");
+      errorLevel_ = errorLevel_ ? errorLevel_ : 1;
+      return;
+    }
     if (exitRequested_ || stopped()) return;
     if (piped) {
       // The next command reads what this one wrote; one whose output went to a file gives it none.
@@ -483,14 +551,37 @@ void Interpreter::dispatch(const std::string& command, bool inBatch, bool isCall
   }
 }
 
+std::string programFileName(std::string_view line) {
+  std::string_view rest = line;
+  for (;;) {
+    std::size_t start = 0;
+    while (start < rest.size() && (isBlank(rest[start]) || rest[start] == '@')) ++start;
+    rest.remove_prefix(start);
+    char drive = 0;
+    if (rest.empty() || isDriveChange(rest, drive)) return "";
+    std::size_t n = 0;
+    while (n < rest.size() && !endsCommandWord(rest[n])) ++n;
+    const std::string name = upperCase(std::string(rest.substr(0, n)));
+    if (n <= 8 && findBuiltin(name) != nullptr) {
+      if (name != "CALL") return "";
+      rest.remove_prefix(n);
+      continue;
+    }
+    std::string word = detail::firstWord(std::string(rest)).first;
+    word = word.substr(0, word.find_first_of("<>|"));  // "plixa>out" starts plixa
+    const std::size_t folder = word.find_last_of("\\/:");
+    return folder == std::string::npos ? word : word.substr(folder + 1);
+  }
+}
+
 bool Interpreter::runNested(const std::string& command, bool inBatch) {
   const std::size_t depth = batches_.size();
   const std::uint64_t starts = batchStarts_;
   dispatch(command, inBatch, false);
-  if (exitRequested_ || stopped()) return false;
+  if (exitRequested_ || stopped() || stopRequested()) return false;
   if (batches_.size() <= depth) return batchStarts_ == starts && batches_.size() == depth;
   if (nesting_ >= kMaxNesting) {
-    message("Insufficient memory");
+    message(kInsufficientMemory);
     while (batches_.size() > depth) popBatch();
     return false;
   }
@@ -505,7 +596,7 @@ bool Interpreter::runNested(const std::string& command, bool inBatch) {
   inFor_ = wasFor;
   streams_ = saved;
   --nesting_;
-  return !(exitRequested_ || stopped()) && batches_.size() == depth;
+  return !(exitRequested_ || stopped() || userStopped_) && batches_.size() == depth;
 }
 
 std::vector<std::string> Interpreter::childEnvironment() const {
@@ -563,6 +654,7 @@ void Interpreter::external(std::string_view line, bool inBatch, bool isCall) {
                       streams_.output)
           : runChild(match->hostPath, arguments, folder, childEnvironment(), streams_.input, streams_.output);
   console_.reclaimTerminal();
+  if (status.signal == SIGINT) console_.programInterrupted();
   if (!status.started) {
     if (guarded) return stop(word + " could not be started: " + status.error);
     return message(kBadCommand);
@@ -577,7 +669,7 @@ void Interpreter::external(std::string_view line, bool inBatch, bool isCall) {
 
 bool Call::inBatch() const { return inBatch_ && !shell_.batches_.empty(); }
 Machine& Call::machine() { return shell_.machine_; }
-void Call::write(std::string_view bytes) { shell_.write(bytes); }
+bool Call::write(std::string_view bytes) { return shell_.write(bytes); }
 bool Call::writesToConsole() const { return shell_.streams_.output < 0; }
 void Call::fail(std::string_view message) { shell_.message(message); }
 int Call::readKey() { return shell_.readKey(); }

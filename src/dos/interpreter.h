@@ -20,6 +20,10 @@ namespace dos {
 
 class Call;
 
+// The file name (without drive and folders, as typed) of the program or batch file a command line
+// starts; empty for a built-in command, a drive change or an empty line. "call X" starts X.
+std::string programFileName(std::string_view line);
+
 class Interpreter {
  public:
   // Built-in commands write to the console and read their keys there, unless a line redirects
@@ -84,14 +88,16 @@ class Interpreter {
   bool runNested(const std::string& command, bool inBatch);
   void external(std::string_view line, bool inBatch, bool isCall);
   void drain(std::size_t depth);
+  bool stopRequested();
   void startBatch(const std::string& hostPath, std::vector<std::string> parameters, bool replace);
+  bool roomForCall(const Batch& next) const;
   void popBatch();
   void clearBatches();
   bool jumpTo(std::string_view label);
   std::string expand(const std::string& line) const;
   std::vector<std::string> childEnvironment() const;
   void message(std::string_view text);
-  void write(std::string_view bytes);
+  bool write(std::string_view bytes);
   int readKey();
   int readKeyWithin(int milliseconds);  // -1: no time limit
   std::optional<std::string> readLine();
@@ -103,14 +109,17 @@ class Interpreter {
   std::string hostSearchPath_;
   std::vector<Batch> batches_;
   detail::BatchText batchText_;
+  std::size_t lineDepth_ = 0;       // batch files stacked when the running line started
   std::uint64_t batchStarts_ = 0;  // counts batch files started, so FOR sees one take over
   Streams streams_;
+  int outputError_ = 0;  // the host error that stopped a write of the running command's output
   bool echo_ = true;
   bool inFor_ = false;       // FOR cannot be nested
   bool forEnded_ = false;    // a command run by FOR ended the loop
   int nesting_ = 0;          // batch files run to their end from inside a FOR
   bool permanent_ = false;
   bool exitRequested_ = false;
+  bool userStopped_ = false;  // Ctrl+C stopped this line's batch files
   int errorLevel_ = 0;
   std::string guarded_;
   std::string stopReason_;

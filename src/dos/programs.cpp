@@ -1,7 +1,7 @@
 #include "dos/programs.h"
 
 #include <signal.h>
-#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -120,36 +120,67 @@ std::vector<std::string> splitArguments(const std::string& tail) {
   return args;
 }
 
+namespace {
+
+// The child side of runChild, between vfork and exec: it shares this process's memory, so it
+// touches nothing but its own stack and `startError`, and calls only system calls. Every signal
+// is blocked on entry; those with a handler of ours, and those a shell resets, get the default
+// action before any can come in.
+[[noreturn]] void execChild(const char* program, char** argv, char** envp, char** shArgv, const char* folder,
+                            int inputFd, int outputFd, const sigset_t* defaults, const detail::ChildSetup* setup,
+                            volatile int* startError) {
+  struct sigaction deflt {}, now {};
+  deflt.sa_handler = SIG_DFL;
+  sigemptyset(&deflt.sa_mask);
+  for (int sig = 1; sig < NSIG; ++sig) {
+    if (::sigaction(sig, nullptr, &now) != 0) continue;
+    const bool handled = now.sa_handler != SIG_DFL && now.sa_handler != SIG_IGN;
+    if (handled || sigismember(defaults, sig) == 1) ::sigaction(sig, &deflt, nullptr);
+  }
+  detail::enterChildSetup(*setup);
+  if ((inputFd >= 0 && ::dup2(inputFd, STDIN_FILENO) < 0) || (outputFd >= 0 && ::dup2(outputFd, STDOUT_FILENO) < 0) ||
+      ::chdir(folder) != 0) {
+    *startError = errno;
+    ::_exit(127);
+  }
+  sigset_t none;
+  sigemptyset(&none);
+  ::sigprocmask(SIG_SETMASK, &none, nullptr);
+  ::execve(program, argv, envp);
+  if (errno == ENOEXEC) ::execve(shArgv[0], shArgv, envp);
+  *startError = errno;
+  ::_exit(127);
+}
+
+}  // namespace
+
 ChildStatus runChild(const std::string& hostProgram, const std::vector<std::string>& arguments,
                      const std::string& hostWorkingFolder, const std::vector<std::string>& environment,
                      int inputFd, int outputFd) {
   ChildStatus status;
   const std::vector<std::string> command = detail::commandLine(hostProgram, arguments);
-  const char* const sh = "/bin/sh";
-  detail::CStringArray argv(command), envp(environment), shArgv(detail::commandLine(sh, command));
+  detail::CStringArray argv(command), envp(environment), shArgv(detail::commandLine("/bin/sh", command));
 
   detail::ChildSignals signals;
-  // posix_spawn rather than fork: the child shares our memory until its exec (vfork), so starting
-  // it costs no copy of this process's page tables, and a failed chdir or exec comes back as the
-  // error number. The child gets the default action for the signals a shell resets, and no
-  // signal blocked.
-  posix_spawn_file_actions_t actions;
-  posix_spawnattr_t attributes;
-  ::posix_spawn_file_actions_init(&actions);
-  ::posix_spawnattr_init(&attributes);
-  if (inputFd >= 0) ::posix_spawn_file_actions_adddup2(&actions, inputFd, STDIN_FILENO);
-  if (outputFd >= 0) ::posix_spawn_file_actions_adddup2(&actions, outputFd, STDOUT_FILENO);
-  ::posix_spawn_file_actions_addchdir_np(&actions, hostWorkingFolder.c_str());
-  sigset_t none;
-  sigemptyset(&none);
-  ::posix_spawnattr_setsigdefault(&attributes, &detail::childDefaultSignals());
-  ::posix_spawnattr_setsigmask(&attributes, &none);
-  ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
-  pid_t pid = 0;
-  int error = ::posix_spawn(&pid, hostProgram.c_str(), &actions, &attributes, argv.data(), envp.data());
-  if (error == ENOEXEC) error = ::posix_spawn(&pid, sh, &actions, &attributes, shArgv.data(), envp.data());
-  ::posix_spawnattr_destroy(&attributes);
-  ::posix_spawn_file_actions_destroy(&actions);
+  // vfork rather than fork: the child shares our memory until its exec, so starting it costs no
+  // copy of this process's page tables, and a failed chdir or exec comes back as the error number.
+  // Not posix_spawn: the child must also ask to end with us (enterChildSetup), which it cannot.
+  sigset_t all, old;
+  sigfillset(&all);
+  ::sigprocmask(SIG_BLOCK, &all, &old);
+  volatile int startError = 0;
+  const sigset_t defaults = detail::childDefaultSignals();  // made here: the child must not build it
+  const pid_t pid = ::vfork();
+  if (pid == 0)
+    execChild(hostProgram.c_str(), argv.data(), envp.data(), shArgv.data(), hostWorkingFolder.c_str(), inputFd,
+              outputFd, &defaults, &signals.setup(), &startError);
+  const int error = pid < 0 ? errno : startError;
+  ::sigprocmask(SIG_SETMASK, &old, nullptr);
+  if (pid > 0 && error != 0) {
+    int ignored = 0;
+    while (::waitpid(pid, &ignored, 0) < 0 && errno == EINTR) {
+    }
+  }
   signals.waitingFor(error == 0 ? pid : 0);
   if (error != 0) {
     status.error = std::strerror(error);

@@ -7,6 +7,7 @@
 
 #include "data/records.h"
 #include "dos/dos.h"
+#include "menu/pages.h"
 #include "toolkit/toolkit.h"
 
 struct System {
@@ -34,7 +35,7 @@ struct System {
   std::int16_t currentPage = 1;
   std::int16_t pageBase = 0;
   std::int16_t currentButton = 1;
-  std::array<std::string, 26> pageTitles{};  // 1..25 used
+  std::array<std::string, menu::kPageCount + 1> pageTitles{};  // 1..25 used
   std::int16_t idleTicks = 0;
   std::int16_t backColour = -1;
   std::int16_t foreColour = -1;

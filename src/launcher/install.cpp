@@ -128,6 +128,8 @@ std::vector<std::string> installHomeDrive(const dos::Machine& machine, char driv
       {data::pageConfigPath(d), [](char) { return data::recordFileBytes(freshPageTitles()); }},
       {data::helpFilePath(d), [](char) { return helpFileText(); }},
       {data::launchBatchPath(d), [](char c) { return freshLaunchBatch(c); }},
+      // A drive installed before salts were made gets its own at its next start.
+      {data::passwordSaltPath(d), [](char) { return data::freshPasswordSalt(); }},
   };
   for (const auto& f : files) {
     struct stat st;

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "cp437/console_fonts.h"
 #include "dos/console.h"
 #include "dos/dos.h"
 #include "dos/interpreter.h"
@@ -21,8 +22,8 @@
 #include "launcher/install.h"
 #include "launcher/lock.h"
 #include "launcher/options.h"
+#include "launcher/terminal.h"
 #include "launcher/version.h"
-#include "saver/font_file.h"
 
 namespace {
 
@@ -83,7 +84,13 @@ int runCommandLine(const dos::DriveMap& drives, const std::string& line, dos::Ow
   dos::StandardConsole console(::isatty(STDOUT_FILENO));
   dos::Interpreter interpreter(machine, console);
   interpreter.setOwnProgram(menuProgram);
-  return interpreter.runLine(dos::dosTextOf(line)) & 0xff;
+  const int level = interpreter.runLine(dos::dosTextOf(line)) & 0xff;
+  // Output that never arrived (standard output on a full disk) is no success either.
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+    tell("plixa: the output could not be written\n");
+    return level != 0 ? level : 1;
+  }
+  return level;
 }
 
 // The home drive's folder exists, or is made when it is the default one; false after saying why not.
@@ -123,6 +130,12 @@ int runMenuSystem(const dos::DriveMap& drives, bool saverOnly, dos::OwnProgram m
       tell("plixa: cannot lock drive " + drive + " (" + lock.error() +
            "); a second PLIXA started on it would not be stopped\n");
       break;
+  }
+  // What a menu killed while it replaced plixa.bat (or a data file) left behind; with the drive
+  // held, no other cycle is writing there now.
+  if (lock.state() == launcher::DriveLock::State::Held) {
+    dos::removeInterruptedWrites(root);
+    if (!fresh) dos::removeInterruptedWrites(machine.hostPath(drive + "\\plixa"));
   }
   try {
     const std::vector<std::string> created = launcher::installHomeDrive(machine, home);
@@ -177,7 +190,7 @@ int launcherMain(int argc, char** argv, dos::OwnProgram menuProgram) {
       std::fputs(launcher::kUsage, stdout);
       return launcher::kExitDone;
     case launcher::Arguments::Action::ShowVersion:
-      std::fputs(launcher::versionText(PLIXA_VERSION, launcher::findOptionalParts(saver::kConsoleFonts)).c_str(), stdout);
+      std::fputs(launcher::versionText(PLIXA_VERSION, launcher::findOptionalParts(cp437::kConsoleFonts)).c_str(), stdout);
       return launcher::kExitDone;
     case launcher::Arguments::Action::UsageError:
       return usageError(arguments.error);
@@ -190,6 +203,12 @@ int launcherMain(int argc, char** argv, dos::OwnProgram menuProgram) {
       launcher::chooseDrives(options, defaultDrives ? dos::DriveMap::fromEnvironment() : dos::DriveMap());
   if (!choice.error.empty()) return usageError(choice.error);
 
+  // The menu needs a terminal; a command line does not.
+  if (!options.line)
+    if (const std::string refusal = launcher::terminalRefusal(); !refusal.empty()) {
+      tell(refusal);
+      return 1;
+    }
   restoreTerminalOnEndSignals();
   if (options.line) return runCommandLine(choice.drives, *options.line, menuProgram);
   if (!homeDriveReady(choice.drives, defaultDrives)) return launcher::kExitFailed;

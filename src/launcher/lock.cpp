@@ -44,7 +44,13 @@ DriveLock::DriveLock(const dos::Machine& machine, char drive) {
     return;
   }
   fd_ = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
-  if (fd_ < 0 && errno == EACCES) fd_ = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  if (fd_ < 0 && (errno == EACCES || errno == EROFS)) {
+    // A lock file that may not be written still locks when read; one that cannot be made at all
+    // is told by the reason it could not be made, not by its absence.
+    const int cannotWrite = errno;
+    fd_ = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd_ < 0) errno = cannotWrite;
+  }
   if (fd_ < 0) {
     error_ = std::strerror(errno);
     return;

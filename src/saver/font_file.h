@@ -7,15 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "cp437/console_fonts.h"
 #include "toolkit/glyphs.h"
 
 namespace saver {
 
-// Where the font is looked for, in order. The cp865 font is code page 437 but for three glyphs.
-inline const std::vector<std::string> kConsoleFonts = {
-    "/usr/share/consolefonts/cp865-8x14.psf.gz",
-    "/usr/local/share/consolefonts/cp865-8x14.psf.gz",
-};
+using cp437::kConsoleFonts;
 
 // A PSF font file, gzip-compressed or plain.
 std::optional<tk::Font> readFontFile(const std::string& path, std::string& error);

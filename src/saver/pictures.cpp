@@ -1,6 +1,7 @@
 // saver-pictures [FOLDER]: draws the screen saver at a fixed seed and writes one PNG per scene,
 // saver-scene1.png .. saver-scene3.png, and beside each how an 80 x 25 terminal shows it in half
-// blocks (saver-scene1-terminal.png ..). FOLDER defaults to docs.
+// blocks (saver-scene1-terminal.png ..) and how a 200 x 60 one does (saver-scene1-terminal-200x60.png
+// ..). FOLDER defaults to docs.
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -12,26 +13,6 @@
 #include "saver/virtual_screen.h"
 #include "toolkit/halfblock.h"
 
-namespace {
-
-// The cells of an 80 x 25 terminal drawn back into pixels with the same glyphs.
-tk::PixelSurface terminalView(const tk::PixelSurface& picture, const tk::Font& font) {
-  tk::CellGrid grid = tk::halfBlocks(picture, tk::kTextRows, tk::kTextCols);
-  tk::PixelSurface out;
-  for (int r = 0; r < grid.rows; ++r)
-    for (int c = 0; c < grid.cols; ++c) {
-      const tk::Cell& cell = grid.at(r, c);
-      for (int y = 0; y < tk::kGlyphHeight; ++y)
-        for (int x = 0; x < tk::kGlyphWidth; ++x) {
-          bool on = font.rows[cell.ch][y] & (0x80 >> x);
-          out.set(c * tk::kGlyphWidth + x, r * tk::kGlyphHeight + y, on ? cell.fore : cell.back);
-        }
-    }
-  return out;
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
   const std::filesystem::path folder = argc > 1 ? argv[1] : "docs";
   std::error_code ec;
@@ -41,13 +22,16 @@ int main(int argc, char** argv) {
 
   bool ok = true;
   auto save = [&](int scene, const tk::PixelSurface& surface) {
-    for (bool terminal : {false, true}) {
-      std::string name = "saver-scene" + std::to_string(scene) + (terminal ? "-terminal" : "") + ".png";
-      std::string error;
-      if (!saver::writePng(terminal ? terminalView(surface, glyphs) : surface, (folder / name).string(), error)) {
-        std::cerr << "saver-pictures: " << error << "\n";
-        ok = false;
-      }
+    const std::string stem = (folder / ("saver-scene" + std::to_string(scene))).string();
+    std::string error;
+    // The picture itself, and the cells of a terminal of 80 x 25 and of 200 x 60 showing it.
+    bool saved = saver::writePng(surface, stem + ".png", error) &&
+                 saver::writeCellsPng(tk::halfBlocks(surface, tk::kTextRows, tk::kTextCols), glyphs,
+                                      stem + "-terminal.png", error) &&
+                 saver::writeCellsPng(tk::halfBlocks(surface, 60, 200), glyphs, stem + "-terminal-200x60.png", error);
+    if (!saved) {
+      std::cerr << "saver-pictures: " << error << "\n";
+      ok = false;
     }
   };
 

@@ -16,6 +16,7 @@ namespace tk {
 // Key codes. Bytes 0..255 are characters (CP437); Backspace 8, Tab 9, Enter 13 and Escape 27 keep
 // their ASCII codes. Keys without a character code come from 0x100 up.
 enum Key : int {
+  KeyCtrlC = 3,  // forms ignore it; it ends the pixel screen; on the plain console it asks for a stop
   KeyBackspace = 8,
   KeyTab = 9,
   KeyEnter = 13,
@@ -71,6 +72,9 @@ class CellPresenter {
   virtual ~CellPresenter() = default;
   // Shows the buffer; writes only what differs from the last presented frame.
   virtual void present(const ScreenBuffer& screen) = 0;
+  // The rows of the screen on show, from the top: all 25, or 24 in a terminal of 24 rows, which
+  // leaves the desktop's bottom row out (the toolkit moves a form that would reach it up).
+  virtual int rowsShown() { return kRows; }
   virtual void beep() = 0;
 };
 

@@ -180,6 +180,8 @@ void Toolkit::consoleClear() { state_->devices.console.consoleClear(); }
 
 void Toolkit::consoleMoveTo(int row, int col) { state_->devices.console.consoleMoveTo(row, col); }
 
+int Toolkit::consoleCursorColumn() { return state_->devices.console.consoleCursorColumn(); }
+
 int Toolkit::consoleReadKey() {
   int key = 0;
   state_->devices.console.consoleReadKeys([&](int k) {

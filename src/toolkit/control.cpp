@@ -66,6 +66,27 @@ int accessLetter(const std::string& caption) {
   return std::tolower(static_cast<unsigned char>(s[pos]));
 }
 
+std::string literalCaption(const std::string& text) {
+  std::string out;
+  for (char ch : text) {
+    out += ch;
+    if (ch == '&') out += '&';
+  }
+  return out;
+}
+
+std::string shownCaption(const Control& c) {
+  const std::string& caption = c.state().cur.caption;
+  if (!c.design().accessKeyYields) return caption;
+  const int letter = accessLetter(caption);
+  if (letter == 0) return caption;
+  for (const auto& other : c.form().state().controls) {
+    if (other.get() == &c || other->design().accessKeyYields) continue;
+    if (accessLetter(other->state().cur.caption) == letter) return literalCaption(caption);
+  }
+  return caption;
+}
+
 Handlers* handlersOf(Control& c) {
   auto& hs = c.form().state().handlers;
   auto it = hs.find(c.lowerName());

@@ -11,16 +11,6 @@ namespace {
 
 constexpr int kDialogBack = 7, kDialogFore = 0;
 
-// Texts shown as captions must not turn their "&" into access marks.
-std::string literal(const std::string& s) {
-  std::string out;
-  for (char ch : s) {
-    out += ch;
-    if (ch == '&') out += '&';
-  }
-  return out;
-}
-
 int longest(const std::vector<std::string>& lines) {
   int n = 0;
   for (const auto& l : lines) n = std::max(n, static_cast<int>(l.size()));
@@ -63,7 +53,7 @@ std::vector<ControlSpec> frameAndTitle(int height, int width, const std::string&
     std::string t = " " + title.substr(0, static_cast<std::size_t>(std::max(0, width - 4))) + " ";
     int w = static_cast<int>(t.size());
     rows.push_back({"Title", Kind::Label, 0, (width - w) / 2, 1, w, 0,
-                    {.caption = literal(t), .back = kDialogBack, .fore = kDialogFore}});
+                    {.caption = literalCaption(t), .back = kDialogBack, .fore = kDialogFore}});
   }
   return rows;
 }
@@ -90,7 +80,7 @@ int Toolkit::msgBox(const std::string& text, MsgButtons buttons, const std::stri
   const int col = (width - buttonsWidth) / 2;
   std::vector<ControlSpec> controls = frameAndTitle(height, width, title);
   controls.push_back({"Text", Kind::Label, 2, 2, n, inner, 0,
-                      {.caption = literal(text), .back = kDialogBack, .fore = kDialogFore}});
+                      {.caption = literalCaption(text), .back = kDialogBack, .fore = kDialogFore}});
   if (yesNo) {
     controls.push_back(button("Yes", row, col, 9, 0, "&Yes"));
     controls.push_back(button("No", row, col + 11, 9, 1, "&No"));
@@ -127,47 +117,51 @@ int Toolkit::msgBox(const std::string& text, MsgButtons buttons, const std::stri
   return result;
 }
 
-std::string Toolkit::inputBox(const std::string& prompt, const std::string& title, const std::string& defaultText) {
+std::string Toolkit::inputBox(const std::string& prompt, const std::string& title, const std::string& defaultText,
+                              InputClose* closedBy) {
   const int inner = 60;
   auto lines = wrapWords(prompt, inner);
   int n = std::max(1, static_cast<int>(lines.size()));
   int width = inner + 4, height = n + 7;
   FormSpec spec{"InputBox", (kRows - height) / 2, (kCols - width) / 2, height, width, kDialogBack, kDialogFore};
   std::string result;
+  InputClose how = InputClose::Escape;  // also when the box goes without a choice
   const int row = n + 5;
   const int col = (width - 22) / 2;
   std::vector<ControlSpec> controls = frameAndTitle(height, width, title);
   controls.push_back({"Prompt", Kind::Label, 2, 2, n, inner, 0,
-                      {.caption = literal(prompt), .back = kDialogBack, .fore = kDialogFore}});
+                      {.caption = literalCaption(prompt), .back = kDialogBack, .fore = kDialogFore}});
   controls.push_back({"Text1", Kind::TextBox, n + 3, 2, 1, inner, 0, {.back = 0, .fore = 15, .text = defaultText}});
   controls.push_back(button("OK", row, col, 10, 1, "OK"));
   controls.push_back(button("Cancel", row, col + 12, 10, 2, "Cancel"));
   runDialog(*this, spec, controls, [&](Form& f) {
     Form* fp = &f;
-    auto finish = [fp, &result](bool ok) {
-      result = ok ? fp->control("Text1").text() : std::string();
+    auto finish = [fp, &result, &how](InputClose by) {
+      how = by;
+      result = by == InputClose::Ok ? fp->control("Text1").text() : std::string();
       fp->unload();
     };
-    f.on("OK").click = [finish](int) { finish(true); };
-    f.on("Cancel").click = [finish](int) { finish(false); };
+    f.on("OK").click = [finish](int) { finish(InputClose::Ok); };
+    f.on("Cancel").click = [finish](int) { finish(InputClose::Cancel); };
     f.on("Text1").keyPress = [finish](int, int& key) {
       if (key == KeyEnter) {
         key = 0;
-        finish(true);
+        finish(InputClose::Ok);
       } else if (key == KeyEscape) {
         key = 0;
-        finish(false);
+        finish(InputClose::Escape);
       }
     };
     auto escape = [finish](int, int& key) {
       if (key == KeyEscape) {
         key = 0;
-        finish(false);
+        finish(InputClose::Escape);
       }
     };
     f.on("OK").keyPress = escape;
     f.on("Cancel").keyPress = escape;
   });
+  if (closedBy) *closedBy = how;
   return result;
 }
 

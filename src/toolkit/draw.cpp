@@ -24,7 +24,10 @@ constexpr std::uint8_t kPointRight = 16, kPointLeft = 17, kBullet = 7, kDropArro
 
 Rect formRect(Form& f) {
   const auto& s = f.state().self->state().cur;
-  return Rect{s.row, s.col, s.height, s.width};
+  // A form that would reach a row the terminal does not show moves up, as far as it fits.
+  const int rows = f.toolkit().state().devices.cells.rowsShown();
+  const int row = s.row + s.height > rows ? std::max(0, rows - s.height) : s.row;
+  return Rect{row, s.col, s.height, s.width};
 }
 
 Rect controlRect(const Control& c) {
@@ -121,7 +124,7 @@ Rect dropRect(const Control& c) {
   int count = static_cast<int>(c.state().items.size());
   int rows = std::clamp(count, 1, 8);
   int row = r.row + 1;
-  if (row + rows > kRows) row = std::max(0, r.row - rows);
+  if (row + rows > c.form().toolkit().state().devices.cells.rowsShown()) row = std::max(0, r.row - rows);
   return Rect{row, r.col, rows, r.width};
 }
 
@@ -188,13 +191,14 @@ void drawButton(Painter& p, Toolkit& tk, Control& c, bool focused) {
   int own = cur.captionColour;
   int fg = en ? (own >= 0 ? own : tk.buttonCaptionColour) : greyOn(cur.back);
   p.fill(r, ' ', fg, cur.back);
+  const std::string shown = shownCaption(c);
   if (r.height >= 3) {
     // A box; the focused button's box is drawn with double lines.
     p.box(r, focused, fg, cur.back);
-    caption(p, tk, r.row + r.height / 2, r.col + 1, cur.caption, r.width - 2, fg, cur.back, true, en);
+    caption(p, tk, r.row + r.height / 2, r.col + 1, shown, r.width - 2, fg, cur.back, true, en);
     return;
   }
-  caption(p, tk, r.row, r.col + 1, cur.caption, r.width - 2, fg, cur.back, true, en);
+  caption(p, tk, r.row, r.col + 1, shown, r.width - 2, fg, cur.back, true, en);
   if (focused && r.width >= 2) {
     p.put(r.row, r.col, kPointRight, fg, cur.back);
     p.put(r.row, r.col + r.width - 1, kPointLeft, fg, cur.back);

@@ -367,8 +367,15 @@ Control* accessTarget(Form& f, int letter) {
     if (k != Kind::CommandButton && k != Kind::CheckBox && k != Kind::OptionButton && k != Kind::Label && k != Kind::Frame)
       continue;
     if (!shownOnScreen(*c) || !enabledChain(*c)) continue;
-    if (accessLetter(c->state().cur.caption) == letter) return c.get();
+    if (accessLetter(shownCaption(*c)) == letter) return c.get();
   }
+  return nullptr;
+}
+
+// The button the Escape key presses: the form's cancel button, when it can be pressed.
+Control* cancelButton(Form& f) {
+  for (auto& c : f.state().controls)
+    if (c->kind() == Kind::CommandButton && c->design().cancel && shownOnScreen(*c) && enabledChain(*c)) return c.get();
   return nullptr;
 }
 
@@ -400,6 +407,8 @@ void activateAccess(Form& f, Control& c) {
 void dispatchKey(Form& f, const InputEvent& e) {
   Toolkit& tk = f.toolkit();
   auto& st = f.state();
+  // Ctrl+C stops what runs on the console; a form has nothing to stop, and no control sees it.
+  if (!e.alt && e.key == KeyCtrlC) return;
   if (Control* d = tk.state().dropped) {
     if (&d->form() == &f) {
       if (e.alt && e.key != KeyUp) closeDropDown(tk, false);
@@ -430,6 +439,12 @@ void dispatchKey(Form& f, const InputEvent& e) {
   if (e.key == KeyTab || e.key == KeyShiftTab) {
     moveFocus(f, e.key == KeyTab);
     return;
+  }
+  if (e.key == KeyEscape) {
+    if (Control* cancel = cancelButton(f)) {
+      activateAccess(f, *cancel);
+      return;
+    }
   }
   Control* c = st.focus;
   int key = e.key;

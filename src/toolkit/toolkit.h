@@ -63,6 +63,10 @@ struct ControlOptions {
   int min = 0, max = 32767, smallChange = 1, largeChange = 1;  // scroll bar
   std::string pattern = "*.*";  // file list
   int captionColour = -1;     // command button: its own caption colour; -1 = the screen-wide one
+  bool cancel = false;        // command button: the Escape key anywhere in the form presses it
+  // Command button: its access key gives way to the same key of any other control of the form,
+  // and its "&" then shows as typed (for captions the user writes).
+  bool accessKeyYields = false;
 };
 
 // This is how a form is written, and every form copies it: one table of ControlSpec rows in the
@@ -239,6 +243,8 @@ class Form {
 
 enum class MsgButtons { Ok, YesNo };
 enum MsgResult : int { MsgOk = 1, MsgYes = 6, MsgNo = 7 };
+// How an input box was closed: OK (or Enter), the Escape key, or its Cancel button.
+enum class InputClose { Ok, Escape, Cancel };
 
 class Toolkit {
  public:
@@ -277,7 +283,9 @@ class Toolkit {
 
   // Dialogs (modal, drawn over the current forms).
   int msgBox(const std::string& text, MsgButtons buttons, const std::string& title);
-  std::string inputBox(const std::string& prompt, const std::string& title, const std::string& defaultText = "");
+  // The typed text; empty when closed by Escape or Cancel, which closedBy (when given) tells apart.
+  std::string inputBox(const std::string& prompt, const std::string& title, const std::string& defaultText = "",
+                       InputClose* closedBy = nullptr);
   void beep();
 
   // The screen's modes, switched only here: the toolkit keeps the frame last presented, so a
@@ -298,6 +306,7 @@ class Toolkit {
   void consoleMoveTo(int row, int col);  // 0-based cell from the top left
   int consoleReadKey();                  // one key, not echoed; Ctrl+C is 3
   int consoleReadKeyWithin(int timeoutMs);  // the same, or -1 when none comes in time
+  int consoleCursorColumn();  // 0-based; asks the terminal, as a program may have moved it
   // One line typed after `prompt`, edited as at a DOS prompt: Backspace and Delete, Left/Right,
   // Home/End, Insert (overtype), Escape (clears it), F1 and F3 (the next character, or the rest, of
   // the line typed last), Up/Down (the lines typed before). Enter ends it; Ctrl+C ends it empty

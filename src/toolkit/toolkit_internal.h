@@ -129,6 +129,11 @@ bool isDropDown(Kind k);
 // A caption without its "&" marks; accessPos gets the position of the access letter or -1.
 std::string stripAccess(const std::string& caption, int* accessPos = nullptr);
 int accessLetter(const std::string& caption);  // the byte, lower case; 0 = none
+// A text as a caption that shows it as it stands: every "&" doubled.
+std::string literalCaption(const std::string& text);
+// The caption as the control shows it: its own, or, when its access key gives way to another
+// control's, with every "&" shown as typed.
+std::string shownCaption(const Control& c);
 
 // Screen rectangles of a control: its outer box, and the inside its children are placed in.
 Rect controlRect(const Control& c);

@@ -6,6 +6,7 @@
 
 #include <csignal>
 #include <string>
+#include <vector>
 
 #include "support/temp_drive.h"
 
@@ -91,10 +92,41 @@ TEST(CommandRunner, SigintOutsideALineIsTheProgramsOwnAgain) {
 TEST(CommandRunner, AProgramGetsCtrlCItselfWhileTheShellWaits) {
   Commands c;
   // The child ends itself and its parent with SIGINT, as Ctrl+C on the terminal reaches both:
-  // only the child ends, and the shell shows no stop of its own.
+  // only the child ends, and the stop shows once (this console echoes no control keys).
   const int level = c.runner.run("sh -c \"kill -INT $PPID; kill -INT $$\"");
   EXPECT_EQ(level, 128 + SIGINT);
-  EXPECT_EQ(c.count("^C"), 0);
+  EXPECT_EQ(c.count("^C"), 1);
+  EXPECT_EQ(c.console.consoleCursorCol(), 0);
+}
+
+// A program ended by Ctrl+C ends the batch files around it, however CALL and FOR nest them, and the
+// stop shows once; the next line typed runs as usual.
+TEST(CommandRunner, AProgramEndedByCtrlCEndsEveryBatchFileOfTheLine) {
+  const std::string interrupted = "sh -c \"kill -INT $$\"";
+  const struct {
+    const char* line;
+    std::vector<std::string> shown;
+    std::vector<std::string> notShown;
+    const char* itemsRun = "";  // what the programs FOR started left in ITEMS.TXT
+  } cases[] = {
+      {"seq", {"one"}, {"two-after", "three"}},
+      {"outer", {"outer-start", "one"}, {"two-after", "outer-after"}},
+      {"loop", {"one"}, {"two-after", "loop-after"}},
+      {"for %a in (1 2 3) do sh -c \"echo %a >> ITEMS.TXT; kill -INT $$\"", {}, {}, "1\n"},
+  };
+  for (const auto& k : cases) {
+    Commands c;
+    c.drive.writeFile("SEQ.BAT", "@echo off\r\necho one\r\n" + interrupted + "\r\necho two-after\r\necho three\r\n");
+    c.drive.writeFile("OUTER.BAT", "@echo off\r\necho outer-start\r\ncall seq\r\necho outer-after\r\n");
+    c.drive.writeFile("LOOP.BAT", "@echo off\r\nfor %%a in (1 2 3) do call seq\r\necho loop-after\r\n");
+    c.runner.run(k.line);
+    for (const std::string& l : k.shown) EXPECT_EQ(c.count(l), 1) << k.line << ": " << l;
+    for (const std::string& l : k.notShown) EXPECT_EQ(c.count(l), 0) << k.line << ": " << l;
+    EXPECT_EQ(c.count("^C"), 1) << k.line;
+    EXPECT_EQ(c.drive.readFile("ITEMS.TXT"), k.itemsRun) << k.line;
+    c.runner.run("echo next");
+    EXPECT_EQ(c.count("next"), 1) << k.line;
+  }
 }
 
 }  // namespace

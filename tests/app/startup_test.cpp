@@ -102,6 +102,29 @@ TEST(FirstRun, TheNewPasswordOpensProtectedButtonsInTheSameRun) {
   EXPECT_NE(p.batch().find("\r\nopen.exe\r\n"), std::string::npos);
 }
 
+// A drive with a salt of its own: the new administrator password is digested with it, and a
+// button protected before the drive had one (the fixed salt) still opens with its password.
+TEST(FirstRun, TheDrivesSaltMakesTheNewDigestAndAnOldDigestStillOpens) {
+  DriveOptions o;
+  o.records[1] = testsupport::button("OLD LOCK", "C:\\SAFE", "open.exe", false, false, "old one");  // fixed salt
+  Program p(o);
+  const std::string salt = "0123456789abcdef0123456789abcdef";
+  p.drive.writeFile("plixa/menusalt.dat", salt + "\r\n");
+  p.script.key(tk::KeyEnter).type("boss").key(tk::KeyEnter).key(tk::KeyEscape);  // first run, No
+  p.script.click(kRunButton1Row, kRunButton1Col);
+  p.expectOnScreen("Input password to activate this button.");
+  p.script.type("old one").key(tk::KeyEnter);
+  EXPECT_EQ(app::runMenuProgram(p.sys), 0);
+  EXPECT_TRUE(p.script.scriptDone());
+  EXPECT_EQ(p.sys.runDirectory, "C:\\SAFE");
+  const std::string stored = p.drive.menuRecord(376).password;
+  data::usePasswordSalt("");
+  EXPECT_NE(stored, data::codePassword(1, "boss"));
+  data::usePasswordSalt(salt);
+  EXPECT_EQ(stored, data::codePassword(1, "boss"));
+  data::usePasswordSalt("");  // the tests after this one digest with the fixed salt
+}
+
 TEST(FirstRun, CancelledEndsTheProgramAndTheNextStartIsAFirstRunAgain) {
   testsupport::TempDrive drive;
   for (const bool spacesOnly : {false, true}) {
@@ -266,6 +289,36 @@ TEST(MenuCycle, ChosenCommandAsksForParametersAndWritesItsBatch) {
   EXPECT_EQ(p.batch(), app::launchBatchBytes({"echo off", ":recall", "C:\\plixa\\plixaobj.exe", "cls", "D:\\",
                                              "cd D:\\DOCS", "edit.com  a.txt", "pause", "C:\\", "cd\\",
                                              "goto recall", ":end"}));
+}
+
+// Escape in the parameter box runs the program without parameters, as its prompt says; its
+// Cancel button runs nothing and brings the menu back, freshly loaded.
+TEST(MenuCycle, ParameterBoxEscapeRunsWithoutParametersAndCancelRunsNothing) {
+  DriveOptions o = withAdmin("pw");
+  o.records[1] = testsupport::button("EDITOR", "D:\\DOCS", "edit.com", true, false);
+  const std::string withoutParameters =
+      app::launchBatchBytes({"echo off", ":recall", "C:\\plixa\\plixaobj.exe", "cls", "D:\\", "cd D:\\DOCS",
+                             "edit.com ", "REM", "C:\\", "cd\\", "goto recall", ":end"});
+  {
+    Program p(o);
+    p.script.click(kRunButton1Row, kRunButton1Col).type("a.txt").key(tk::KeyEscape);
+    EXPECT_EQ(app::runMenuProgram(p.sys), 0);
+    EXPECT_EQ(p.batch(), withoutParameters);
+  }
+  {
+    Program p(o);
+    p.drive.writeFile("plixa.bat", "old contents\r\n");
+    p.script.click(kRunButton1Row, kRunButton1Col).type("a.txt").key(tk::KeyTab).key(tk::KeyTab).key(tk::KeyEnter);
+    p.script.checkpoint([&] {
+      EXPECT_EQ(p.menuLoads, 2);
+      EXPECT_FALSE(p.script.find("PLIXA PARAMETER ENTRY"));
+      EXPECT_EQ(p.batch(), "old contents\r\n");
+    });
+    p.script.alt('x');
+    EXPECT_EQ(app::runMenuProgram(p.sys), 0);
+    EXPECT_TRUE(p.script.scriptDone());
+    EXPECT_EQ(p.batch(), exitBatch());
+  }
 }
 
 }  // namespace

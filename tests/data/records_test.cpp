@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <optional>
 #include <set>
 
 #include "support/temp_drive.h"
@@ -274,6 +276,58 @@ TEST(CodePassword, AKnownPasswordKeepsItsStoredForm) {
   const std::string stored = "}<N||V<WjQ+zG[cmB~fg";
   EXPECT_EQ(data::codePassword(1, "open sesame"), stored);
   EXPECT_TRUE(data::passwordMatches("open sesame", stored));
+}
+
+// With a drive's salt, digests differ from one install to the next; a digest made with the fixed
+// salt before the drive had one still matches, and so does one made with the drive's.
+TEST(CodePassword, ADrivesSaltMakesItsOwnDigestsAndOldOnesStillMatch) {
+  const std::string fixed = "}<N||V<WjQ+zG[cmB~fg";  // "open sesame" with the fixed salt
+  data::usePasswordSalt("00112233445566778899aabbccddeeff");
+  const std::string salted = data::codePassword(1, "open sesame");
+  // Pinned too: PBKDF2-HMAC-SHA256 with the salt file's 32 digits as the salt.
+  EXPECT_EQ(salted, "U!{=<a8>;MagM:mW>R,G");
+  EXPECT_NE(salted, fixed);
+  data::usePasswordSalt("ffeeddccbbaa99887766554433221100");
+  const std::string otherDrive = data::codePassword(1, "open sesame");
+  EXPECT_NE(otherDrive, salted);
+  EXPECT_TRUE(data::passwordMatches("open sesame", otherDrive));
+  EXPECT_TRUE(data::passwordMatches("open sesame", fixed));
+  EXPECT_FALSE(data::passwordMatches("open sesame", salted));  // another drive's
+  EXPECT_FALSE(data::passwordMatches("open Sesame", fixed));
+  EXPECT_TRUE(data::passwordMatchesEither("open sesame", data::kNoPasswordMarker, fixed));
+  EXPECT_TRUE(data::passwordMatchesEither("open sesame", otherDrive, data::kNoPasswordMarker));
+  EXPECT_FALSE(data::passwordMatchesEither("wrong", otherDrive, fixed));
+  data::usePasswordSalt("");
+  EXPECT_EQ(data::codePassword(1, "open sesame"), fixed);
+  EXPECT_FALSE(data::passwordMatches("open sesame", otherDrive));
+}
+
+TEST(CodePassword, TheSaltFileHoldsThirtyTwoHexDigitsOrIsNoSalt) {
+  testsupport::TempDrive drive;
+  const std::string fresh = data::freshPasswordSalt();
+  ASSERT_EQ(fresh.size(), 34u);
+  EXPECT_EQ(fresh.substr(32), "\r\n");
+  EXPECT_NE(data::freshPasswordSalt(), fresh);
+  const struct {
+    std::optional<std::string> file;  // nothing: no salt file
+    std::string salt;
+  } cases[] = {
+      {fresh, fresh.substr(0, 32)},
+      {"00112233445566778899AABBCCDDEEFF", "00112233445566778899AABBCCDDEEFF"},  // the line end may be gone
+      {std::nullopt, ""},
+      {"", ""},
+      {"0011223344556677", ""},                            // cut short
+      {"00112233445566778899aabbccddeegg\r\n", ""},          // not hexadecimal
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file.value_or("(none)"));
+    if (c.file)
+      drive.writeFile("plixa/menusalt.dat", *c.file);
+    else
+      std::filesystem::remove(drive.hostPath("plixa/menusalt.dat"));
+    EXPECT_EQ(data::readPasswordSalt(drive.machine(), 'C'), c.salt);
+  }
+  EXPECT_EQ(data::passwordSaltPath('D'), "D:\\plixa\\menusalt.dat");
 }
 
 TEST(CodePassword, DifferentPasswordsGiveDifferentDigests) {

@@ -33,6 +33,13 @@ class BatchTest : public ::testing::Test {
   dos::Interpreter shell{machine, console};
 };
 
+// On a console that does not stop its lines (the launcher's), a program ended by Ctrl+C ends
+// only itself: the launch batch file goes on and starts the menu again.
+TEST_F(BatchTest, AProgramEndedBySigintLetsThePlainConsolesBatchGoOn) {
+  EXPECT_EQ(run({"@echo off", "sh -c \"kill -INT $$\"", "echo after"}), "after\n");
+  EXPECT_EQ(shell.errorLevel(), 130);
+}
+
 TEST_F(BatchTest, ALineThatRewritesTheFileContinuesAtTheSameOffsetInTheNewContents) {
   const std::vector<std::string> first3 = {"echo off", ":recall", "C:\\plixa\\plixaobj.exe"};
   std::vector<std::string> next = first3;

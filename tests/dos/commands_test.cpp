@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -17,6 +16,27 @@
 using dostest::Scratch;
 
 namespace {
+
+// Whether a text has a shape: '9' a digit, '#' a digit or a blank, 'X' an upper-case hex digit,
+// 'A' and 'a' an upper- and a lower-case letter, any other character itself.
+bool hasShape(const std::string& text, const std::string& shape) {
+  if (text.size() != shape.size()) return false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char t = text[i];
+    const bool digit = t >= '0' && t <= '9';
+    bool ok = false;
+    switch (shape[i]) {
+      case '9': ok = digit; break;
+      case '#': ok = digit || t == ' '; break;
+      case 'X': ok = digit || (t >= 'A' && t <= 'F'); break;
+      case 'A': ok = t >= 'A' && t <= 'Z'; break;
+      case 'a': ok = t >= 'a' && t <= 'z'; break;
+      default: ok = t == shape[i];
+    }
+    if (!ok) return false;
+  }
+  return true;
+}
 
 class CommandTest : public ::testing::Test {
  protected:
@@ -107,12 +127,11 @@ TEST_F(DirTest, DircmdGivesTheSwitchesEveryDirStartsFromAndAMinusTurnsOneOff) {
 
 TEST_F(DirTest, TheHeadingNamesTheVolumeAndItsSerialNumber) {
   const std::string listing = run("dir sub\\*.txt");
-  std::smatch m;
-  ASSERT_TRUE(std::regex_search(listing, m,
-                                std::regex("^\n Volume in drive C has no label\n Volume Serial Number is "
-                                           "([0-9A-F]{4}-[0-9A-F]{4})\n Directory of C:\\\\SUB\n\n")))
-      << listing;
-  const std::string serial = m[1];
+  const std::string heading = "\n Volume in drive C has no label\n Volume Serial Number is ";
+  ASSERT_EQ(listing.substr(0, heading.size()), heading) << listing;
+  const std::string serial = listing.substr(heading.size(), 9);
+  EXPECT_TRUE(hasShape(serial, "XXXX-XXXX")) << serial;
+  EXPECT_EQ(listing.substr(heading.size() + 9, 23), "\n Directory of C:\\SUB\n\n") << listing;
   EXPECT_NE(listing.find("\nA        TXT             3 "), std::string::npos) << listing;
   EXPECT_NE(listing.find("\n        2 file(s)              5 bytes\n"), std::string::npos) << listing;
   EXPECT_NE(listing.find(" bytes free\n"), std::string::npos) << listing;
@@ -179,8 +198,8 @@ TEST(PromptTest, DollarCodesMakeThePromptText) {
   };
   for (const auto& c : cases) EXPECT_EQ(dos::promptText(c.codes, machine), c.text) << c.codes;
   EXPECT_NE(dos::promptText("$v", machine).find("version"), std::string::npos);
-  EXPECT_TRUE(std::regex_match(dos::promptText("$t", machine), std::regex("[ 12]\\d:\\d\\d:\\d\\d\\.\\d\\d")));
-  EXPECT_TRUE(std::regex_match(dos::promptText("$d", machine), std::regex("[A-Z][a-z][a-z] \\d\\d-\\d\\d-\\d{4}")));
+  EXPECT_TRUE(hasShape(dos::promptText("$t", machine), "#9:99:99.99")) << dos::promptText("$t", machine);
+  EXPECT_TRUE(hasShape(dos::promptText("$d", machine), "Aaa 99-99-9999")) << dos::promptText("$d", machine);
 }
 
 TEST_F(CommandTest, PromptSetsThePromptOfEchoedCommands) {

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -30,6 +31,32 @@ std::string repeated(const std::string& piece, int times) {
   return out;
 }
 
+// Runs C:\DEEP.BAT in a child process with 64 MB above what this process holds now; the output,
+// or nothing when the child did not end by itself, comes back. Squaring a line's length would need
+// gigabytes, recursion 50,000 deep would overflow the stack, and a call chain without bound would
+// grow past the limit.
+std::optional<std::string> runUnderMemoryLimit(const Scratch& s) {
+  const std::string outputFile = s.at("output.txt");
+  const pid_t pid = ::fork();
+  if (pid < 0) return std::nullopt;
+  if (pid == 0) {
+    const rlim_t limit = static_cast<rlim_t>(addressSpace()) + (64L << 20);
+    const rlimit rl{limit, limit};
+    ::setrlimit(RLIMIT_AS, &rl);
+    dos::Machine machine = dostest::machineOver(s);
+    std::ostringstream out;
+    std::istringstream in;
+    dos::StreamConsole console(out, in);
+    dos::Interpreter shell(machine, console);
+    shell.runBatch("C:\\DEEP.BAT");
+    std::ofstream(outputFile) << out.str();
+    ::_exit(0);
+  }
+  int status = 0;
+  if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
+  return s.read("output.txt");
+}
+
 TEST(LimitsTest, DeepCallAndIfChainsFinishInBoundedMemory) {
   constexpr int kDepth = 50000;
   const struct {
@@ -48,26 +75,33 @@ TEST(LimitsTest, DeepCallAndIfChainsFinishInBoundedMemory) {
     Scratch s;
     s.mkdir("C");
     s.write("C/DEEP.BAT", "@echo off\r\n" + c.line + "\r\necho after\r\n");
-    const pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-      // 64 MB above what the process holds now; squaring the line's length would need gigabytes,
-      // and recursion 50,000 deep would overflow the stack.
-      const rlim_t limit = static_cast<rlim_t>(addressSpace()) + (64L << 20);
-      const rlimit rl{limit, limit};
-      ::setrlimit(RLIMIT_AS, &rl);
-      dos::Machine machine = dostest::machineOver(s);
-      std::ostringstream out;
-      std::istringstream in;
-      dos::StreamConsole console(out, in);
-      dos::Interpreter shell(machine, console);
-      shell.runBatch("C:\\DEEP.BAT");
-      ::_exit(out.str() == c.output + "after\n" ? 0 : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    EXPECT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
-    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0) << "wrong output";
+    EXPECT_EQ(runUnderMemoryLimit(s), c.output + "after\n");
+  }
+}
+
+// A batch file that calls itself runs out of memory as it did in DOS: one message, the chain of
+// calls unwound to the batch file that started it, which goes on.
+TEST(LimitsTest, ABatchFileCallingItselfRunsOutOfMemoryOnceAndTheCallerGoesOn) {
+  const std::string longTail = repeated("x", 20000);  // the byte budget ends this one first
+  const struct {
+    std::string loop;
+    std::string output;
+  } cases[] = {
+      {"@echo off\r\ncall LOOP.BAT\r\n", "Insufficient memory\nafter\n"},
+      {"@echo off\r\ncall LOOP.BAT %1 " + longTail + "\r\n", "Insufficient memory\nafter\n"},
+      // Each level that returns goes on after its CALL; unwound levels never do.
+      {"@echo off\r\ncall LOOP.BAT\r\necho unwound level\r\n", "Insufficient memory\nafter\n"},
+      // A loop that is no chain (a batch file started without CALL takes its caller's place) runs on.
+      {"@echo off\r\nif exist STOP goto end\r\necho x > STOP\r\nLOOP.BAT\r\n:end\r\necho done\r\n",
+       "done\nafter\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.loop.substr(0, 40));
+    Scratch s;
+    s.mkdir("C");
+    s.write("C/LOOP.BAT", c.loop);
+    s.write("C/DEEP.BAT", "@echo off\r\ncall LOOP.BAT\r\necho after\r\n");
+    EXPECT_EQ(runUnderMemoryLimit(s), c.output);
   }
 }
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -320,6 +321,35 @@ TEST(ChildTest, StartsWithTheSignalsAShellResetsAtTheirDefaultAndNoneBlocked) {
   ASSERT_EQ(ignored.size(), 16u);
   EXPECT_EQ(std::stoull(blocked, nullptr, 16), 0u);
   EXPECT_EQ(std::stoull(ignored, nullptr, 16) & 0x7fffffffu, 0u) << "ignored: " << ignored;
+}
+
+// A SIGTERM while a child runs goes to the child's whole process group; what ignores it is ended
+// after the grace time, and then the signal ends this process as it would have.
+TEST(ChildTest, AnEndSignalReachesTheChildsWholeGroupAndWhatIgnoresItIsKilled) {
+  Scratch s;
+  // The program and the child it starts both ignore SIGTERM (an ignored signal stays ignored
+  // across exec); only the SIGKILL after the grace time ends them.
+  s.script("stubborn", "trap '' TERM; sleep 300 & echo $! > child.pid; "
+                       "cut -d' ' -f5 /proc/$$/stat > group; echo $$ > own.pid; wait");
+  const pid_t waiter = ::fork();
+  ASSERT_GE(waiter, 0);
+  if (waiter == 0) {
+    dos::runChild(s.at("stubborn"), {}, s.path(), {"PATH=/usr/bin:/bin"});
+    ::_exit(0);  // not reached: the SIGTERM passed on is raised here
+  }
+  for (int i = 0; i < 500 && !s.exists("own.pid"); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  ASSERT_TRUE(s.exists("own.pid"));
+  const pid_t program = std::stoi(s.read("own.pid"));
+  const pid_t child = std::stoi(s.read("child.pid"));
+  EXPECT_EQ(std::stoi(s.read("group")), program) << "the program is not in a process group of its own";
+  ::kill(waiter, SIGTERM);
+  int status = 0;
+  ASSERT_EQ(::waitpid(waiter, &status, 0), waiter);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << "status " << status;
+  // The program was the waiter's child and has been reaped; its child has been reaped by init.
+  for (int i = 0; i < 100 && ::kill(child, 0) == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_NE(::kill(program, 0), 0) << "the program outlived its waiter";
+  EXPECT_NE(::kill(child, 0), 0) << "the program's child outlived its waiter";
 }
 
 }  // namespace

@@ -1,8 +1,14 @@
 // Batch scenarios on temporary drives: each lays out files on C: and D:, runs a batch file (or
 // lines typed at the prompt) and compares what the console shows and what the drives hold after.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -185,6 +191,89 @@ TEST(ScenarioTest, RedirectionAndPipes) {
        {{"C/copy.bin", std::string("\x1b[31m\x00\xc4\r\n", 9)}}},
   };
   for (const Scenario& c : cases) run(c);
+}
+
+// A write that does not arrive is a failure: told once, with the file, and ERRORLEVEL shows it (and
+// with it the exit status of plixa -c). /dev/full answers every write with a full disk.
+TEST(ScenarioTest, AWriteToAFullDiskIsToldOnceAndSetsErrorlevel) {
+  Scratch s;
+  dos::Machine machine = dostest::machineOver(s);
+  std::filesystem::create_symlink("/dev/full", s.at("C/FULL.TXT"));
+  s.write("C/NUMS.TXT", "3\r\n1\r\n2\r\n");
+  s.write("C/T.BAT", "@echo off\r\necho x > full.txt\r\nif errorlevel 1 echo level set\r\necho y >> FULL.TXT\r\n"
+                     "type nums.txt > full.txt\r\nver > full.txt\r\necho fine > OK.TXT\r\n"
+                     "if not errorlevel 1 echo never\r\n");
+  std::ostringstream out;
+  std::istringstream in;
+  dos::StreamConsole console(out, in);
+  dos::Interpreter shell(machine, console);
+  EXPECT_EQ(shell.runLine("echo x > FULL.TXT"), 1);
+  EXPECT_EQ(out.str(), "Insufficient disk space (C:\\FULL.TXT)\n");
+  out.str("");
+  EXPECT_EQ(shell.runLine("echo x > OK.TXT"), 1) << "a built-in leaves ERRORLEVEL as it was";
+  out.str("");
+  shell.runBatch("C:\\T.BAT");
+  const std::string full = "Insufficient disk space (C:\\FULL.TXT)\n";
+  EXPECT_EQ(out.str(), full + "level set\n" + full + full + full);
+  EXPECT_EQ(s.read("C/OK.TXT"), "fine \n");
+}
+
+// The file between the commands of a pipe cannot grow (here: past the file size limit): the
+// pipe stops there with the message, and the next command never reads a part as if it were all.
+TEST(ScenarioTest, APipeWhoseFileCannotBeWrittenStopsWithTheMessage) {
+  Scratch s;
+  s.mkdir("tmp");
+  s.write("C/NUMS.TXT", std::string(200, '7') + "\r\n");
+  s.write("C/BIN/mark", "#!/bin/sh\ntouch ran\n", true);
+  const std::string result = s.at("result.txt");
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    ::setenv("TMPDIR", s.at("tmp").c_str(), 1);
+    ::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{};
+    ::getrlimit(RLIMIT_FSIZE, &limit);
+    const rlim_t before = limit.rlim_cur;
+    limit.rlim_cur = 64;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    dos::Machine machine = dostest::machineOver(s);
+    std::ostringstream out;
+    std::istringstream in;
+    dos::StreamConsole console(out, in);
+    dos::Interpreter shell(machine, console);
+    shell.setVariable("PATH", "C:\\BIN");
+    const int level = shell.runLine("type nums.txt | mark");
+    limit.rlim_cur = before;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    std::ofstream(result) << level << "|" << out.str();
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  EXPECT_EQ(s.read("result.txt"), "1|Insufficient disk space (" + s.at("tmp") + ")\n");
+  EXPECT_FALSE(s.exists("C/ran")) << "the command after the pipe ran";
+}
+
+// A folder that may not be read says so; it does not list as empty.
+TEST(ScenarioTest, DirOfAFolderThatMayNotBeReadSaysAccessDenied) {
+  Scratch s;
+  s.write("C/SECRET/PLANS.TXT", "x");
+  s.mkdir("C/EMPTY");
+  ::chmod(s.at("C/SECRET").c_str(), 0311);  // may be entered, not listed
+  dos::Machine machine = dostest::machineOver(s);
+  const std::optional<std::string> shown = dostest::inUnprivilegedChild(s, [&] {
+    std::ostringstream out;
+    std::istringstream in;
+    dos::StreamConsole console(out, in);
+    dos::Interpreter shell(machine, console);
+    shell.runLine("dir secret");
+    shell.runLine("dir empty\\*.txt");
+    return out.str();
+  });
+  ::chmod(s.at("C/SECRET").c_str(), 0755);
+  ASSERT_TRUE(shown);
+  EXPECT_NE(shown->find(" Directory of C:\\SECRET\n\nAccess denied\n\n"), std::string::npos) << *shown;
+  EXPECT_NE(shown->find(" Directory of C:\\EMPTY\n\nFile not found\n"), std::string::npos) << *shown;
 }
 
 TEST(ScenarioTest, FileCommandsWithWildcardsAndTheirMessages) {

@@ -1,7 +1,10 @@
 #include "scratch.h"
 
+#include <grp.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -17,6 +20,34 @@ Scratch::Scratch() {
   std::string pattern = std::string(base && *base ? base : "/tmp") + "/plixa-dos-XXXXXX";
   if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
   root_ = pattern;
+}
+
+std::optional<std::string> inUnprivilegedChild(const Scratch& scratch, const std::function<std::string()>& fn) {
+  int channel[2];
+  if (::pipe(channel) != 0) return std::nullopt;
+  const bool root = ::geteuid() == 0;
+  if (root) ::chmod(scratch.path().c_str(), 0755);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::close(channel[0]);
+    constexpr uid_t kNobody = 65534;
+    if (root && (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) ::_exit(1);
+    const std::string text = fn();
+    for (std::size_t done = 0; done < text.size();) {
+      const ssize_t n = ::write(channel[1], text.data() + done, text.size() - done);
+      if (n <= 0) ::_exit(1);
+      done += static_cast<std::size_t>(n);
+    }
+    ::_exit(0);
+  }
+  ::close(channel[1]);
+  std::string text;
+  char buffer[4096];
+  for (ssize_t n; (n = ::read(channel[0], buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<std::size_t>(n));
+  ::close(channel[0]);
+  int status = 0;
+  if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
+  return text;
 }
 
 Scratch::~Scratch() {

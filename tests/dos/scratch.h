@@ -34,6 +34,11 @@ class Scratch {
 // N: is mapped to a folder that does not exist.
 dos::Machine machineOver(const Scratch& scratch);
 
+// Runs fn in a forked child that file permissions hold for: run as root, the child first becomes
+// the user nobody, and the scratch folder is opened to it (its contents keep their modes). The
+// text fn returns, or nothing when the child could not drop root or did not end by itself.
+std::optional<std::string> inUnprivilegedChild(const Scratch& scratch, const std::function<std::string()>& fn);
+
 // The code of the DosError that f throws; nothing when it throws none.
 std::optional<dos::ErrorCode> errorOf(const std::function<void()>& f);
 

@@ -5,7 +5,9 @@
 //   read one record at a time or a page at once;
 // - a record written at any record number reads back the same, and the rest of the file stays;
 // - a text file's lines are its bytes split at LF, each without one CR before it;
-// - the stored numbers, the centring and the fixed fields keep their widths and values.
+// - the stored numbers, the centring and the fixed fields keep their widths and values;
+// - a find over a menustor.dat of any bytes lists at most its limit of titled buttons, each at a
+//   real address, best rank first, and writes nothing.
 // Input: byte 0 picks the file, bytes 1-2 a record number, the rest is the payload.
 #include <algorithm>
 #include <cstdint>
@@ -15,6 +17,8 @@
 #include "data/records.h"
 #include "dos/dos.h"
 #include "fuzz_support.h"
+#include "menu/buttons.h"
+#include "menu/find.h"
 
 using fuzzsupport::check;
 
@@ -121,6 +125,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           for (long i = 0; i < 15; ++i)
             check(page[static_cast<std::size_t>(i)].toBytes() == data::readMenuRecord(machine, 'C', first + i).toBytes(),
                   "a page of records reads as its records one by one");
+        }
+        {
+          const std::string before = dos::readFileBytes(machine, data::menuStorePath('C'));
+          const auto buttons = menu::readAllButtons(machine, 'C');
+          const menu::ButtonFinder finder(buttons);
+          const auto found = finder.find(payload.substr(0, 1 + payload.size() % 4), 12);
+          check(found.size() <= 12, "a find lists at most its limit");
+          for (std::size_t i = 0; i < found.size(); ++i) {
+            check(menu::isAddress(found[i].address), "a match is a real button");
+            check(menu::hasTitle(buttons[static_cast<std::size_t>(menu::recordOf(found[i].address) - 1)]),
+                  "a button without a title never matches");
+            check(i == 0 || found[i - 1].rank <= found[i].rank, "the matches come best first");
+          }
+          check(dos::readFileBytes(machine, data::menuStorePath('C')) == before, "a find writes nothing");
         }
         break;
       case 1:

@@ -27,7 +27,16 @@ TEST(InstallTest, AFreshDriveHoldsTheFilesTheMenuExpects) {
   const dos::Machine machine = driveE(s);
   const std::vector<std::string> created = launcher::installHomeDrive(machine, 'e');
   EXPECT_EQ(created, (std::vector<std::string>{"E:\\plixa", "E:\\plixa\\menustor.dat", "E:\\plixa\\menucnfg.dat",
-                                               "E:\\plixa\\pgecnfg.dat", "E:\\plixa\\plixahlp.txt", "E:\\plixa.bat"}));
+                                               "E:\\plixa\\pgecnfg.dat", "E:\\plixa\\plixahlp.txt", "E:\\plixa.bat",
+                                               "E:\\plixa\\menusalt.dat"}));
+  // A salt of the drive's own: 32 random hexadecimal digits, another on every install.
+  const std::string salt = data::readPasswordSalt(machine, 'E');
+  EXPECT_EQ(salt.size(), 32u);
+  EXPECT_EQ(s.read("E/plixa/menusalt.dat"), salt + "\r\n");
+  Scratch other;
+  const dos::Machine otherMachine = driveE(other);
+  launcher::installHomeDrive(otherMachine, 'E');
+  EXPECT_NE(data::readPasswordSalt(otherMachine, 'E'), salt);
 
   // Whole records only, as many as the menu reads.
   EXPECT_EQ(dos::RecordFile(machine, data::menuStorePath('E'), data::MenuRecord::kSize).recordCount(),
@@ -133,7 +142,8 @@ TEST(InstallTest, InstallingAgainNeverOverwritesAnExistingDrive) {
   s.write("E/plixa.bat", "written by the menu\r\n");
   const std::vector<std::string> created = launcher::installHomeDrive(machine, 'E');
   // Only what was missing is added, in the folder that is there.
-  EXPECT_EQ(created, (std::vector<std::string>{"E:\\PLIXA\\pgecnfg.dat", "E:\\PLIXA\\plixahlp.txt"}));
+  EXPECT_EQ(created, (std::vector<std::string>{"E:\\PLIXA\\pgecnfg.dat", "E:\\PLIXA\\plixahlp.txt",
+                                               "E:\\PLIXA\\menusalt.dat"}));
   EXPECT_EQ(s.read("E/PLIXA/MENUSTOR.DAT"), "the user's buttons");
   EXPECT_EQ(s.read("E/PLIXA/menucnfg.dat"), " 5 2nE\x07");
   EXPECT_EQ(s.read("E/plixa.bat"), "written by the menu\r\n");

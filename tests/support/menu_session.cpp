@@ -2,15 +2,36 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <stdexcept>
+
 #include "forms/all/forms.h"
+#include "forms/mainmenu/mainmenu.h"
 
 namespace testsupport {
 
-Cell runButtonCell(int button) {
-  const int row = 8 + 3 * ((button - 1) % 5);
-  const int col = 1 + 24 * ((button - 1) / 5);
-  return {row + 1, 3 + col + 5};
+Cell controlCell(const std::string& name, int index) {
+  const auto& table = mainmenu::controlTable();
+  auto spec = [&table](const std::string& n, int i) -> const tk::ControlSpec& {
+    for (const tk::ControlSpec& c : table)
+      if (c.name == n && c.index == i) return c;
+    throw std::invalid_argument("the main menu has no control " + n);
+  };
+  const tk::ControlSpec& c = spec(name, index);
+  const tk::FormSpec form = mainmenu::formSpec();
+  int row = form.row + c.row + c.height / 2;
+  int col = form.col + c.col + std::min(5, c.width - 1);
+  // A frame's inside starts one cell in from its border; a picture box has none.
+  for (const tk::ControlSpec* in = &c; !in->container.empty();) {
+    in = &spec(in->container, -1);
+    const int border = in->kind == tk::Kind::Frame ? 1 : 0;
+    row += in->row + border;
+    col += in->col + border;
+  }
+  return {row, col};
 }
+
+Cell runButtonCell(int button) { return controlCell("runbutton", button); }
 
 MenuSession::MenuSession(const DriveOptions& options)
     : drive(options), sys(startedSystem(drive, *hui)), disks(drive.machine()), script(hui->backend), ui(hui->ui) {

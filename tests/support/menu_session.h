@@ -16,12 +16,14 @@ struct Cell {
   int row, col;
 };
 
-// Cells of the main menu (the form sits at row 0, column 3).
-Cell runButtonCell(int button);               // the middle row of run button 1..15
-inline constexpr Cell kEditCommandCell{4, 9};  // Command13, edit mode on and off
-inline constexpr Cell kNextPageCell{4, 45};
-inline constexpr Cell kExitCell{4, 63};
-inline constexpr Cell kEditTitleCell{23, 8};   // titleeditbuttn
+// Cells of the main menu, from its own control table: a control's middle row, five cells in from
+// its left edge (or its last cell, when narrower).
+Cell controlCell(const std::string& name, int index = -1);
+Cell runButtonCell(int button);               // run button 1..15
+inline const Cell kEditCommandCell = controlCell("Command13");  // edit mode on and off
+inline const Cell kNextPageCell = controlCell("pagebuttn", 2);
+inline const Cell kExitCell = controlCell("Command14");
+inline const Cell kEditTitleCell = controlCell("titleeditbuttn");
 inline constexpr Cell kEditHintCell{1, 20};    // editlabel, while edit mode is on
 
 struct MenuSession {

@@ -658,14 +658,19 @@ TEST_F(Fixture, MessageBoxIsCentredOverTheFormsAndWrapsItsText) {
 }
 
 TEST_F(Fixture, InputBoxReturnsTypedTextOrEmptyOnCancel) {
+  tk::InputClose how = tk::InputClose::Cancel;
   be.type("dir").key(tk::KeyEnter);
-  EXPECT_EQ(ui.inputBox("Type DOS commands here.\r\rSecond part.", "PLIXA COMMAND SHELL"), "dir");
+  EXPECT_EQ(ui.inputBox("Type DOS commands here.\r\rSecond part.", "PLIXA COMMAND SHELL", "", &how), "dir");
+  EXPECT_EQ(how, tk::InputClose::Ok);
   be.type("dir").key(tk::KeyEscape);
-  EXPECT_EQ(ui.inputBox("Prompt", "T"), "");
+  EXPECT_EQ(ui.inputBox("Prompt", "T", "", &how), "");
+  EXPECT_EQ(how, tk::InputClose::Escape);
   be.type("x").key(tk::KeyTab).key(tk::KeyEnter);  // OK button
-  EXPECT_EQ(ui.inputBox("Prompt", "T", "def"), "defx");
+  EXPECT_EQ(ui.inputBox("Prompt", "T", "def", &how), "defx");
+  EXPECT_EQ(how, tk::InputClose::Ok);
   be.type("x").key(tk::KeyTab).key(tk::KeyTab).key(tk::KeyEnter);  // Cancel button
-  EXPECT_EQ(ui.inputBox("Prompt", "T"), "");
+  EXPECT_EQ(ui.inputBox("Prompt", "T", "", &how), "");
+  EXPECT_EQ(how, tk::InputClose::Cancel);
   be.checkpoint([&] {
     int r1 = 0, r2 = 0;
     ASSERT_TRUE(be.find("First line", &r1));

@@ -66,7 +66,7 @@ TEST(HalfBlocks, TheAreaKeepsTheShapeOfThePicture) {
   for (const Case& c : cases) EXPECT_EQ(tk::pictureArea(c.rows, c.cols), c.area) << c.rows << " x " << c.cols;
 }
 
-TEST(HalfBlocks, ALargerTerminalGetsFinerCellsAndOneCharacterATextCell) {
+TEST(HalfBlocks, ALargerTerminalGetsFinerCellsAndTheTextGridWholeInTheMiddle) {
   tk::PixelSurface s(solidFont());
   s.box(0, 0, 319, 349, 4);  // left half red
   s.setTextColour(10);
@@ -76,17 +76,48 @@ TEST(HalfBlocks, ALargerTerminalGetsFinerCellsAndOneCharacterATextCell) {
   EXPECT_EQ(g.at(0, 3), (Cell{' ', 7, 0}));       // outside the picture: black
   EXPECT_EQ(g.at(0, 4), (Cell{' ', 4, 4}));
   EXPECT_EQ(g.at(59, 4 + 95), (Cell{' ', 4, 4}));  // the last cell of the left half
-  EXPECT_EQ(g.at(59, 4 + 96), (Cell{' ', 0, 0}));
-  // The text cell covers 2.4 x 2.4 terminal cells; exactly one shows its character.
+  EXPECT_EQ(g.at(57, 4 + 96), (Cell{' ', 0, 0}));
+  EXPECT_EQ(g.at(59, 195), (Cell{' ', 7, 0}));  // the picture over the text cell: its black
+  // The character once, at its cell of the 80 x 25 grid placed in the middle (from 17, 60).
   int shown = 0;
   for (const Cell& c : g.cells) shown += c.ch == 'Z';
   EXPECT_EQ(shown, 1);
-  EXPECT_EQ(g.at(58, 195), (Cell{'Z', 10, 0}));
+  EXPECT_EQ(g.at(17 + 24, 60 + 79), (Cell{'Z', 10, 0}));
 }
 
-TEST(HalfBlocks, RefusesATerminalSmallerThan80By25) {
+// A line of text and a grid of text cells look as on the 80 x 25 screen: letters side by side,
+// rows one under the other, on every size.
+TEST(HalfBlocks, TextKeepsItsLettersTogetherAndItsRowsEvenOnAnySize) {
+  tk::PixelSurface s(solidFont());
+  s.setTextColour(15);
+  s.locate(12, 17);
+  s.print("PLIXA MENU SYSTEM");
+  s.locate(2, 4);
+  s.print("123");
+  s.locate(3, 4);
+  s.print("456");
+  const struct {
+    int rows, cols;
+  } sizes[] = {{25, 80}, {24, 80}, {60, 200}, {31, 97}, {100, 100}};
+  for (const auto& size : sizes) {
+    const tk::CellGrid g = tk::halfBlocks(s, size.rows, size.cols);
+    const tk::TextGrid at = tk::textGrid(size.rows, size.cols);
+    auto text = [&](int row, int col, int n) {
+      std::string out;
+      for (int i = 0; i < n; ++i) out += static_cast<char>(g.at(at.top + row - 1, at.left + col - 1 + i).ch);
+      return out;
+    };
+    EXPECT_EQ(text(12, 17, 17), "PLIXA MENU SYSTEM") << size.rows << " x " << size.cols;
+    EXPECT_EQ(text(2, 4, 3), "123") << size.rows << " x " << size.cols;
+    EXPECT_EQ(text(3, 4, 3), "456") << size.rows << " x " << size.cols;
+  }
+  EXPECT_EQ(tk::textGrid(24, 80).top, 0);  // in 24 rows the grid's last row is left out
+}
+
+TEST(HalfBlocks, RefusesATerminalSmallerThan80By24) {
   tk::PixelSurface s;
-  EXPECT_THROW(tk::halfBlocks(s, 24, 80), std::invalid_argument);
+  EXPECT_NO_THROW(tk::halfBlocks(s, 24, 80));
+  EXPECT_THROW(tk::halfBlocks(s, 23, 80), std::invalid_argument);
   EXPECT_THROW(tk::halfBlocks(s, 25, 79), std::invalid_argument);
 }
 

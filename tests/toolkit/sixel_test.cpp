@@ -138,4 +138,27 @@ TEST(Sixel, AnAllBlackScreenIsPaintedAndSmall) {
   EXPECT_LT(stream.size(), 2000u);  // one repeat a band
 }
 
+TEST(Sixel, ARectangleDecodesToThatPartOfThePicture) {
+  tk::PixelSurface s;
+  std::mt19937 gen(11);
+  for (int y = 0; y < 350; ++y)
+    for (int x = 0; x < 640; ++x) s.set(x, y, static_cast<int>(gen() % 16));
+  const struct {
+    int x, y, width, height;
+  } rects[] = {{0, 0, 640, 350}, {24, 14, 40, 28}, {633, 343, 7, 7}, {100, 0, 1, 350}};
+  for (const auto& r : rects) {
+    const Image img = decode(tk::sixelImage(s, r.x, r.y, r.width, r.height));
+    ASSERT_EQ(img.width, r.width);
+    ASSERT_EQ(img.height, r.height);
+    EXPECT_EQ(img.outside, 0);
+    int wrong = 0;
+    for (int y = 0; y < r.height; ++y)
+      for (int x = 0; x < r.width; ++x) {
+        const int reg = img.registers[static_cast<std::size_t>(y) * r.width + x];
+        if (reg < 0 || img.rgb.at(reg) != percent(tk::kDosPalette[s.at(r.x + x, r.y + y)])) ++wrong;
+      }
+    EXPECT_EQ(wrong, 0) << r.x << "," << r.y;
+  }
+}
+
 }  // namespace

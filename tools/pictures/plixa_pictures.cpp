@@ -103,6 +103,13 @@ const Scene kScenes[] = {
        s.script.wait(1);  // the first tick writes the clock line
        s.take();
      }},
+    {"find.png", "PAGE  1  BUTTON  4  SYSTEM NAME",
+     [](Stage& s) {
+       passFirstRun(s);
+       s.script.wait(1);
+       s.script.key(tk::KeyTab).key(tk::KeyTab).type("s").key(tk::KeyDown);  // on run button 1
+       s.take();
+     }},
     {"command-editor.png", "Use the Drive,",
      [](Stage& s) {
        s.file("TOOLS/hello.sh");

@@ -37,7 +37,7 @@ const std::vector<tk::ControlSpec>& controlTable() {
       {"Drive1", Kind::DriveList, 0, 2, 1, 22, 0, {.back = 3, .fore = 0}},
       {"File1", Kind::FileList, 1, 25, 15, 20, 2, {.back = 8, .fore = 11, .pattern = "*.*"}},
       {"Dir1", Kind::DirList, 1, 2, 15, 22, 1, {.back = 8, .fore = 11}},
-      {"Command1", Kind::CommandButton, 0, 47, 3, 16, 7, {.caption = "&EXIT", .back = 8, .fore = 0}},
+      {"Command1", Kind::CommandButton, 0, 47, 3, 16, 7, {.caption = "&EXIT", .back = 8, .fore = 0, .cancel = true}},
       {"exeoption", Kind::OptionButton, 3, 50, 1, 11, 3, {.caption = "*.EXE", .back = 8, .fore = 0, .tabStop = false, .value = 0}},
       {"comoption", Kind::OptionButton, 4, 50, 1, 11, 4, {.caption = "*.COM", .back = 8, .fore = 0, .tabStop = false, .value = 0}},
       {"batoption", Kind::OptionButton, 5, 50, 1, 12, 5, {.caption = "*.BAT", .back = 8, .fore = 0, .tabStop = false, .value = 0}},

@@ -35,7 +35,7 @@ const std::vector<tk::ControlSpec>& controlTable() {
       {"Label3", Kind::Label, 5, 1, 1, 19, 9, {.caption = "EXECUTABLE" + std::string(4, ' ') + kArrow, .back = 8, .fore = 10}},
       {"Label4", Kind::Label, 0, 0, 1, 65, 10, {.back = 0, .fore = 15}},
       {"Command1", Kind::CommandButton, 8, 1, 3, 10, 4, {.caption = "&OK", .back = 8, .fore = 0}},
-      {"Command2", Kind::CommandButton, 8, 11, 3, 10, 6, {.caption = "&CANCEL", .back = 8, .fore = 0}},
+      {"Command2", Kind::CommandButton, 8, 11, 3, 10, 6, {.caption = "&CANCEL", .back = 8, .fore = 0, .cancel = true}},
       {"Command3", Kind::CommandButton, 8, 45, 3, 20, 5, {.caption = "&VIEW DIRECTORIES", .back = 8, .fore = 0}},
       {"paramcheck", Kind::CheckBox, 6, 15, 1, 40, 3,
        {.caption = "&Prompt user for parameters when run.", .back = 8, .fore = 10, .value = 0}},

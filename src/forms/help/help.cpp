@@ -54,7 +54,7 @@ const std::vector<tk::ControlSpec>& controlTable() {
       {"helptext", Kind::TextBox, 4, 0, 18, 72, 0,
        {.back = 7, .fore = 0, .multiLine = true, .scrollBar = true, .border = true}},
       {"Label1", Kind::Label, 0, 0, 1, 72, 1, {.caption = help::kHeading, .back = 0, .fore = 15}},
-      {"CloseHelpbuttn", Kind::CommandButton, 1, 52, 3, 20, 2, {.caption = "CLOSE HELP", .back = 7, .fore = 0}},
+      {"CloseHelpbuttn", Kind::CommandButton, 1, 52, 3, 20, 2, {.caption = "CLOSE HELP", .back = 7, .fore = 0, .cancel = true}},
       {"Topicbuttn", Kind::CommandButton, 1, 0, 3, 20, 3, {.caption = "TOPICS", .back = 7, .fore = 0}},
       {"HelpList", Kind::ListBox, 5, 14, 13, 43, 4, {.back = 7, .fore = 0}},
   };

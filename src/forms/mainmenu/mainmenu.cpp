@@ -22,39 +22,46 @@
 
 namespace {
 
-using tk::Kind;
-
-// ---------------------------------------------------------------------------------------------
-// Control table, in the form's control order: name, kind, row, col, height, width, tab index,
-// then the named columns (tk::ControlSpec). Rows and columns are 0-based cells relative to the
-// inside of the container; "&" marks the access key.
-
 constexpr int kTimerInterval = 1000;
 
-const std::string kHLine5(5, '\xC4');  // five horizontal lines of code page 437
+// Plain character arrays: the table may be built during another file's static initialisation.
+constexpr char kHLine5[] = "\xC4\xC4\xC4\xC4\xC4";  // five horizontal lines of code page 437
 
-const std::string kBanner =
-    " PLIXA MENU SYSTEM  VERSION 2.2          25 PAGES OF 15 PROGRAMS AT HAND";
+constexpr char kBanner[] = " PLIXA MENU SYSTEM  VERSION 2.2          25 PAGES OF 15 PROGRAMS AT HAND";
 
-const std::string kEditHint = " Click command button to initiate edit, or tab to it and press enter.";
+constexpr char kEditHint[] = " Click command button to initiate edit, or tab to it and press enter.";
 
+}  // namespace
+
+namespace mainmenu {
+
+using tk::Kind;
+
+tk::FormSpec formSpec() {
+  return {.name = formname::kMainmenu, .row = 0, .col = 3, .height = 24, .width = 72, .back = 8, .fore = 0};
+}
+
+// Control table, in the form's control order: name, kind, row, col, height, width, tab index,
+// then the named columns (tk::ControlSpec). Rows and columns are 0-based cells relative to the
+// inside of the container; "&" marks the access key. A run button's title is the user's: its
+// access key never takes one of the menu's own (Alt+H stays help whatever a title says).
 const std::vector<tk::ControlSpec>& controlTable() {
   static const std::vector<tk::ControlSpec> table = {
-      {"runbutton", Kind::CommandButton, 8, 1, 3, 22, 2, {.index = 1, .back = 8, .fore = 0}},
-      {"runbutton", Kind::CommandButton, 11, 1, 3, 22, 3, {.index = 2, .back = 8, .fore = 0}},
-      {"runbutton", Kind::CommandButton, 14, 1, 3, 22, 4, {.index = 3, .back = 8, .fore = 0}},
-      {"runbutton", Kind::CommandButton, 17, 1, 3, 22, 5, {.index = 4, .back = 8, .fore = 0}},
-      {"runbutton", Kind::CommandButton, 20, 1, 3, 22, 6, {.index = 5, .back = 8, .fore = 0}},
-      {"runbutton", Kind::CommandButton, 8, 25, 3, 22, 7, {.index = 6, .back = 8, .fore = 0}},
-      {"runbutton", Kind::CommandButton, 11, 25, 3, 22, 8, {.index = 7, .back = 8, .fore = 0}},
-      {"runbutton", Kind::CommandButton, 14, 25, 3, 22, 9, {.index = 8, .back = 8, .fore = 0}},
-      {"runbutton", Kind::CommandButton, 17, 25, 3, 22, 10, {.index = 9, .back = 8, .fore = 0}},
-      {"runbutton", Kind::CommandButton, 20, 25, 3, 22, 11, {.index = 10, .back = 8, .fore = 0}},
-      {"runbutton", Kind::CommandButton, 8, 49, 3, 22, 12, {.index = 11, .back = 8, .fore = 0}},
-      {"runbutton", Kind::CommandButton, 11, 49, 3, 22, 22, {.index = 12, .back = 8, .fore = 0}},
-      {"runbutton", Kind::CommandButton, 14, 49, 3, 22, 21, {.index = 13, .back = 8, .fore = 0}},
-      {"runbutton", Kind::CommandButton, 17, 49, 3, 22, 13, {.index = 14, .back = 8, .fore = 0}},
-      {"runbutton", Kind::CommandButton, 20, 49, 3, 22, 23, {.index = 15, .back = 8, .fore = 0}},
+      {"runbutton", Kind::CommandButton, 8, 1, 3, 22, 2, {.index = 1, .back = 8, .fore = 0, .accessKeyYields = true}},
+      {"runbutton", Kind::CommandButton, 11, 1, 3, 22, 3, {.index = 2, .back = 8, .fore = 0, .accessKeyYields = true}},
+      {"runbutton", Kind::CommandButton, 14, 1, 3, 22, 4, {.index = 3, .back = 8, .fore = 0, .accessKeyYields = true}},
+      {"runbutton", Kind::CommandButton, 17, 1, 3, 22, 5, {.index = 4, .back = 8, .fore = 0, .accessKeyYields = true}},
+      {"runbutton", Kind::CommandButton, 20, 1, 3, 22, 6, {.index = 5, .back = 8, .fore = 0, .accessKeyYields = true}},
+      {"runbutton", Kind::CommandButton, 8, 25, 3, 22, 7, {.index = 6, .back = 8, .fore = 0, .accessKeyYields = true}},
+      {"runbutton", Kind::CommandButton, 11, 25, 3, 22, 8, {.index = 7, .back = 8, .fore = 0, .accessKeyYields = true}},
+      {"runbutton", Kind::CommandButton, 14, 25, 3, 22, 9, {.index = 8, .back = 8, .fore = 0, .accessKeyYields = true}},
+      {"runbutton", Kind::CommandButton, 17, 25, 3, 22, 10, {.index = 9, .back = 8, .fore = 0, .accessKeyYields = true}},
+      {"runbutton", Kind::CommandButton, 20, 25, 3, 22, 11, {.index = 10, .back = 8, .fore = 0, .accessKeyYields = true}},
+      {"runbutton", Kind::CommandButton, 8, 49, 3, 22, 12, {.index = 11, .back = 8, .fore = 0, .accessKeyYields = true}},
+      {"runbutton", Kind::CommandButton, 11, 49, 3, 22, 22, {.index = 12, .back = 8, .fore = 0, .accessKeyYields = true}},
+      {"runbutton", Kind::CommandButton, 14, 49, 3, 22, 21, {.index = 13, .back = 8, .fore = 0, .accessKeyYields = true}},
+      {"runbutton", Kind::CommandButton, 17, 49, 3, 22, 13, {.index = 14, .back = 8, .fore = 0, .accessKeyYields = true}},
+      {"runbutton", Kind::CommandButton, 20, 49, 3, 22, 23, {.index = 15, .back = 8, .fore = 0, .accessKeyYields = true}},
       {"Frame1", Kind::Frame, 2, 0, 5, 72, 14, {.back = 8, .fore = 15}},
       {"Command13", Kind::CommandButton, 0, 0, 3, 16, 15,
        {.container = "Frame1", .caption = "&Edit Command", .back = 8, .fore = 0}},
@@ -71,9 +78,9 @@ const std::vector<tk::ControlSpec>& controlTable() {
       {"colorbuttn", Kind::PictureBox, 0, 0, 1, 1, 41, {.index = 7, .container = "Picture2", .back = 15, .fore = 0}},
       {"colorbuttn", Kind::PictureBox, 0, 7, 1, 1, 34, {.index = 8, .container = "Picture2", .back = 0, .fore = 15}},
       {"pagebuttn", Kind::CommandButton, 0, 18, 3, 16, 1,
-       {.index = 1, .container = "Frame1", .caption = "&<" + kHLine5, .back = 8, .fore = 0}},
+       {.index = 1, .container = "Frame1", .caption = std::string("&<") + kHLine5, .back = 8, .fore = 0}},
       {"pagebuttn", Kind::CommandButton, 0, 36, 3, 16, 0,
-       {.index = 2, .container = "Frame1", .caption = kHLine5 + "&>", .back = 8, .fore = 0}},
+       {.index = 2, .container = "Frame1", .caption = std::string(kHLine5) + "&>", .back = 8, .fore = 0}},
       {"Combo1", Kind::ComboBox, 7, 20, 1, 32, 20, {.back = 8, .fore = 0}},
       {"Label2", Kind::Label, 0, 0, 1, 72, 17, {.caption = kBanner, .back = 0, .fore = 15}},
       {"Helpbuttn", Kind::CommandButton, 23, 59, 1, 13, 45, {.caption = "&Help", .back = 8, .fore = 0}},
@@ -91,13 +98,18 @@ const std::vector<tk::ControlSpec>& controlTable() {
       {"shellbuttn", Kind::CommandButton, 23, 39, 1, 19, 44, {.caption = "&Command Shell", .back = 8, .fore = 0}},
       {"Picture1", Kind::PictureBox, 7, 1, 1, 8, 24, {.back = 7, .fore = 0}},
       {"Picture2", Kind::PictureBox, 7, 63, 1, 8, 33, {.back = 7, .fore = 0}},
-      // The find line over the clock row and its list of matches, shown while the user types a
-      // find; neither is in the Tab order.
+      // The find line over the clock row and its list of matches in a frame below it, shown while
+      // the user types a find; none of them is in the Tab order.
       {"findlabel", Kind::Label, 1, 0, 1, 72, 46, {.back = 1, .fore = 14, .visible = false}},
-      {"findlist", Kind::ListBox, 2, 0, 1, 72, 47, {.back = 8, .fore = 0, .visible = false, .tabStop = false}},
+      {"findframe", Kind::Frame, 2, 0, 3, 72, 47, {.back = 8, .fore = 0, .visible = false}},
+      {"findlist", Kind::ListBox, 0, 0, 1, 70, 48, {.container = "findframe", .back = 8, .fore = 0, .tabStop = false}},
   };
   return table;
 }
+
+}  // namespace mainmenu
+
+namespace {
 
 constexpr int kDesignBack = 8;  // the form's own background, kept when a stored choice is damaged
 constexpr int kDesignFore = 0;  // the run buttons' caption colour, likewise
@@ -288,24 +300,30 @@ void runbuttonGotFocus(Mainmenu& m, int index) {
   m.sys.currentButton = static_cast<std::int16_t>(index);
 }
 
-// Asks for the password of the button in menuRecord; true when the typed text matches the
+enum class PasswordAnswer { Accepted, Refused, Aborted };
+
+// Asks for the password of the button in menuRecord; accepted when the typed text matches the
 // button's own password or the administrator password. Only digests are stored, so the typed
-// text is digested once for both.
-bool passwordAccepted(Mainmenu& m) {
+// text is digested once for both (twice when neither matches: the fixed salt of old digests).
+PasswordAnswer askPassword(Mainmenu& m) {
   System& s = m.sys;
   m.ui.form(formname::kPassword).control("LABEL1").setCaption(kPasswordPrompt);
   m.ui.form(formname::kPassword).show();
   const std::string typed = data::trimSpaces(s.passwordEntry);
-  if (typed.empty()) return false;  // aborted
-  const std::string digest = data::codePassword(1, typed);
-  return data::digestMatches(digest, s.menuRecord.password) || data::digestMatches(digest, s.adminPassword);
+  if (typed.empty()) return PasswordAnswer::Aborted;
+  return data::passwordMatchesEither(typed, s.menuRecord.password, s.adminPassword) ? PasswordAnswer::Accepted
+                                                                                    : PasswordAnswer::Refused;
 }
 
 void runbuttonClick(Mainmenu& m, int index) {
   System& s = m.sys;
   s.menuRecord = menu::readButton(m.machine(), s.drive(), {s.currentPage, index});
   if (menu::isProtected(s.menuRecord)) {
-    if (!passwordAccepted(m)) return;  // refused silently
+    const PasswordAnswer answer = askPassword(m);
+    // A refusal says nothing, but beeps once: without it a refused password and a missed key
+    // look the same. ABORT is the user's own choice and stays quiet.
+    if (answer == PasswordAnswer::Refused) m.ui.beep();
+    if (answer != PasswordAnswer::Accepted) return;
     // The screen saver may have closed the menu while the password form was up: the user was
     // away, so the click is dropped rather than acted on behind the saver's back.
     if (!m.form->isLoaded()) return;
@@ -382,8 +400,10 @@ void Timer1Timer(Mainmenu& m) {
 // ---------------------------------------------------------------------------------------------
 // Finding a button by typing, and the arrow keys in the grid of run buttons.
 
-constexpr int kFindRows = 12;  // matches listed at most: rows 2..13, above the lower buttons
+constexpr int kFindRows = 12;  // matches listed at most: the frame ends on row 15, above the lower buttons
+constexpr std::size_t kMatchWidth = 68;  // the list's width but its pointer and a cell of margin
 constexpr int kCtrlF = 6;
+constexpr char kNoMatch[] = "no match";
 
 // The slot of the run button that has the focus, or 0.
 int focusedSlot(Mainmenu& m) {
@@ -395,24 +415,27 @@ void showFind(Mainmenu& m) {
   Find& f = m.find;
   f.matches = f.finder->find(f.text, kFindRows);
   f.chosen = 0;
-  const bool none = f.matches.empty();
-  m.c("findlabel").setCaption(" Find: " + f.text + (none && !f.text.empty() ? "   no match" : ""));
+  m.c("findlabel").setCaption(" Find: " + f.text);
   tk::Control& list = m.c("findlist");
   f.listing = true;
   list.clear();
-  for (const menu::Match& match : f.matches) list.addItem(menu::matchLine(match, 70));
-  if (!none) {
-    list.setHeight(static_cast<int>(f.matches.size()));
-    list.setListIndex(0);
+  for (const menu::Match& match : f.matches) list.addItem(menu::matchLine(match, kMatchWidth));
+  // Nothing typed yet: no list. Typed text that matches nothing says so, with nothing to choose.
+  if (f.matches.empty() && !f.text.empty()) list.addItem(kNoMatch);
+  const int rows = list.listCount();
+  if (rows > 0) {
+    list.setHeight(rows);
+    m.c("findframe").setHeight(rows + 2);
+    if (!f.matches.empty()) list.setListIndex(0);
   }
   f.listing = false;
-  list.setVisible(!none);
+  m.c("findframe").setVisible(rows > 0);
 }
 
 void closeFind(Mainmenu& m) {
   m.find = Find{};
   m.c("findlabel").setVisible(false);
-  m.c("findlist").setVisible(false);
+  m.c("findframe").setVisible(false);
 }
 
 // The buttons are read once, as the find opens; a drive that is not ready says so once, and the
@@ -430,9 +453,10 @@ void openFind(Mainmenu& m, const std::string& text) {
   m.find.text = text;
   m.find.finder = std::make_unique<menu::ButtonFinder>(buttons);
   m.c("findlabel").setVisible(true);
-  tk::Control& list = m.c("findlist");
-  list.setBack(s.backColour >= 0 ? s.backColour : kDesignBack);
-  list.setFore(s.foreColour >= 0 ? s.foreColour : kDesignFore);
+  for (const char* name : {"findframe", "findlist"}) {
+    m.c(name).setBack(s.backColour >= 0 ? s.backColour : kDesignBack);
+    m.c(name).setFore(s.foreColour >= 0 ? s.foreColour : kDesignFore);
+  }
   showFind(m);
 }
 
@@ -460,12 +484,12 @@ void goToMatch(Mainmenu& m) {
 }
 
 void findlistClick(Mainmenu& m) {
-  if (m.find.listing || !m.find.open) return;
+  if (m.find.listing || !m.find.open || m.find.matches.empty()) return;
   m.find.chosen = m.c("findlist").listIndex();
   if (m.find.chosen >= 0) goToMatch(m);
 }
 
-bool printable(const tk::InputEvent& e) { return !e.alt && e.key >= ' ' && e.key < 256 && e.key != tk::KeyEscape; }
+bool printable(const tk::InputEvent& e) { return !e.alt && e.key >= ' ' && e.key < 256; }
 
 // Keys while the find line is open. Keys it has no use for close it and go on as before.
 bool findKey(Mainmenu& m, const tk::InputEvent& e) {
@@ -514,14 +538,15 @@ bool gridKey(Mainmenu& m, int slot, int key) {
 
 bool FormPreview(Mainmenu& m, const tk::InputEvent& e) {
   if (e.type != tk::InputEvent::Type::Key) {
-    // A click anywhere but on the match list closes the find line and goes on as before.
+    // A click anywhere but on the matches closes the find line and goes on as before.
     if (m.find.open && e.type == tk::InputEvent::Type::Click) {
-      tk::Control& list = m.c("findlist");
+      tk::Control& frame = m.c("findframe");
       const auto& self = m.form->controlAt(0).design();
-      const auto& at = list.design();
-      const bool onList = list.visible() && e.row - self.row >= at.row && e.row - self.row < at.row + list.height() &&
-                          e.col - self.col >= at.col && e.col - self.col < at.col + at.width;
-      if (!onList) closeFind(m);
+      const auto& at = frame.design();
+      const int row = e.row - self.row, col = e.col - self.col;
+      const bool onMatches = frame.visible() && row >= at.row && row < at.row + frame.height() && col >= at.col &&
+                             col < at.col + at.width;
+      if (!onMatches) closeFind(m);
     }
     return false;
   }
@@ -543,8 +568,7 @@ bool FormPreview(Mainmenu& m, const tk::InputEvent& e) {
 
 void defineMainMenu(tk::Toolkit& ui, System& sys) {
   auto m = std::make_shared<Mainmenu>(Mainmenu{ui, sys});
-  tk::Form& form = ui.addForm({.name = formname::kMainmenu, .row = 0, .col = 3, .height = 24, .width = 72, .back = 8, .fore = 0},
-                              controlTable());
+  tk::Form& form = ui.addForm(mainmenu::formSpec(), mainmenu::controlTable());
   m->form = &form;
 
   // Any key or click in any form is activity: the idle count starts again (the screen saver

@@ -4,7 +4,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "saver/printat.h"
+#include "dos/interpreter.h"
+#include "toolkit/print_at.h"
 
 namespace mainmenu {
 
@@ -19,8 +20,14 @@ std::string upperCase(std::string text) {
   return text;
 }
 
-// A line that names the menu program would start a second menu inside the first.
-bool namesTheMenu(const std::string& line) { return upperCase(line).find("PLIXA") != std::string::npos; }
+// A line that starts the menu program or the launcher (by name or by path, in any case) would start
+// a second menu inside the first. Any other line may name PLIXA: "cd \plixa" is the user's business.
+bool startsTheMenu(const std::string& line) {
+  std::string name = upperCase(dos::programFileName(line));
+  for (const char* ext : {".EXE", ".COM", ".BAT"})
+    if (name.size() > 4 && name.compare(name.size() - 4, 4, ext) == 0) name.resize(name.size() - 4);
+  return name == "PLIXA" || name == "PLIXAOBJ";
+}
 
 void runLine(tk::Toolkit& ui, const std::string& line) {
   if (!ui.runCommand) throw std::runtime_error("Cannot start the command interpreter");
@@ -33,9 +40,13 @@ void commandShell(System& sys, tk::Form& menu) {
   tk::Toolkit& ui = *sys.ui;
   bool hidden = false;
   try {
-    std::string first = ui.inputBox(std::string(kShellPromptFirst) + "\r\r" + kShellPromptSecond, kShellTitle);
-    if (namesTheMenu(first)) first.clear();
+    const std::string first =
+        ui.inputBox(std::string(kShellPromptFirst) + "\r\r" + kShellPromptSecond, kShellTitle);
     if (first.empty()) return;
+    if (startsTheMenu(first)) {
+      ui.msgBox(kShellMenuRunning, tk::MsgButtons::Ok, "PLIXA");
+      return;
+    }
 
     ui.setDesktop(kShellFill, 0, 7);
     menu.hide();
@@ -48,12 +59,16 @@ void commandShell(System& sys, tk::Form& menu) {
     if (machine.currentDrive() != home) machine.changeDrive(home);
     machine.changeDirectory("\\");
     runLine(ui, first);
-    saver::printAt(ui, -1, 0, kShellReturnLine);
+    tk::printAt(ui, -1, 0, kShellReturnLine);
     for (;;) {
       ui.beep();
-      saver::printAt(ui, -1, 0, kShellPathLine + machine.currentDirectory());
-      std::string line = ui.consoleReadLine(kShellCommandPrompt);
-      if (namesTheMenu(line)) line = "EXIT";
+      tk::printAt(ui, -1, 0, kShellPathLine + machine.currentDirectory());
+      const std::string line = ui.consoleReadLine(kShellCommandPrompt);
+      if (startsTheMenu(line)) {
+        tk::printAt(ui, -1, 0, std::string(kShellMenuRunning) + " " + kShellMenuRunningKey);
+        ui.consoleReadKey();
+        break;
+      }
       if (upperCase(line) == "EXIT") break;
       runLine(ui, line);
     }

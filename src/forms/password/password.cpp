@@ -57,7 +57,7 @@ const std::vector<tk::ControlSpec>& controlTable() {
       {"paswordtext", Kind::TextBox, 3, 1, 1, 43, 2, {.back = 15, .fore = 1}},
       {"Label1", Kind::Label, 2, 1, 1, 43, 3, {.back = 7, .fore = 4}},
       {"Command1", Kind::CommandButton, 4, 0, 3, 22, 4, {.caption = "ENTER PASSWORD", .back = 7, .fore = 0}},
-      {"Command2", Kind::CommandButton, 4, 25, 3, 20, 5, {.caption = "ABORT", .back = 7, .fore = 0}},
+      {"Command2", Kind::CommandButton, 4, 25, 3, 20, 5, {.caption = "ABORT", .back = 7, .fore = 0, .cancel = true}},
       {"Label2", Kind::Label, 0, 0, 1, 45, 6,
        {.caption = "  PLIXA MENU SYSTEM     PASSWORD ENTRY FORM", .back = 0, .fore = 7}},
       {"Timer1", Kind::Timer, 0, 0, 0, 0, 7, {.back = 0, .fore = 0, .interval = 500}},

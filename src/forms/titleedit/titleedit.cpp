@@ -33,7 +33,7 @@ const std::vector<tk::ControlSpec>& controlTable() {
       {"pagescroll", Kind::VScrollBar, 0, 10, 5, 1, 4,
        {.container = "pageframe", .value = 1, .min = 1, .max = kLastPage, .smallChange = 1, .largeChange = 5}},
       {"Command1", Kind::CommandButton, 12, 1, 3, 22, 0, {.caption = "&O.K.", .back = 7, .fore = 0}},
-      {"Command2", Kind::CommandButton, 12, 26, 3, 21, 1, {.caption = "&EXIT", .back = 7, .fore = 0}},
+      {"Command2", Kind::CommandButton, 12, 26, 3, 21, 1, {.caption = "&EXIT", .back = 7, .fore = 0, .cancel = true}},
       {"pageframe", Kind::Frame, 5, 1, 7, 15, 2, {.caption = "PAGE NUMBER", .back = 7, .fore = 0}},
       {"titleframe", Kind::Frame, 5, 17, 7, 30, 5, {.caption = "TITLE, UNDER 19 CHARACTERS", .back = 7, .fore = 0}},
       {"Label2", Kind::Label, 0, 1, 5, 46, 7, {.caption = kInstructions, .back = 7, .fore = 0, .doubleBorder = true}},

@@ -191,7 +191,10 @@ void TerminalBackend::start(std::FILE* out, std::FILE* in, const char* term, int
   installGuards();
   if (rows > 0 && cols > 0) resize_term(rows, cols);
   set_escdelay(25);
-  cbreak();
+  // Raw, not cbreak: Ctrl+C, Ctrl+Z and Ctrl+\ are keys of the forms and the pixel screen, never
+  // signals that would end or stop the menu (and the launcher with it). A program that runs in
+  // the terminal meanwhile gets the terminal's own modes, and its signals, back.
+  raw();
   noecho();
   nonl();
   intrflush(stdscr, FALSE);
@@ -236,8 +239,10 @@ void TerminalBackend::select() const {
 }
 
 void TerminalBackend::layout() {
-  tooSmall_ = LINES < kRows || COLS < kCols;
-  rowOff_ = tooSmall_ ? 0 : (LINES - kRows) / 2;
+  // 80 x 24, the first size of most terminal windows, shows the screen without its bottom row.
+  rowsShown_ = LINES >= kRows ? kRows : kRows - 1;
+  tooSmall_ = LINES < kMinRows || COLS < kCols;
+  rowOff_ = tooSmall_ ? 0 : (LINES - rowsShown_) / 2;
   colOff_ = tooSmall_ ? 0 : (COLS - kCols) / 2;
 }
 
@@ -312,7 +317,8 @@ void TerminalBackend::putCell(int y, int x, const Cell& cell) {
 std::vector<std::string> smallTerminalNotice(int cols, int lines) {
   // The sizes are single words, so no line ends inside one; a notice that needs more than one line
   // starts the second half, the terminal's own size, on a line of its own.
-  const std::vector<std::string> wanted = {"PLIXA", "needs", "a", "terminal", "of", "at", "least", "80 x 25;"};
+  const std::vector<std::string> wanted = {"PLIXA", "needs", "a", "terminal", "of", "at", "least",
+                                           std::to_string(kCols) + " x " + std::to_string(kMinRows) + ";"};
   const std::vector<std::string> actual = {"this", "one", "is",
                                            std::to_string(cols) + " x " + std::to_string(lines) + "."};
   std::vector<std::string> out;
@@ -354,7 +360,7 @@ void TerminalBackend::redraw() {
   } else {
     werase(stdscr);
     if (haveLast_)
-      for (int r = 0; r < kRows; ++r) drawRun(r, 0, &last_.at(r, 0), kCols);
+      for (int r = 0; r < rowsShown_; ++r) drawRun(r, 0, &last_.at(r, 0), kCols);
     placeCursor();
   }
   fullRedraw_ = tooSmall_;  // a notice is replaced whole once the terminal is large enough
@@ -377,7 +383,7 @@ void TerminalBackend::present(const ScreenBuffer& screen) {
     return;
   }
   bool changed = false;
-  for (int r = 0; r < kRows; ++r)
+  for (int r = 0; r < rowsShown_; ++r)
     for (int c = 0; c < kCols;) {
       if (screen.at(r, c) == last_.at(r, c)) {
         ++c;
@@ -401,7 +407,7 @@ void TerminalBackend::present(const ScreenBuffer& screen) {
 
 // The cursor on the focused control's cell; with nothing focused it stays where it was.
 void TerminalBackend::placeCursor() {
-  if (tooSmall_ || last_.cursor.row < 0) return;
+  if (tooSmall_ || last_.cursor.row < 0 || last_.cursor.row >= rowsShown_) return;
   wmove(stdscr, last_.cursor.row + rowOff_, last_.cursor.col + colOff_);
 }
 
@@ -461,7 +467,7 @@ void TerminalBackend::mouse() {
     // On the pixel screen a click anywhere counts, at its terminal cell.
     if (tooSmall_ && !pixelMode_) continue;
     int row = it->y - (pixelMode_ ? 0 : rowOff_), col = it->x - (pixelMode_ ? 0 : colOff_);
-    if (!pixelMode_ && (row < 0 || row >= kRows || col < 0 || col >= kCols)) continue;
+    if (!pixelMode_ && (row < 0 || row >= rowsShown_ || col < 0 || col >= kCols)) continue;
     InputEvent event;
     if (pixelMode_ && (it->bstate & (BUTTON2_PRESSED | BUTTON3_PRESSED)))
       event.type = InputEvent::Type::Click;
@@ -571,6 +577,9 @@ InputEvent TerminalBackend::waitEvent(std::int64_t timeoutMs) {
       std::int64_t left = deadline - nowMs();
       wait = left <= 0 ? 0 : static_cast<int>(std::min<std::int64_t>(left, 1 << 30));
     }
+    // A sixel frame held back for the byte rate goes out as soon as the rate allows.
+    if (sixelOwed()) showPixels();
+    if (sixelOwed()) wait = wait < 0 ? kSixelRetryMs : std::min(wait, kSixelRetryMs);
     InputEvent event;
     if (!readInput(wait, event)) return {};
     if (event.type != InputEvent::Type::None) return event;
@@ -581,6 +590,7 @@ InputEvent TerminalBackend::waitEvent(std::int64_t timeoutMs) {
 InputEvent TerminalBackend::pollEvent() {
   select();
   if (suspended_) return {};
+  if (sixelOwed()) showPixels();
   InputEvent event;
   while (readInput(0, event))
     if (event.type != InputEvent::Type::None) return event;
@@ -957,6 +967,7 @@ void TerminalBackend::leavePixels() {
   pixelMode_ = false;
   leaveok(stdscr, FALSE);
   havePixels_ = haveGrid_ = sixelShown_ = false;
+  sixelOnScreen_.reset();
   useMouse();
   // Nothing of the picture stays behind on the console (a sixel image is not curses' to erase).
   clearok(curscr, TRUE);
@@ -1013,6 +1024,7 @@ bool TerminalBackend::askSixel() {
 // The whole pixel screen again: black, then the last picture at the terminal's present size.
 void TerminalBackend::redrawPixels() {
   if (sixel_ == 1) clearok(curscr, TRUE);  // a sixel image is outside what curses knows of
+  sixelOnScreen_.reset();                   // erased: the next image is a whole one
   werase(stdscr);
   if (tooSmall_) drawNotice();
   haveGrid_ = false;
@@ -1045,21 +1057,117 @@ void TerminalBackend::showPixels() {
   doupdate();
 }
 
+namespace {
+
+// A rectangle of the pixel screen in whole terminal cells: cell column col, row row, cols x rows.
+struct CellRect {
+  int col, row, cols, rows;
+};
+
+// The cells of cellW x cellH pixels in which a and b differ, as few rectangles: the runs of
+// changed cells along each row of cells (a gap of one unchanged cell joins two runs), and a run
+// that has the same columns as one in the row above extends it.
+std::vector<CellRect> changedCells(const PixelSurface& a, const PixelSurface& b, int cellW, int cellH) {
+  const int cols = (kPixelWidth + cellW - 1) / cellW, rows = (kPixelHeight + cellH - 1) / cellH;
+  std::vector<CellRect> done, open;
+  const std::uint8_t* pa = a.data();
+  const std::uint8_t* pb = b.data();
+  std::vector<bool> changed(static_cast<std::size_t>(cols));
+  for (int r = 0; r < rows; ++r) {
+    std::fill(changed.begin(), changed.end(), false);
+    for (int y = r * cellH; y < std::min(kPixelHeight, (r + 1) * cellH); ++y) {
+      const std::size_t at = static_cast<std::size_t>(y) * kPixelWidth;
+      if (std::memcmp(pa + at, pb + at, kPixelWidth) == 0) continue;
+      for (int x = 0; x < kPixelWidth; ++x)
+        if (pa[at + x] != pb[at + x]) changed[static_cast<std::size_t>(x / cellW)] = true;
+    }
+    std::vector<CellRect> next;
+    for (int c = 0; c < cols;) {
+      if (!changed[static_cast<std::size_t>(c)]) {
+        ++c;
+        continue;
+      }
+      int end = c + 1;
+      while (end < cols && (changed[static_cast<std::size_t>(end)] ||
+                            (end + 1 < cols && changed[static_cast<std::size_t>(end + 1)])))
+        ++end;
+      auto same = std::find_if(open.begin(), open.end(), [&](const CellRect& o) { return o.col == c && o.cols == end - c; });
+      if (same != open.end()) {
+        ++same->rows;
+        next.push_back(*same);
+        open.erase(same);
+      } else {
+        next.push_back({c, r, end - c, 1});
+      }
+      c = end;
+    }
+    done.insert(done.end(), open.begin(), open.end());
+    open = std::move(next);
+  }
+  done.insert(done.end(), open.begin(), open.end());
+  return done;
+}
+
+}  // namespace
+
+void TerminalBackend::assumeCellPixels(int width, int height) {
+  cellWidth_ = width;
+  cellHeight_ = height;
+}
+
+bool TerminalBackend::sixelOwed() const {
+  return pixelMode_ && sixel_ == 1 && havePixels_ && !sixelShown_ && !suspended_ && !tooSmall_;
+}
+
 // The image goes where the cursor is put: centred when the terminal tells its size in pixels,
-// else at the top left.
+// else at the top left. Where the cells' size is known, only the cells that changed since the
+// picture on the screen are sent, as an image of their own over it. Whatever is sent stays within
+// kSixelBytesPerSecond: a frame that would exceed it waits (and takes in what changes meanwhile),
+// and a terminal of unknown cell size gets its whole pictures fewer times a second.
 void TerminalBackend::writeSixel() {
-  int top = 0, left = 0;
+  int cellW = cellWidth_, cellH = cellHeight_;
   winsize ws{};
-  if (ioctl(fileno(out_), TIOCGWINSZ, &ws) == 0 && ws.ws_xpixel > 0 && ws.ws_ypixel > 0 && ws.ws_col > 0 &&
-      ws.ws_row > 0) {
-    const int cellW = std::max(1, ws.ws_xpixel / ws.ws_col), cellH = std::max(1, ws.ws_ypixel / ws.ws_row);
+  if ((cellW <= 0 || cellH <= 0) && ioctl(fileno(out_), TIOCGWINSZ, &ws) == 0 && ws.ws_xpixel > 0 &&
+      ws.ws_ypixel > 0 && ws.ws_col > 0 && ws.ws_row > 0) {
+    cellW = std::max(1, ws.ws_xpixel / ws.ws_col);
+    cellH = std::max(1, ws.ws_ypixel / ws.ws_row);
+  }
+  const bool placed = cellW > 0 && cellH > 0;
+  int top = 0, left = 0;
+  if (placed) {
     const int imageCols = (kPixelWidth + cellW - 1) / cellW, imageRows = (kPixelHeight + cellH - 1) / cellH;
     top = std::max(0, (LINES - imageRows) / 2);
     left = std::max(0, (COLS - imageCols) / 2);
   }
-  std::string out = "\x1b[" + std::to_string(top + 1) + ";" + std::to_string(left + 1) + "H" + sixelImage(*lastPixels_);
+  auto at = [](int row, int col) { return "\x1b[" + std::to_string(row + 1) + ";" + std::to_string(col + 1) + "H"; };
+  std::string out;
+  if (placed && sixelOnScreen_) {
+    for (const CellRect& r : changedCells(*lastPixels_, *sixelOnScreen_, cellW, cellH)) {
+      const int x = r.col * cellW, y = r.row * cellH;
+      out += at(top + r.row, left + r.col) + sixelImage(*lastPixels_, x, y, std::min(kPixelWidth - x, r.cols * cellW),
+                                                        std::min(kPixelHeight - y, r.rows * cellH));
+    }
+    if (out.empty()) {
+      sixelShown_ = true;
+      return;
+    }
+  } else {
+    out = at(top, left) + sixelImage(*lastPixels_);
+  }
+  // A budget that fills at kSixelBytesPerSecond up to kSixelBurstBytes; a frame goes out once the
+  // budget holds it (a frame larger than the burst once the budget is full), and what it costs
+  // beyond the budget is owed. The first picture goes out at once: the screen must not stay black.
+  const std::int64_t now = nowMs();
+  const double size = static_cast<double>(out.size());
+  sixelBudget_ = std::min(static_cast<double>(kSixelBurstBytes),
+                          sixelBudget_ + static_cast<double>(now - sixelBudgetAt_) * kSixelBytesPerSecond / 1000.0);
+  sixelBudgetAt_ = now;
+  if (sixelOnScreen_ && sixelBudget_ < std::min(size, static_cast<double>(kSixelBurstBytes))) return;
+  sixelBudget_ -= size;
   std::fwrite(out.data(), 1, out.size(), out_);
   std::fflush(out_);
+  if (!sixelOnScreen_) sixelOnScreen_ = std::make_unique<PixelSurface>();
+  *sixelOnScreen_ = *lastPixels_;
   sixelShown_ = true;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
-// The terminal backend: presents the 80 x 25 screen over ncursesw, centred in the terminal, and
-// turns keys, mouse reports and resizes into input events. The terminal is put back as it was on
-// every way out: destruction, exception unwinding, exit, std::terminate, SIGINT, SIGTERM, SIGHUP.
+// The terminal backend: presents the 80 x 25 screen over ncursesw, centred in the terminal (one of
+// 24 rows shows it without its bottom row), and turns keys, mouse reports and resizes into input
+// events. The terminal is put back as it was on every way out: destruction, exception unwinding,
+// exit, std::terminate, SIGINT, SIGTERM, SIGHUP.
 //
 // The pixel screen is shown in half blocks over the whole terminal (halfblock.h), diffed cell by
 // cell like the forms; or, on a terminal that answers the device-attributes query with sixel
@@ -39,8 +40,11 @@ class DoubleClickDetector {
   std::int64_t at_ = 0;
 };
 
+// The fewest rows a terminal may have: 24 shows the screen without its bottom row.
+inline constexpr int kMinRows = kRows - 1;
+
 // The notice a terminal too small for the screen shows instead, as lines at most cols wide:
-// "PLIXA needs a terminal of at least 80 x 25; this one is 60 x 20.", wrapped with "this one is"
+// "PLIXA needs a terminal of at least 80 x 24; this one is 60 x 20.", wrapped with "this one is"
 // on a new line and never inside a size. Down to 20 x 5 it fits whole.
 std::vector<std::string> smallTerminalNotice(int cols, int lines);
 
@@ -68,6 +72,7 @@ class TerminalBackend : public Backend, public PixelPresenter {
   TerminalBackend& operator=(const TerminalBackend&) = delete;
 
   void present(const ScreenBuffer& screen) override;
+  int rowsShown() override { return rowsShown_; }
   InputEvent waitEvent(std::int64_t timeoutMs) override;
   InputEvent pollEvent() override;
   std::int64_t nowMs() override;
@@ -96,6 +101,12 @@ class TerminalBackend : public Backend, public PixelPresenter {
   bool tooSmall() const { return tooSmall_; }
   // Whether the pixel screen goes out as sixel images; settled when it is first entered.
   bool sixel() const { return sixel_ == 1; }
+  // The size of a terminal cell in pixels, for output that cannot report it (a file); 0 asks the
+  // terminal. Known, it lets a sixel frame send only the cells that changed.
+  void assumeCellPixels(int width, int height);
+  // Sixel output stays within this many bytes a second, whatever the frame rate.
+  static constexpr long kSixelBytesPerSecond = 200'000;
+  static constexpr long kSixelBurstBytes = 64'000;
 
  private:
   void start(std::FILE* out, std::FILE* in, const char* term, int rows, int cols);
@@ -112,6 +123,8 @@ class TerminalBackend : public Backend, public PixelPresenter {
   void redrawPixels();
   void showPixels();
   void writeSixel();
+  bool sixelOwed() const;  // a sixel frame is held back for the byte rate
+  static constexpr int kSixelRetryMs = 20;
   void drawNotice();
   void colourOf(int fore, int back, unsigned& attrs, short& pair);
   // One read from the terminal. Returns false on timeout; true with event.type None when the
@@ -136,6 +149,7 @@ class TerminalBackend : public Backend, public PixelPresenter {
   bool fullRedraw_ = true;
   bool suspended_ = false;
   bool tooSmall_ = false;
+  int rowsShown_ = kRows;
   int rowOff_ = 0, colOff_ = 0;
   int colours_ = 0;  // 16, 8 or 0 (no colour)
   int restFore_ = 7;  // the DOS foreground of pair 0, on black (see the constructor)
@@ -156,6 +170,10 @@ class TerminalBackend : public Backend, public PixelPresenter {
   CellGrid lastGrid_;                // its half blocks as the terminal shows them
   bool haveGrid_ = false;
   bool sixelShown_ = false;          // lastPixels_ is on the screen as a sixel image
+  std::unique_ptr<PixelSurface> sixelOnScreen_;  // what the sixel images on the screen show, when known
+  int cellWidth_ = 0, cellHeight_ = 0;           // assumed cell size in pixels; 0: ask the terminal
+  double sixelBudget_ = kSixelBurstBytes;        // bytes that may go out now (negative: owed)
+  std::int64_t sixelBudgetAt_ = 0;               // when the budget was last topped up
 };
 
 }  // namespace tk

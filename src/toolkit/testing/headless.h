@@ -37,6 +37,9 @@ class HeadlessBackend : public Backend, public PixelPresenter {
   HeadlessBackend& consoleLine(const std::string& line);
   bool scriptDone() const;
 
+  // The rows a terminal of that height shows (25, or 24 without the bottom row).
+  void setRowsShown(int rows) { rowsShown_ = rows; }
+
   // The virtual wall clock (default 1995-03-08 12:00:00).
   void setLocalTime(int year, int month, int day, int hour, int minute, int second);
 
@@ -68,6 +71,7 @@ class HeadlessBackend : public Backend, public PixelPresenter {
 
   // Backend.
   void present(const ScreenBuffer& screen) override;
+  int rowsShown() override { return rowsShown_; }
   InputEvent waitEvent(std::int64_t timeoutMs) override;
   InputEvent pollEvent() override;
   void waitingFor(const std::string& formName) override { waitingForm_ = formName; }
@@ -110,6 +114,7 @@ class HeadlessBackend : public Backend, public PixelPresenter {
   std::int64_t startOfDayMs_ = 12 * 3600 * 1000;
   std::tm startDate_{};
   int beeps_ = 0;
+  int rowsShown_ = kRows;
   int frames_ = 0;
   bool suspended_ = false;
   bool inPixels_ = false;

@@ -1,12 +1,17 @@
-// The plixa launcher end to end: a real process on temporary drives, standard input not a terminal.
+// The plixa launcher end to end: a real process on temporary drives; the launch cycle on a
+// pseudo-terminal of its own (the menu needs one), single command lines on plain files.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -57,6 +62,7 @@ struct Result {
 struct Process {
   pid_t pid = -1;
   std::string outPath, errPath;
+  int terminal = -1;  // the pseudo-terminal's master when standard input and output are its slave
 };
 
 // Starts a program in `cwd` with stdin from a file (/dev/null by default); the process is killed
@@ -90,9 +96,73 @@ Process start(const Folder& tmp, const std::string& program, const std::vector<s
   return p;
 }
 
+// Starts a program as a terminal window starts a shell: a new session whose controlling terminal
+// is a fresh 80 x 25 pseudo-terminal on standard input and output (output not post-processed, so
+// its bytes arrive as written), standard error to a file, TERM as given (empty: unset).
+Process startOnTerminal(const Folder& tmp, const std::string& program, const std::vector<std::string>& args,
+                        const std::string& cwd, const std::string& tag = "", const std::string& term = "xterm-256color") {
+  Process p{-1, tmp.at(".stdout" + tag), tmp.at(".stderr" + tag)};
+  p.terminal = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (p.terminal < 0 || ::grantpt(p.terminal) != 0 || ::unlockpt(p.terminal) != 0) throw std::runtime_error("openpt");
+  const std::string slave = ::ptsname(p.terminal);
+  std::vector<std::string> argvStrings{program};
+  argvStrings.insert(argvStrings.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (auto& a : argvStrings) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  const std::string xdg = tmp.at("xdg");
+  p.pid = fork();
+  if (p.pid == 0) {
+    ::setsid();
+    const int tty = ::open(slave.c_str(), O_RDWR);  // the session's controlling terminal
+    termios modes{};
+    ::tcgetattr(tty, &modes);
+    modes.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+    ::tcsetattr(tty, TCSANOW, &modes);
+    const winsize size{25, 80, 0, 0};
+    ::ioctl(tty, TIOCSWINSZ, &size);
+    ::unsetenv("PLIXA_DRIVES");
+    ::unsetenv("PLIXA_HOME");
+    ::setenv("XDG_DATA_HOME", xdg.c_str(), 1);
+    if (term.empty())
+      ::unsetenv("TERM");
+    else
+      ::setenv("TERM", term.c_str(), 1);
+    const int err = ::open(p.errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ::dup2(tty, 0);
+    ::dup2(tty, 1);
+    ::dup2(err, 2);
+    if (tty > 2) ::close(tty);
+    if (::chdir(cwd.c_str()) != 0) ::_exit(126);
+    ::alarm(30);
+    ::execv(program.c_str(), argv.data());
+    ::_exit(127);
+  }
+  return p;
+}
+
+// Waits for the process; what a terminal's master gives is read meanwhile, so that a full
+// terminal never holds the process up.
 Result finish(const Process& p) {
+  std::string terminalOutput;
+  auto readTerminal = [&](int timeoutMs) {
+    pollfd fd{p.terminal, POLLIN, 0};
+    char buffer[4096];
+    while (::poll(&fd, 1, timeoutMs) > 0) {
+      const ssize_t n = ::read(p.terminal, buffer, sizeof buffer);
+      if (n <= 0) return;  // EIO: no slave is open any more
+      terminalOutput.append(buffer, static_cast<std::size_t>(n));
+      timeoutMs = 0;
+    }
+  };
   int wstatus = 0;
-  ::waitpid(p.pid, &wstatus, 0);
+  if (p.terminal < 0) {
+    ::waitpid(p.pid, &wstatus, 0);
+  } else {
+    while (::waitpid(p.pid, &wstatus, WNOHANG) == 0) readTerminal(20);
+    readTerminal(0);
+    ::close(p.terminal);
+  }
   Result r;
   r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
   auto read = [](const std::string& path) {
@@ -101,7 +171,7 @@ Result finish(const Process& p) {
     out << in.rdbuf();
     return out.str();
   };
-  r.out = read(p.outPath);
+  r.out = p.terminal < 0 ? read(p.outPath) : terminalOutput;
   r.err = read(p.errPath);
   return r;
 }
@@ -109,6 +179,11 @@ Result finish(const Process& p) {
 Result run(const Folder& tmp, const std::string& program, const std::vector<std::string>& args, const std::string& cwd,
            const std::string& input = "/dev/null") {
   return finish(start(tmp, program, args, cwd, input));
+}
+
+Result runOnTerminal(const Folder& tmp, const std::string& program, const std::vector<std::string>& args,
+                     const std::string& cwd, const std::string& term = "xterm-256color") {
+  return finish(startOnTerminal(tmp, program, args, cwd, "", term));
 }
 
 // Waits up to ten seconds for a file to appear.
@@ -188,11 +263,39 @@ TEST(LauncherTest, RunsAHostScriptFromAButtonAndEnds) {
   tmp.script("D/tools/Report", "echo \"$PWD|$1|$2|$PLIXA_DRIVES|$PLIXA_HOME\" > report.log");
   const std::string batch = launchFile("D:\\", "cd D:\\TOOLS", "REPORT.EXE \"two words\" two", "goto end");
   tmp.write("C/plixa.bat", batch);
-  const Result r = run(tmp, PLIXA_LAUNCHER, {"--drive", "C=" + tmp.at("C"), "--drive", "D=" + tmp.at("D")}, tmp.at("."));
+  const Result r = runOnTerminal(tmp, PLIXA_LAUNCHER, {"--drive", "C=" + tmp.at("C"), "--drive", "D=" + tmp.at("D")}, tmp.at("."));
   EXPECT_EQ(r.status, 0) << r.out << r.err;
   EXPECT_EQ(tmp.read("D/tools/report.log"),
             tmp.at("D/tools") + "|two words|two|C=" + tmp.at("C") + ";D=" + tmp.at("D") + "|C\n");
   EXPECT_EQ(tmp.read("C/plixa.bat"), batch);  // an installed drive is left as it is
+}
+
+// A menu killed while it replaced plixa.bat left its new file behind: the next start removes it,
+// and only what is of that pattern, in the places the cycle writes, and not written just now.
+TEST(LauncherTest, TheNextStartRemovesWhatAnInterruptedWriteLeftAndNothingElse) {
+  Folder tmp;
+  fs::create_directories(tmp.at("C/plixa"));
+  tmp.script("C/plixa/plixaobj", "exit 0");
+  tmp.write("C/plixa.bat", launchFile("REM", "REM", "REM", "goto end"));
+  const struct {
+    const char* path;
+    bool old;
+    bool removed;
+  } cases[] = {
+      {"C/.plixa-new-Ab12Cd", true, true},
+      {"C/plixa/.plixa-new-zz9Y00", true, true},
+      {"C/.plixa-new-N0wOn3", false, false},    // a write going on at this moment
+      {"C/.plixa-new-Ab12Cd7", true, false},    // not the pattern
+      {"C/plixa-new-Ab12Cd", true, false},
+      {"C/GAMES/.plixa-new-Ab12Cd", true, false},  // a folder the cycle never writes in
+  };
+  for (const auto& c : cases) {
+    tmp.write(c.path, "half a plixa.bat");
+    if (c.old) fs::last_write_time(tmp.at(c.path), fs::file_time_type::clock::now() - std::chrono::hours(1));
+  }
+  const Result r = runOnTerminal(tmp, PLIXA_LAUNCHER, {"--drive", "C=" + tmp.at("C")}, tmp.at("."));
+  EXPECT_EQ(r.status, 0) << r.err;
+  for (const auto& c : cases) EXPECT_EQ(fs::exists(tmp.at(c.path)), !c.removed) << c.path;
 }
 
 TEST(LauncherTest, ExitInAButtonsBatchProgramDoesNotEndTheLaunchBatch) {
@@ -201,7 +304,7 @@ TEST(LauncherTest, ExitInAButtonsBatchProgramDoesNotEndTheLaunchBatch) {
   tmp.write("C/JOB.BAT", crlf({"echo job", "exit"}));
   tmp.write("C/plixa.bat", crlf({"echo off", ":recall", "C:\\plixa\\plixaobj.exe", "call JOB.BAT",
                                  "echo back in plixa.bat", "goto end", ":end"}));
-  const Result r = run(tmp, PLIXA_LAUNCHER, {"--drive", "C=" + tmp.at("C")}, tmp.at("."));
+  const Result r = runOnTerminal(tmp, PLIXA_LAUNCHER, {"--drive", "C=" + tmp.at("C")}, tmp.at("."));
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.out.find("job\nback in plixa.bat\n"), std::string::npos) << r.out;
 }
@@ -218,7 +321,7 @@ TEST(LauncherTest, InstallsAFreshDriveAndLinksTheMenuProgramBesideIt) {
              "echo \"$PLIXA_DRIVES $PLIXA_HOME $PWD\" > menu-env.log\n"
              "cp " + tmp.at("choices") + "/run$n.bat new.bat && mv new.bat plixa.bat");
   tmp.script("C/chosen", "echo ran >> chosen.log");
-  const Result r = run(tmp, tmp.at("bin/plixa"), {"--drive", "C=" + tmp.at("C")}, tmp.at("."));
+  const Result r = runOnTerminal(tmp, tmp.at("bin/plixa"), {"--drive", "C=" + tmp.at("C")}, tmp.at("."));
   EXPECT_EQ(r.status, 0) << r.out << r.err;
   EXPECT_EQ(fs::file_size(tmp.at("C/plixa/menustor.dat")), 376u * 255u);
   EXPECT_EQ(fs::file_size(tmp.at("C/plixa/menucnfg.dat")), 8u);
@@ -238,7 +341,7 @@ TEST(LauncherTest, AFailingMenuStopsTheBatchInsteadOfRunningThePreviousChoiceAga
   tmp.script("C/plixa/plixaobj", "n=$(( $(cat runs 2>/dev/null || echo 0) + 1 )); echo $n > runs; [ $n = 1 ] || exit 3");
   tmp.script("C/chosen", "echo ran >> chosen.log");
   tmp.write("C/plixa.bat", launchFile("REM", "cd C:\\", "chosen", "goto recall"));
-  const Result r = run(tmp, PLIXA_LAUNCHER, {"--drive", "C=" + tmp.at("C")}, tmp.at("."));
+  const Result r = runOnTerminal(tmp, PLIXA_LAUNCHER, {"--drive", "C=" + tmp.at("C")}, tmp.at("."));
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(tmp.read("C/chosen.log"), "ran\n");  // once, not again after the failure
   EXPECT_EQ(tmp.read("C/runs"), "2\n");
@@ -255,12 +358,12 @@ TEST(LauncherTest, ASecondLauncherOnTheSameDriveIsRefusedAndTheFirstGoesOn) {
   tmp.write("C/plixa.bat", launchFile("REM", "REM", "REM", "goto end"));
   tmp.write("C/plixa/plixa.lck", "4000000000 left by a launcher long gone\n");
   const std::vector<std::string> args{"--drive", "C=" + tmp.at("C")};
-  const Process first = start(tmp, PLIXA_LAUNCHER, args, tmp.at("."), "/dev/null", "1");
+  const Process first = startOnTerminal(tmp, PLIXA_LAUNCHER, args, tmp.at("."), "1");
   ASSERT_TRUE(appears(tmp.at("C/menu-up")));
   EXPECT_EQ(tmp.read("C/plixa/plixa.lck"), std::to_string(first.pid) + "\n");  // the old id wholly replaced
   const auto before = contents(tmp.at("C"));
 
-  const Result second = run(tmp, PLIXA_LAUNCHER, args, tmp.at("."));
+  const Result second = runOnTerminal(tmp, PLIXA_LAUNCHER, args, tmp.at("."));
   EXPECT_EQ(second.status, 1);
   EXPECT_EQ(second.err, "plixa: PLIXA is already running on drive C: (" + tmp.at("C") + ") as process " +
                             std::to_string(first.pid) + "\n");
@@ -278,7 +381,7 @@ TEST(LauncherTest, ASecondLauncherOnTheSameDriveIsRefusedAndTheFirstGoesOn) {
   EXPECT_NE(done.out.find("THANK YOU FOR USING PLIXA \n"), std::string::npos) << done.out;
 
   // The drive is free again once the first has ended.
-  const Result again = run(tmp, PLIXA_LAUNCHER, args, tmp.at("."));
+  const Result again = runOnTerminal(tmp, PLIXA_LAUNCHER, args, tmp.at("."));
   EXPECT_EQ(again.status, 0) << again.err;
 }
 
@@ -311,7 +414,7 @@ TEST(LauncherTest, APlixaBatThatGivesNoLineToRunIsNamedWithTheReason) {
     tmp.script("C/plixa/plixaobj", "touch menu-ran");
     c.make(tmp);
     const std::string name = std::string(c.name) == "folder" ? "PLIXA.BAT" : "plixa.bat";
-    const Result r = run(tmp, PLIXA_LAUNCHER, {"--drive", "C=" + tmp.at("C")}, tmp.at("."));
+    const Result r = runOnTerminal(tmp, PLIXA_LAUNCHER, {"--drive", "C=" + tmp.at("C")}, tmp.at("."));
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "plixa: cannot run C:\\" + name + " (" + tmp.at("C/" + name) + "): " + c.reason + "\n");
     EXPECT_FALSE(fs::exists(tmp.at("C/menu-ran")));
@@ -324,7 +427,7 @@ TEST(LauncherTest, TermAndHangUpArePassedToTheChildAndEndTheLauncherWithTheirSta
     Folder tmp;
     tmp.script("C/plixa/plixaobj", "echo $$ > menu.pid; exec sleep 300");
     tmp.write("C/plixa.bat", launchFile("REM", "REM", "REM", "goto end"));
-    const Process launcher = start(tmp, PLIXA_LAUNCHER, {"--drive", "C=" + tmp.at("C")}, tmp.at("."));
+    const Process launcher = startOnTerminal(tmp, PLIXA_LAUNCHER, {"--drive", "C=" + tmp.at("C")}, tmp.at("."));
     ASSERT_TRUE(appears(tmp.at("C/menu.pid")));
     ::usleep(100000);  // the menu has written its id; let it reach exec
     const pid_t menu = std::stoi(tmp.read("C/menu.pid"));
@@ -333,6 +436,36 @@ TEST(LauncherTest, TermAndHangUpArePassedToTheChildAndEndTheLauncherWithTheirSta
     EXPECT_EQ(r.status, 128 + sig) << r.err;
     EXPECT_NE(::kill(menu, 0), 0) << "the menu program outlived the launcher";
   }
+}
+
+// Without a terminal the menu cannot run: one line says so before the default home drive is made,
+// and nothing else is written, to the terminal or elsewhere. A single command line needs none.
+TEST(LauncherTest, NoTerminalOrOneThatCannotPlaceTheCursorIsRefusedBeforeAnythingIsInstalled) {
+  const std::string useAnother = "; set TERM to a terminal that can place the cursor, such as xterm-256color\n";
+  const struct {
+    const char* term;  // nullptr: standard input and output are files, not a terminal
+    std::string refusal;
+  } cases[] = {
+      {nullptr, "plixa: the menu needs a terminal, and standard input is not one (plixa -c LINE runs a command "
+                "line without one)\n"},
+      {"dumb", "plixa: the terminal type \"dumb\" cannot place the cursor" + useAnother},
+      {"no-such-terminal", "plixa: the terminal type \"no-such-terminal\" is unknown" + useAnother},
+      {"", "plixa: TERM is not set" + useAnother},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.term ? c.term : "no terminal");
+    Folder tmp;
+    const Result r = c.term ? runOnTerminal(tmp, PLIXA_LAUNCHER, {}, tmp.at("."), c.term)
+                            : run(tmp, PLIXA_LAUNCHER, {}, tmp.at("."));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, c.refusal);
+    EXPECT_EQ(r.out, "");
+    EXPECT_FALSE(fs::exists(tmp.at("xdg"))) << "the default home drive was made";
+  }
+  Folder tmp;
+  const Result line = run(tmp, PLIXA_LAUNCHER, {"-c", "echo no terminal needed"}, tmp.at("."));
+  EXPECT_EQ(line.status, 0) << line.err;
+  EXPECT_EQ(line.out, "no terminal needed\n");
 }
 
 TEST(LauncherTest, OptionsAndTheirErrors) {
@@ -356,7 +489,7 @@ TEST(LauncherTest, OptionsAndTheirErrors) {
   };
   tmp.write("file", "not a folder");
   for (const auto& c : cases) {
-    const Result r = run(tmp, PLIXA_LAUNCHER, c.args, tmp.at("."));
+    const Result r = runOnTerminal(tmp, PLIXA_LAUNCHER, c.args, tmp.at("."));
     EXPECT_EQ(r.status, c.status) << c.args[0];
     EXPECT_NE((c.status == 0 ? r.out : r.err).find(c.text), std::string::npos) << r.out << r.err;
   }

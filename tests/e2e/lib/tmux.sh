@@ -42,16 +42,16 @@ fail() {
   exit 1
 }
 
-# A new session SESSION at 80 x 25 whose pane runs the shell script on standard input, under
-# TERM=xterm-256color (tmux would override -e TERM); the pane stays a minute after the script ends,
-# to be read. The script goes to a file of its own, so it needs no quoting for tmux.
+# A new session SESSION at 80 x 25 (or 80 x PANE_ROWS) whose pane runs the shell script on standard
+# input, under TERM=xterm-256color (tmux would override -e TERM); the pane stays a minute after the
+# script ends, to be read. The script goes to a file of its own, so it needs no quoting for tmux.
 startPane() {
   tmuxPanes=$((tmuxPanes + 1))
   {
     cat
     echo "sleep 60"
   } > "$WORK/pane-$tmuxPanes.sh"
-  tmux -L "$SOCK" new-session -d -s "$SESSION" -x 80 -y 25 "env TERM=xterm-256color sh '$WORK/pane-$tmuxPanes.sh'"
+  tmux -L "$SOCK" new-session -d -s "$SESSION" -x 80 -y "${PANE_ROWS:-25}" "env TERM=xterm-256color sh '$WORK/pane-$tmuxPanes.sh'"
 }
 
 # The launcher PLIXA on DRIVE in a new session; the pane shows "LAUNCHER-ENDED <status>" after it.

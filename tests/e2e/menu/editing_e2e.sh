@@ -3,9 +3,11 @@
 # Edit mode on, a click on a button that was never written (so it asks for the administrator
 # password), a title typed, VIEW DIRECTORIES walked into C:\TOOLS to pick a host script with
 # Enter, EXIT, OK; the button shows its title and runs the script. Then Edit Title names page 1
-# and the page list shows it.
+# and the page list shows it. At 80 x $2 (24), the title editor sits one row higher.
 set -u
 PLIXA=$1
+PANE_ROWS=${2:-25}
+UP=$((PANE_ROWS < 25 ? 1 : 0))
 # shellcheck source-path=SCRIPTDIR source=../lib/tmux.sh
 . "$(dirname "$0")/../lib/tmux.sh"
 tmuxScratch plixa-e2e-editing
@@ -70,11 +72,11 @@ waitFor "HELLO SCRIPT"
 # Edit Title: page 1 named in the title box, recorded with Enter; the page list shows it.
 click 23 8
 waitFor "TITLE, UNDER 19 CHARACTERS"
-click 18 40
+click $((18 - UP)) 40
 keys End BSpace BSpace BSpace BSpace BSpace BSpace BSpace BSpace BSpace BSpace BSpace BSpace
 keys -l "MY TOOLS"
 keys Enter
-click 23 50
+click $((23 - UP)) 50
 waitGone "TITLE, UNDER 19 CHARACTERS"
 waitFor "PAGE 1       MY TOOLS"
 [ "$(bytesAt "$DRIVE/plixa/pgecnfg.dat" 0 19)" = "$(hexOf "      MY TOOLS     ")" ] || fail "page title record"

@@ -1,6 +1,6 @@
 #!/bin/sh
 # End to end in tmux: what the menu refuses and how it takes quick clicks. TERM=dumb is refused by
-# name; a menucnfg.dat cut short ends the program with a report naming the file and the fields;
+# name, in one line and before anything is installed; a menucnfg.dat cut short ends the program with a report naming the file and the fields;
 # two quick clicks on the next-page arrow (a double click to the terminal) step two pages; the
 # notice of a terminal shrunk to 20 x 5 reads whole, and the menu comes back at 80 x 25.
 set -u
@@ -24,10 +24,21 @@ echo LAUNCHER-ENDED \$?
 EOF
 }
 
-# A terminal that cannot place the cursor, on a fresh drive (installed first).
+# A terminal that cannot place the cursor, on a fresh drive: refused in one line on standard error,
+# with nothing on the terminal and nothing installed.
 start dumb refused
-waitInFile "$WORK/err" 'PLIXA: run-time error: Cannot use the terminal type "dumb"; set TERM to a terminal that can place the cursor'
 waitFor "LAUNCHER-ENDED 1"
+[ "$(cat "$WORK/err")" = 'plixa: the terminal type "dumb" cannot place the cursor; set TERM to a terminal that can place the cursor, such as xterm-256color' ] ||
+  fail "the refusal said: $(cat "$WORK/err")"
+[ "$(screen | grep -cv '^$')" -eq 1 ] || fail "more than the status line on the terminal"
+[ -z "$(ls -A "$DRIVE")" ] || fail "the refused start installed: $(ls -A "$DRIVE")"
+
+# Installed by a start on a terminal that can show the menu, up to the first-run message.
+start xterm-256color install
+waitFor "This is the first time you have run"
+tmux -L "$SOCK" kill-session -t install
+unlocked() { flock -n "$DRIVE/plixa/plixa.lck" true; }
+waitUntil 10 "the launcher of the killed session still holds the drive" unlocked
 
 # A normal start from now on: record 376 holds a password, not the marker.
 printf 'zzzzzzzzzzzzzzzzzzzz' | dd of="$DRIVE/plixa/menustor.dat" bs=1 seek=$((375 * 255 + 235)) conv=notrunc 2>/dev/null
@@ -53,7 +64,7 @@ waitFor "PAGE 3"
 # Shrunk to 20 x 5, the notice reads whole; back at 80 x 25 the menu is as it was.
 tmux -L "$SOCK" resize-window -t "$SESSION" -x 20 -y 5
 waitFor "terminal of at least"
-waitFor "80 x 25;"
+waitFor "80 x 24;"
 waitFor "this one is 20 x 5."
 tmux -L "$SOCK" resize-window -t "$SESSION" -x 80 -y 25
 waitFor "PLIXA MENU SYSTEM  VERSION 2.2"

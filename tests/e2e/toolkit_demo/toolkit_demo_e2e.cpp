@@ -220,7 +220,7 @@ TEST(ToolkitDemo, ResizeKeepsTheScreenWholeAndCentred) {
   ASSERT_TRUE(t.waitFor("Clicked OK", 2 + 21)) << t.text();
 
   t.tmux("resize-window -t demo -x 60 -y 20");
-  ASSERT_TRUE(t.waitFor("PLIXA needs a terminal of at least 80 x 25")) << t.text();
+  ASSERT_TRUE(t.waitFor("PLIXA needs a terminal of at least 80 x 24")) << t.text();
   EXPECT_EQ(t.text().find("Clicked OK"), std::string::npos);
   t.keys("M-x");  // nothing to type into while the notice is up
 

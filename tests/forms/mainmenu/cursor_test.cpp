@@ -21,7 +21,9 @@ std::pair<int, int> cursorOf(MenuSession& s) { return {s.script.screen().cursor.
 void expectCursor(MenuSession& s, int row, int col, const char* what, int glyph = -1) {
   s.check([&s, row, col, what, glyph] {
     EXPECT_EQ(cursorOf(s), std::make_pair(row, col)) << what;
-    if (glyph >= 0) EXPECT_EQ(s.script.cell(row, col).ch, glyph) << what;
+    if (glyph >= 0) {
+      EXPECT_EQ(s.script.cell(row, col).ch, glyph) << what;
+    }
   });
 }
 

@@ -40,7 +40,7 @@ TEST(MainMenuFind, TypingOnARunButtonListsTheMatchesAndEnterGoesToTheChosenOne) 
     EXPECT_TRUE(s.script.find("PAGE  1  BUTTON  3  CALCULATOR"));
     int row = 0;
     ASSERT_TRUE(s.script.find("PAGE 17  BUTTON  4  CALENDAR" + std::string(14, ' ') + "cal", &row));
-    EXPECT_EQ(row, 3);
+    EXPECT_EQ(row, 4);  // the second row inside the frame
     EXPECT_TRUE(s.script.find("PAGE 17  BUTTON  5  LOCAL NEWS"));
     EXPECT_TRUE(focusedRunButton(s, 1));  // the focus stays until a match is taken
   });
@@ -67,8 +67,15 @@ TEST(MainMenuFind, EscapeLeavesPageAndFocusAsTheyWereAndBackspaceEdits) {
   s.script.key(tk::KeyTab).key(tk::KeyTab).key(tk::KeyDown);  // run button 2
   s.script.type("mx");
   s.check([&] {
-    EXPECT_TRUE(s.script.find(" Find: mx   no match"));
-    EXPECT_FALSE(s.c("Mainmenu", "findlist").visible());
+    EXPECT_TRUE(s.script.find(" Find: mx "));
+    EXPECT_EQ(s.c("Mainmenu", "findlist").list(0), "no match");
+    EXPECT_EQ(s.c("Mainmenu", "findlist").listIndex(), -1);  // nothing to choose
+  });
+  s.script.key(tk::KeyEnter);
+  s.check([&] {
+    EXPECT_EQ(s.script.beeps(), 1);
+    EXPECT_TRUE(findShown(s));
+    EXPECT_EQ(s.sys.currentPage, 9);
   });
   s.script.key(tk::KeyBackspace);
   s.check([&] {
@@ -88,7 +95,7 @@ TEST(MainMenuFind, CtrlFFromAnyControlAndAClickOnAMatch) {
   MenuSession s(threePages());
   s.script.key(6).type("mail");  // Ctrl+F on the next-page button
   s.check([&] { EXPECT_TRUE(s.script.find("PAGE  9  BUTTON  8  MAIL")); });
-  s.script.click(2, 10);  // the list's first row
+  s.click(testsupport::controlCell("findlist"));  // the list's first row
   s.check([&] {
     EXPECT_FALSE(findShown(s));
     EXPECT_EQ(s.sys.currentPage, 9);
@@ -100,7 +107,7 @@ TEST(MainMenuFind, CtrlFFromAnyControlAndAClickOnAMatch) {
 TEST(MainMenuFind, AClickElsewhereClosesTheFindAndActsAsBefore) {
   MenuSession s(threePages());
   s.script.key(6).type("cal");
-  s.script.click(23, 25);  // the screen saver switch, below the list
+  s.click(testsupport::controlCell("saverbuttn"));  // below the list
   s.check([&] {
     EXPECT_FALSE(findShown(s));
     EXPECT_EQ(s.drive.config().saverSwitch, 'n');

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "forms/password/password.h"
+#include "support/menu_session.h"
 #include "support/temp_drive.h"
 
 namespace {
@@ -18,16 +19,19 @@ struct At {
   int row, col;
 };
 At runButton(int i) {
-  const int row = 8 + 3 * ((i - 1) % 5);
-  const int col = 1 + 24 * ((i - 1) / 5);
-  return {row + 1, 3 + col + 5};
+  const testsupport::Cell c = testsupport::runButtonCell(i);
+  return {c.row, c.col};
 }
-const At kEdit{4, 9};
-const At kExit{4, 63};
-const At kPrev{4, 27};
-const At kNext{4, 45};
-const At kSaver{23, 25};
-const At kPageList{7, 30};
+At cellOf(const std::string& name, int index = -1) {
+  const testsupport::Cell c = testsupport::controlCell(name, index);
+  return {c.row, c.col};
+}
+const At kEdit = cellOf("Command13");
+const At kExit = cellOf("Command14");
+const At kPrev = cellOf("pagebuttn", 1);
+const At kNext = cellOf("pagebuttn", 2);
+const At kSaver = cellOf("saverbuttn");
+const At kPageList = cellOf("Combo1");
 At backSwatch(int offset) { return {7, 66 + offset}; }
 At foreSwatch(int offset) { return {7, 4 + offset}; }
 
@@ -274,8 +278,8 @@ TEST(MainMenuRunButtons, ProtectedButtonTakesItsOwnOrTheAdministratorPassword) {
     m.script.type(k.typed).key(tk::KeyEnter);
     if (!k.accepted) {
       m.check([&] {
-        // A refusal is silent and leaves the menu as it was.
-        EXPECT_EQ(m.script.beeps(), 0) << k.typed;
+        // A refusal says nothing but beeps once, and leaves the menu as it was.
+        EXPECT_EQ(m.script.beeps(), 1) << k.typed;
         EXPECT_TRUE(m.form().isVisible()) << k.typed;
         EXPECT_FALSE(m.ui.form("frmPassword").isVisible()) << k.typed;
       });

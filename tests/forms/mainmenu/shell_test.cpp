@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -114,29 +115,53 @@ TEST(CommandShell, DirListsTheHomeRootThenTheLoopAndExitBringsTheSameMenuBack) {
   EXPECT_EQ(s.log, std::vector<std::string>{"load"});  // shown again, not loaded again
 }
 
-TEST(CommandShell, OnlyExitInAnyCaseEndsItAndALineNamingTheMenuIsExit) {
+TEST(CommandShell, OnlyExitInAnyCaseEndsItAndALineStartingTheMenuIsExit) {
   struct Case {
     std::vector<std::string> lines;  // typed at the prompt; the last one ends the shell
     int prompts;                     // prompts shown in all
+    bool startsTheMenu;              // the last line would start the menu: a line says so, then a key
+    const char* lastPath = "PATH =  C:\\";
   };
   const std::vector<Case> cases = {
-      {{"EXIT"}, 1},
-      {{"exit"}, 1},
-      {{" exit", "exiT"}, 2},  // with a space it is a command, and the loop goes on
-      {{"exit ", "EXIT"}, 2},
-      {{"c:\\plixa\\plixaobj"}, 1},
-      {{"echo hello", "run PliXa now"}, 2},
+      {{"EXIT"}, 1, false},
+      {{"exit"}, 1, false},
+      {{" exit", "exiT"}, 2, false},  // with a space it is a command, and the loop goes on
+      {{"exit ", "EXIT"}, 2, false},
+      {{"c:\\plixa\\plixaobj"}, 1, true},
+      {{"PLIXA"}, 1, true},  // the launcher, or the launch batch file in the root
+      {{"call plixa.bat"}, 1, true},
+      {{"@C:\\PliXa\\PLIXAOBJ.EXE /x"}, 1, true},
+      {{"plixa>out.txt"}, 1, true},
+      // Other lines that name PLIXA run.
+      {{"echo hello", "run PliXa now", "dir plixa", "type plixa\\plixahlp.txt", "cd\\plixa", "exit"}, 6, false,
+       "PATH =  C:\\PLIXA"},
   };
   for (const Case& c : cases) {
     Shell s;
     s.open("ver");
     for (const std::string& l : c.lines) s.line(l);
+    if (c.startsTheMenu) {
+      s.check([&] {
+        EXPECT_TRUE(s.ui.displayHidden()) << c.lines.back();
+        EXPECT_EQ(s.console().back(),
+                  std::string(mainmenu::kShellMenuRunning) + " " + mainmenu::kShellMenuRunningKey);
+      });
+      s.script.key('x');
+    }
     s.check([&] { EXPECT_FALSE(s.ui.displayHidden()) << c.lines.back(); });
     s.run();
     int prompts = 0;
-    for (const auto& l : s.console()) prompts += l.rfind(kPrompt, 0) == 0;
+    std::string lastPath;
+    for (const auto& l : s.console()) {
+      prompts += l.rfind(kPrompt, 0) == 0;
+      if (l.rfind("PATH =  ", 0) == 0) lastPath = l;
+    }
     EXPECT_EQ(prompts, c.prompts) << c.lines.back();
     EXPECT_EQ(s.script.beeps(), c.prompts) << c.lines.back();
+    for (char& ch : lastPath) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    EXPECT_EQ(lastPath, c.lastPath) << c.lines.back();
+    EXPECT_EQ(s.count(mainmenu::kShellMenuRunning + std::string(" ") + mainmenu::kShellMenuRunningKey),
+              c.startsTheMenu ? 1 : 0) << c.lines.back();
   }
 }
 
@@ -144,12 +169,14 @@ TEST(CommandShell, RefusedOrCancelledFirstCommandChangesNothing) {
   struct Case {
     const char* name;
     std::vector<int> keys;  // after Alt+C
+    bool refused = false;   // a message says why, and Enter closes it
   };
   const std::vector<Case> cases = {
       {"escape", {'d', 'i', 'r', tk::KeyEscape}},
       {"empty", {tk::KeyEnter}},
-      {"names the menu", {'p', 'l', 'i', 'x', 'a', tk::KeyEnter}},
-      {"names it in lower case inside a path", {'c', ':', '\\', 'P', 'l', 'i', 'X', 'a', tk::KeyEnter}},
+      {"starts the launcher", {'p', 'l', 'i', 'x', 'a', tk::KeyEnter}, true},
+      {"starts it in mixed case by its path", {'c', ':', '\\', 'P', 'l', 'i', 'X', 'a', tk::KeyEnter}, true},
+      {"starts the menu program", {'p', 'l', 'i', 'x', 'a', 'o', 'b', 'j', tk::KeyEnter}, true},
   };
   for (const Case& c : cases) {
     Shell s;
@@ -160,6 +187,13 @@ TEST(CommandShell, RefusedOrCancelledFirstCommandChangesNothing) {
     });
     s.script.alt('c');
     for (int k : c.keys) s.script.key(k);
+    if (c.refused) {
+      s.check([&] {
+        EXPECT_TRUE(s.script.find(mainmenu::kShellMenuRunning)) << c.name;
+        EXPECT_FALSE(s.ui.displayHidden()) << c.name;
+      });
+      s.script.key(tk::KeyEnter);
+    }
     s.check([&] {
       EXPECT_TRUE(s.menu().isVisible()) << c.name;
       EXPECT_FALSE(s.ui.displayHidden()) << c.name;

@@ -67,6 +67,23 @@ TEST(TitleEditorLayout, FramesInstructionsAndTheFirstPage) {
   s.run();
 }
 
+// In a terminal of 24 rows the editor, which would reach the hidden bottom row, moves up one row;
+// the main menu, 24 rows high, stays where it is.
+TEST(TitleEditorLayout, MovesUpOneRowWhenTheBottomRowIsNotShown) {
+  MenuSession s(titled());
+  s.script.setRowsShown(24);
+  s.check([&] { EXPECT_EQ(s.script.text(0, 4, 17), "PLIXA MENU SYSTEM"); });
+  s.click(testsupport::kEditTitleCell).check([&] {
+    const auto& sc = s.script;
+    EXPECT_TRUE(s.form("Titleedit").isVisible());
+    EXPECT_EQ(sc.cell(9, 16).ch, 201);
+    EXPECT_EQ(sc.text(10, 17, 44), "Use the scroll bar to select page, then type");
+    EXPECT_EQ(sc.text(22, 49, 4), "EXIT");
+  });
+  s.click({kExit.row - 1, kExit.col}).check([&] { EXPECT_FALSE(s.form("Titleedit").isLoaded()); });
+  s.run();
+}
+
 TEST(TitleEditorLoad, OffersTheCurrentPage) {
   MenuSession s(titled(7));
   s.click(testsupport::kEditTitleCell).check([&] {

@@ -258,12 +258,34 @@ TEST(TerminalBackend, ScreenIsCentredAndMouseCellsFollow) {
   EXPECT_EQ(t.backend->pollEvent().type, Type::None);
 }
 
+// 80 x 24 shows the screen from its top without the bottom row; one row fewer is too small.
+TEST(TerminalBackend, TwentyFourRowsShowTheScreenWithoutItsBottomRow) {
+  Term t(24, 80);
+  EXPECT_FALSE(t.backend->tooSmall());
+  EXPECT_EQ(t.backend->rowsShown(), 24);
+  EXPECT_EQ(t.backend->rowOffset(), 0);
+  tk::ScreenBuffer s = formFrame();
+  s.at(23, 0).ch = 2;  // the last row shown
+  s.at(24, 0).ch = 1;  // the row left out
+  t.backend->present(s);
+  const std::string out = t.take();
+  EXPECT_NE(out.find("Main menu"), std::string::npos);
+  EXPECT_NE(out.find(utf8(U'\u263B')), std::string::npos);
+  EXPECT_EQ(out.find(utf8(U'\u263A')), std::string::npos);
+  t.send("\x1B[<0;1;24M\x1B[<0;1;24m");  // the terminal's last row: screen row 23
+  const InputEvent e = t.backend->waitEvent(2000);
+  EXPECT_EQ(e.type, Type::Click);
+  EXPECT_EQ(e.row, 23);
+  EXPECT_EQ(Term(25, 80).backend->rowsShown(), 25);
+  EXPECT_TRUE(Term(23, 80).backend->tooSmall());
+}
+
 TEST(TerminalBackend, SmallTerminalShowsANoticeAndIgnoresInput) {
   Term t(20, 70);
   EXPECT_TRUE(t.backend->tooSmall());
   t.backend->present(formFrame());
   std::string out = t.take();
-  EXPECT_NE(out.find("PLIXA needs a terminal of at least 80 x 25; this one is 70 x 20."), std::string::npos);
+  EXPECT_NE(out.find("PLIXA needs a terminal of at least 80 x 24; this one is 70 x 20."), std::string::npos);
   EXPECT_NE(out.find("\x1B[37m"), std::string::npos);  // in plain white, not the resting bright white
   EXPECT_EQ(out.find(utf8(U'\u2591')), std::string::npos);  // none of the screen
   t.send("x\x1B[<0;5;5M");
@@ -273,8 +295,7 @@ TEST(TerminalBackend, SmallTerminalShowsANoticeAndIgnoresInput) {
 // Down to 20 x 5 the notice reads whole: every line fits, no size is split, and it fits the height.
 TEST(TerminalBackend, SmallTerminalNoticeReadsWholeAtEverySize) {
   for (int cols = 20; cols <= 200; ++cols)
-    for (int lines = 5; lines <= 24; ++lines) {
-      if (cols >= 80 && lines >= 25) continue;
+    for (int lines = 5; lines <= 23; ++lines) {
       const std::string size = std::to_string(cols) + " x " + std::to_string(lines) + ".";
       const std::vector<std::string> notice = tk::smallTerminalNotice(cols, lines);
       SCOPED_TRACE(size);
@@ -284,20 +305,20 @@ TEST(TerminalBackend, SmallTerminalNoticeReadsWholeAtEverySize) {
       for (const std::string& line : notice) {
         EXPECT_LE(static_cast<int>(line.size()), cols) << line;
         sizeWhole |= line.find(size) != std::string::npos;
-        wantedWhole |= line.find("80 x 25;") != std::string::npos;
+        wantedWhole |= line.find("80 x 24;") != std::string::npos;
         joined += (joined.empty() ? "" : " ") + line;
       }
-      EXPECT_EQ(joined, "PLIXA needs a terminal of at least 80 x 25; this one is " + size);
+      EXPECT_EQ(joined, "PLIXA needs a terminal of at least 80 x 24; this one is " + size);
       EXPECT_TRUE(sizeWhole);
       EXPECT_TRUE(wantedWhole);
     }
   const std::vector<std::string> smallest = tk::smallTerminalNotice(20, 5);
   EXPECT_EQ(smallest,
-            (std::vector<std::string>{"PLIXA needs a", "terminal of at least", "80 x 25;", "this one is 20 x 5."}));
+            (std::vector<std::string>{"PLIXA needs a", "terminal of at least", "80 x 24;", "this one is 20 x 5."}));
   EXPECT_EQ(tk::smallTerminalNotice(60, 20),
-            (std::vector<std::string>{"PLIXA needs a terminal of at least 80 x 25;", "this one is 60 x 20."}));
+            (std::vector<std::string>{"PLIXA needs a terminal of at least 80 x 24;", "this one is 60 x 20."}));
   EXPECT_EQ(tk::smallTerminalNotice(79, 24),
-            (std::vector<std::string>{"PLIXA needs a terminal of at least 80 x 25; this one is 79 x 24."}));
+            (std::vector<std::string>{"PLIXA needs a terminal of at least 80 x 24; this one is 79 x 24."}));
   Term t(5, 20);
   t.backend->present(formFrame());
   const std::string out = t.take();

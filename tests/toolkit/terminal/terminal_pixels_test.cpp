@@ -14,6 +14,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -129,9 +131,90 @@ TEST(TerminalPixels, AResizeRedrawsTheWholePictureAtTheNewSize) {
   resize_term(20, 70);
   ungetch(KEY_RESIZE);
   EXPECT_EQ(t.backend->waitEvent(1000).type, Type::Resize);
-  EXPECT_NE(t.take().find("PLIXA needs a terminal of at least 80 x 25"), std::string::npos);
+  EXPECT_NE(t.take().find("PLIXA needs a terminal of at least 80 x 24"), std::string::npos);
   t.send("k");
   EXPECT_EQ(t.backend->waitEvent(1000).key, 'k');
+}
+
+// Where the cells' size is known, a frame sends only the cells that changed, each run of them as an
+// image of its own at its cell.
+TEST(TerminalPixels, SixelFramesSendOnlyTheCellsThatChanged) {
+  EnvVar sixel(tk::kSixelVariable, "1");
+  Term t;
+  t.backend->assumeCellPixels(8, 14);  // the picture covers the 80 x 25 terminal exactly
+  t.backend->enterPixels();
+  t.take();
+  tk::PixelSurface s;
+  s.box(0, 0, 639, 174, 1);
+  s.box(200, 100, 400, 300, 12);
+  t.backend->presentPixels(s);
+  EXPECT_EQ(t.take(), "\x1B[1;1H" + tk::sixelImage(s));
+  s.set(100, 30, 15);  // in cell column 12, row 2
+  t.backend->presentPixels(s);
+  EXPECT_EQ(t.take(), "\x1B[3;13H" + tk::sixelImage(s, 96, 28, 8, 14));
+  s.set(0, 0, 15);
+  s.set(639, 349, 14);
+  s.box(160, 140, 183, 167, 9);  // three cells across, two down: one image
+  t.backend->presentPixels(s);
+  EXPECT_EQ(t.take(), "\x1B[1;1H" + tk::sixelImage(s, 0, 0, 8, 14) + "\x1B[11;21H" +
+                          tk::sixelImage(s, 160, 140, 24, 28) + "\x1B[25;80H" + tk::sixelImage(s, 632, 336, 8, 14));
+}
+
+// A terminal backend on a clock of the test's own.
+struct ClockedBackend : tk::TerminalBackend {
+  using tk::TerminalBackend::TerminalBackend;
+  std::int64_t ms = 0;
+  std::int64_t nowMs() override { return ms; }
+};
+
+// However fast whole new pictures come, sixel output stays within its byte rate; a frame held back
+// goes out when the rate allows, without a new picture.
+TEST(TerminalPixels, SixelOutputStaysWithinItsByteRate) {
+  EnvVar sixel(tk::kSixelVariable, "1");
+  std::FILE* out = std::tmpfile();
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  std::FILE* in = fdopen(fds[0], "r");
+  long total = 0, largest = 0;
+  {
+    ClockedBackend b(out, in, "xterm-256color", 25, 80);
+    b.enterPixels();
+    long mark = 0;
+    auto take = [&] {
+      std::fflush(out);
+      struct stat st {};
+      fstat(fileno(out), &st);
+      const long bytes = static_cast<long>(st.st_size) - mark;
+      mark = static_cast<long>(st.st_size);
+      return bytes;
+    };
+    take();
+    std::array<tk::PixelSurface, 2> pictures;
+    for (int y = 0; y < 350; ++y)
+      for (int x = 0; x < 640; ++x) {
+        pictures[0].set(x, y, (x / 3 + y / 2) % 16);
+        pictures[1].set(x, y, (x / 2 + y / 3) % 16);
+      }
+    b.presentPixels(pictures[0]);
+    const long first = take();
+    for (int frame = 1; frame <= 90; ++frame) {  // 30 a second for three seconds
+      b.ms = frame * 1000 / 30;
+      b.presentPixels(pictures[static_cast<std::size_t>(frame % 2)]);
+      const long bytes = take();
+      total += bytes;
+      largest = std::max(largest, bytes);
+    }
+    EXPECT_GT(first, 0);
+    EXPECT_GT(largest, 0);
+    EXPECT_LE(total, 3 * tk::TerminalBackend::kSixelBytesPerSecond + tk::TerminalBackend::kSixelBurstBytes);
+    // The last picture was held back: it goes out as time passes, with no new picture.
+    b.ms += 2000;
+    b.pollEvent();
+    EXPECT_GT(take(), 0);
+  }
+  std::fclose(out);
+  std::fclose(in);
+  close(fds[1]);
 }
 
 TEST(TerminalPixels, SixelImagesWhenTheUserAsksForThem) {
