@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <sstream>
@@ -60,29 +58,16 @@ TEST(Streaming, FilesLargerThanAPieceArriveWholeAndTextStopsAtItsCtrlZWherever) 
 // Runs a COPY in a child whose files may not grow past 1 MiB (the host's file size limit stands
 // in for a full disk) and hands back what it printed and its ERRORLEVEL.
 std::pair<std::string, int> copyOnAFullDisk(Shell& t, const std::string& line) {
-  int fds[2];
-  if (::pipe(fds) != 0) return {"no pipe", -1};
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    ::close(fds[0]);
+  const std::optional<std::string> got = dostest::inChild([&] {
     ::signal(SIGXFSZ, SIG_IGN);
     const rlimit limit{1 << 20, 1 << 20};
     ::setrlimit(RLIMIT_FSIZE, &limit);
     std::string output = t.run(line);
-    output += "level " + std::to_string(t.shell.errorLevel());
-    if (::write(fds[1], output.data(), output.size()) < 0) _exit(2);
-    _exit(0);
-  }
-  ::close(fds[1]);
-  std::string got;
-  char buffer[4096];
-  for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;) got.append(buffer, static_cast<std::size_t>(n));
-  ::close(fds[0]);
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  const auto level = got.rfind("level ");
-  if (level == std::string::npos) return {got, -1};
-  return {got.substr(0, level), std::stoi(got.substr(level + 6))};
+    return output + "level " + std::to_string(t.shell.errorLevel());
+  });
+  const auto level = got ? got->rfind("level ") : std::string::npos;
+  if (level == std::string::npos) return {got.value_or("no child"), -1};
+  return {got->substr(0, level), std::stoi(got->substr(level + 6))};
 }
 
 TEST(Streaming, ADiskThatFillsUpPartWayNamesTheFileStopsAndLeavesTheOldCopy) {
