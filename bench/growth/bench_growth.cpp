@@ -12,8 +12,9 @@
 //   lookup   a CALL, and an IF EXIST of a name in another letter case, in a folder of 20,000
 //            entries: the cost of one, as a multiple of one read of that folder
 //
-//   bench_growth [--rounds N] [--quick] [--before BUILD]
-//     --quick   smaller sizes and 3 rounds (a smoke run)
+//   bench_growth [--rounds N] [--quick | --smoke] [--before BUILD]
+//     --quick   smaller sizes and 3 rounds
+//     --smoke   smaller sizes and one round: checks that every row runs (no figure is checked)
 //     --before  a build folder of an earlier version: its plixa (and its bench/bench_growth, when
 //               there is one, for the browser) run in the same rounds, in a column of their own
 //   bench_growth --browse-child ROOT FOLDER   one round of the browser row, printed in ms
@@ -506,13 +507,13 @@ int main(int argc, char** argv) {
       const std::string a = argv[i];
       if (a == "--rounds" && i + 1 < argc) {
         o.rounds = std::max(1, std::atoi(argv[++i]));
-      } else if (a == "--quick") {
+      } else if (a == "--quick" || a == "--smoke") {
         o.quick = true;
-        o.rounds = 3;
+        o.rounds = a == "--smoke" ? 1 : 3;
       } else if (a == "--before" && i + 1 < argc) {
         o.before = argv[++i];
       } else {
-        std::fprintf(stderr, "usage: bench_growth [--rounds N] [--quick] [--before BUILD]\n");
+        std::fprintf(stderr, "usage: bench_growth [--rounds N] [--quick | --smoke] [--before BUILD]\n");
         return 2;
       }
     }
