@@ -110,13 +110,14 @@ void cmdType(Call& c) {
       detail::readHostFileInPieces(host, [&](std::string_view piece) {
         started = true;
         const auto eof = piece.find('\x1a');
-        c.write(piece.substr(0, eof));
-        return eof == std::string_view::npos;
+        // A write that fails (a full disk under a redirection) ends the reading; the interpreter
+        // reports it when the command ends.
+        return c.write(piece.substr(0, eof)) && eof == std::string_view::npos;
       });
     } catch (const DosError& e) {
       if (!started) throw;
       // Part-way: what was shown stays, the file is named, and a batch file can test the level.
-      c.fail(std::string(e.what()) + " - " + name);
+      c.fail(std::string(e.what()) + " (" + name + ")");
       c.setErrorLevel(1);
       return;
     }

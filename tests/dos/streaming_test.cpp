@@ -75,10 +75,11 @@ TEST(Streaming, ADiskThatFillsUpPartWayNamesTheFileStopsAndLeavesTheOldCopy) {
     const char* line;
     const char* output;
   } cases[] = {
-      {"copy /y BIG.BIN OUT.BIN", "Insufficient disk space - C:\\OUT.BIN\n        0 file(s) copied\n"},
-      {"copy /y /a BIG.BIN OUT.BIN", "Insufficient disk space - C:\\OUT.BIN\n        0 file(s) copied\n"},
+      {"copy /y BIG.BIN OUT.BIN", "Insufficient disk space (C:\\OUT.BIN)\n        0 file(s) copied\n"},
+      {"copy /y /a BIG.BIN OUT.BIN", "Insufficient disk space (C:\\OUT.BIN)\n        0 file(s) copied\n"},
       {"copy /y SMALL.BIN + BIG.BIN OUT.BIN",
-       "SMALL.BIN\nBIG.BIN\nInsufficient disk space - C:\\OUT.BIN\n        0 file(s) copied\n"},
+       "SMALL.BIN\nBIG.BIN\nInsufficient disk space (C:\\OUT.BIN)\n        0 file(s) copied\n"},
+      {"type BIG.BIN > PART.BIN", "Insufficient disk space (C:\\PART.BIN)\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);
@@ -90,6 +91,7 @@ TEST(Streaming, ADiskThatFillsUpPartWayNamesTheFileStopsAndLeavesTheOldCopy) {
     EXPECT_EQ(output, c.output);
     EXPECT_EQ(level, 1);
     EXPECT_EQ(t.s.read("C/OUT.BIN"), "the old copy");
+    EXPECT_LE(t.s.read("C/PART.BIN").size(), 1u << 20);  // the redirection's file, as far as it got
     for (const auto& e : std::filesystem::directory_iterator(t.s.at("C")))
       EXPECT_EQ(e.path().filename().string().rfind(".plixa-new", 0), std::string::npos) << e.path();
   }
