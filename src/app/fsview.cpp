@@ -1,6 +1,7 @@
 #include "app/fsview.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "dos/listing.h"
 #include "toolkit/toolkit.h"
@@ -37,6 +38,8 @@ std::string hostFolder(const Machine& machine, const std::string& dosPath, std::
     driveFailed(e);  // the path's drive is invalid or not ready
   }
   if (!isHostDirectory(host)) pathNotFound();
+  // A folder the user may not list or enter cannot be opened either.
+  if (::access(host.c_str(), R_OK | X_OK) != 0) throw tk::RuntimeError(tk::Error::PathFileAccessError);
   return host;
 }
 

@@ -14,9 +14,11 @@ std::string oneLine(std::string text) {
   return text;
 }
 
+// The last three characters say it; of a name in quotes ("my tool.bat", as the browser stores a
+// name with a blank), those before the closing quote.
 bool isBatchProgram(const std::string& program) {
-  const std::string tail = program.substr(program.size() < 3 ? 0 : program.size() - 3);
-  std::string upper = tail;
+  const std::size_t end = program.size() >= 2 && program.back() == '"' ? program.size() - 1 : program.size();
+  std::string upper = program.substr(end < 3 ? 0 : end - 3, std::min<std::size_t>(end, 3));
   for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return upper == "BAT";
 }

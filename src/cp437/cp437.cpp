@@ -120,43 +120,61 @@ std::string toConsoleUtf8(const std::string& cp437) {
   return out;
 }
 
+bool Utf8Decoder::start(std::uint8_t lead) {
+  value_ = 0;
+  missing_ = 0;
+  low_ = 0x80;
+  high_ = 0xBF;
+  if (lead < 0x80) {
+    value_ = lead;
+    return true;
+  }
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    missing_ = 1;
+    value_ = lead & 0x1F;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    missing_ = 2;
+    value_ = lead & 0x0F;
+    if (lead == 0xE0) low_ = 0xA0;   // below is overlong
+    if (lead == 0xED) high_ = 0x9F;  // above are the surrogates
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    missing_ = 3;
+    value_ = lead & 0x07;
+    if (lead == 0xF0) low_ = 0x90;   // below is overlong
+    if (lead == 0xF4) high_ = 0x8F;  // above is past U+10FFFF
+  } else {
+    value_ = kMalformed;  // a continuation byte, C0, C1, F5..FF
+    return true;
+  }
+  return false;
+}
+
+bool Utf8Decoder::accepts(std::uint8_t next) const { return missing_ > 0 && next >= low_ && next <= high_; }
+
+bool Utf8Decoder::add(std::uint8_t next) {
+  value_ = (value_ << 6) | (next & 0x3F);
+  low_ = 0x80;
+  high_ = 0xBF;
+  return --missing_ == 0;
+}
+
+char32_t decodeUtf8(const std::string& text, std::size_t& pos) {
+  Utf8Decoder d;
+  if (d.start(static_cast<std::uint8_t>(text[pos++]))) return d.value();
+  while (pos < text.size() && d.accepts(static_cast<std::uint8_t>(text[pos])))
+    if (d.add(static_cast<std::uint8_t>(text[pos++]))) break;
+  return d.value();
+}
+
 std::string fromUtf8(const std::string& utf8, char replacement) {
   std::string out;
-  std::size_t i = 0;
-  const std::size_t n = utf8.size();
-  auto byte = [&utf8](std::size_t k) { return static_cast<std::uint8_t>(utf8[k]); };
-  while (i < n) {
-    std::uint8_t lead = byte(i);
-    int extra = 0;
-    char32_t cp = 0;
-    if (lead < 0x80) {
-      cp = lead;
-    } else if ((lead & 0xE0) == 0xC0) {
-      extra = 1;
-      cp = lead & 0x1F;
-    } else if ((lead & 0xF0) == 0xE0) {
-      extra = 2;
-      cp = lead & 0x0F;
-    } else if ((lead & 0xF8) == 0xF0) {
-      extra = 3;
-      cp = lead & 0x07;
-    } else {
-      out.push_back(replacement);  // stray continuation or invalid lead byte
-      ++i;
+  out.reserve(utf8.size());
+  for (std::size_t i = 0; i < utf8.size();) {
+    if (static_cast<std::uint8_t>(utf8[i]) < 0x80) {  // most names are ASCII
+      out.push_back(utf8[i++]);
       continue;
     }
-    std::size_t k = 1;
-    for (; k <= static_cast<std::size_t>(extra); ++k) {
-      if (i + k >= n || (byte(i + k) & 0xC0) != 0x80) break;
-      cp = (cp << 6) | (byte(i + k) & 0x3F);
-    }
-    if (k <= static_cast<std::size_t>(extra)) {
-      out.push_back(replacement);  // truncated sequence: resume at the byte that broke it
-      i += k;
-      continue;
-    }
-    i += k;
-    int b = fromUnicode(cp);
+    const int b = fromUnicode(decodeUtf8(utf8, i));
     out.push_back(b < 0 ? replacement : static_cast<char>(b));
   }
   return out;

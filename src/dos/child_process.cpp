@@ -107,6 +107,7 @@ ChildSignals::ChildSignals() {
   }
   ::sigaction(SIGINT, &ignore, &oldInt_);
   ::sigaction(SIGQUIT, &ignore, &oldQuit_);
+  ::sigaction(SIGTSTP, &ignore, &oldTstp_);
   ::sigaction(SIGCHLD, &deflt, &oldChld_);
 
   struct sigaction passOn {};
@@ -144,6 +145,7 @@ ChildSignals::~ChildSignals() {
   ::sigprocmask(SIG_SETMASK, &oldMask_, nullptr);
   ::sigaction(SIGINT, &oldInt_, nullptr);
   ::sigaction(SIGQUIT, &oldQuit_, nullptr);
+  ::sigaction(SIGTSTP, &oldTstp_, nullptr);
   ::sigaction(SIGCHLD, &oldChld_, nullptr);
   if (passedOn != 0) ::raise(passedOn);
 }

@@ -59,7 +59,7 @@ class ChildSignals {
   ChildSignals& operator=(const ChildSignals&) = delete;
 
  private:
-  struct sigaction oldInt_ {}, oldQuit_ {}, oldChld_ {}, oldTerm_ {}, oldHup_ {};
+  struct sigaction oldInt_ {}, oldQuit_ {}, oldTstp_ {}, oldChld_ {}, oldTerm_ {}, oldHup_ {};
   sigset_t oldMask_{};
   sigset_t endSignals_{};
   ChildSetup setup_;

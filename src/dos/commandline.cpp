@@ -64,4 +64,9 @@ Pipeline parsePipeline(std::string_view line) {
   return result;
 }
 
+std::string commandWordOf(const std::string& name) {
+  if (name.find_first_of(" \t,;=+[]<>|") == std::string::npos) return name;
+  return "\"" + name + "\"";
+}
+
 }  // namespace dos

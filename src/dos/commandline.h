@@ -25,4 +25,9 @@ struct Pipeline {
 // blanks in it (the quotes are removed from the file name, kept in the command).
 Pipeline parsePipeline(std::string_view line);
 
+// A program's name as a command line gives it: in double quotes when it holds a character that
+// would end the command word or split the line (a blank, ",;=+[]", a redirection or '|'), else as
+// it is. The interpreter takes the quoted name whole.
+std::string commandWordOf(const std::string& name);
+
 }  // namespace dos

@@ -84,16 +84,8 @@ int readWholeKey(KeyBytes& bytes) {
     }
     return 0;  // Alt+key, or a key without a character
   }
-  if (c < 0x80) return c;
-  int extra = c >= 0xf0 ? 3 : c >= 0xe0 ? 2 : c >= 0xc0 ? 1 : 0;
-  if (extra == 0 || c > 0xf4) return '?';
-  char32_t cp = static_cast<char32_t>(c & (0x3f >> extra));
-  for (; extra > 0; --extra) {
-    const int b = bytes.following(continuationByte);
-    if (b < 0 || !continuationByte(static_cast<unsigned char>(b))) return '?';
-    cp = (cp << 6) | static_cast<char32_t>(b & 0x3f);
-  }
-  const int byte = cp437::fromUnicode(cp);
+  const int byte = cp437::fromUnicode(
+      cp437::readUtf8(static_cast<std::uint8_t>(c), [&bytes] { return bytes.following(continuationByte); }));
   return byte < 0 ? '?' : byte;
 }
 

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <map>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -105,11 +106,17 @@ class Machine {
   std::string hostPath(const std::string& dosPath) const;
   // The host folder of the current directory (what a child program gets as its working folder).
   std::string hostCurrentDirectory() const;
-  // Makes a host folder the current directory when it lies on a mapped drive (the drive whose root
-  // holds it most closely); false, with nothing changed, when it lies on none.
+  // The DOS path of an existing host folder or file ("/tmp" -> "Z:\tmp"), on the ready drive whose
+  // root holds it most closely -- as the path is written, else where its links lead -- names as
+  // listings give them. Nothing when it does not exist or lies on no drive.
+  std::optional<std::string> dosPathOf(const std::string& hostPath) const;
+  // Makes a host folder the current directory when it lies on a mapped drive (dosPathOf); false,
+  // with nothing changed, when it lies on none.
   bool enterHostFolder(const std::string& hostFolder);
 
  private:
+  std::optional<std::string> dosPathOn(const std::string& hostFolder, bool resolvedRoots) const;
+
   DriveMap drives_;
   char current_ = 'C';
   std::array<std::string, 26> dirs_{};  // per drive, relative to its root: "" or "PLIXA\SUB"
@@ -150,6 +157,9 @@ void writeFileAtomically(const Machine& machine, const std::string& dosPath, con
 // name pattern only, and only those untouched for a minute, so that a write going on now is left
 // alone. Returns the names removed.
 std::vector<std::string> removeInterruptedWrites(const std::string& hostFolder);
+// A name in a host folder of that same pattern, this process's own, for a new file or link that is
+// made whole under it and then moved into place.
+std::string temporaryName(const std::string& hostFolder);
 // Creates a file whole and atomically only when the name is free; false (nothing written) when a
 // file of that name exists already.
 bool createFileExclusively(const Machine& machine, const std::string& dosPath, const std::string& bytes);

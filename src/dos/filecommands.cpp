@@ -484,7 +484,7 @@ void cmdRen(Call& c) {
   std::multiset<std::string> hostNames, dosNames;
   if (const auto listing = detail::folderListing(f.hostFolder)) {
     hostNames.insert(listing->names.begin(), listing->names.end());
-    dosNames.insert(listing->dosKeys.begin(), listing->dosKeys.end());
+    dosNames.insert(listing->spellings.begin(), listing->spellings.end());
   }
   auto taken = [&](const std::string& hostName, const std::string& own) {
     const std::string dos = upperCase(dosNameOf(hostName));

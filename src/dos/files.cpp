@@ -433,6 +433,13 @@ bool createExclusively(const Machine& machine, const std::string& dosPath, const
 
 }  // namespace
 
+std::string temporaryName(const std::string& hostFolder) {
+  std::string letters;
+  for (unsigned long n = static_cast<unsigned long>(::getpid()); letters.size() < 6; n /= 36)
+    letters.insert(letters.begin(), "0123456789abcdefghijklmnopqrstuvwxyz"[n % 36]);
+  return hostFolder + "/" + std::string(kTemporaryPrefix) + letters;
+}
+
 std::vector<std::string> removeInterruptedWrites(const std::string& hostFolder) {
   std::vector<std::string> removed;
   std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(hostFolder.c_str()), ::closedir);
@@ -442,7 +449,8 @@ std::vector<std::string> removeInterruptedWrites(const std::string& hostFolder) 
     if (!isTemporaryName(e->d_name)) continue;
     const std::string path = hostFolder + "/" + e->d_name;
     struct stat st;
-    if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_mtime > settled) continue;
+    if (::lstat(path.c_str(), &st) != 0 || !(S_ISREG(st.st_mode) || S_ISLNK(st.st_mode)) || st.st_mtime > settled)
+      continue;
     if (::unlink(path.c_str()) == 0) removed.push_back(e->d_name);
   }
   return removed;

@@ -48,16 +48,30 @@ std::shared_ptr<FolderListing> readListing(const std::string& hostFolder) {
     l->types.push_back(typeOf(e->d_type));
   }
   dir.reset();
+  const std::size_t n = l->names.size();
   l->dosNames = dosNamesOf(l->names);
-  l->dosKeys.reserve(l->names.size());
-  for (const std::string& n : l->dosNames) l->dosKeys.push_back(upperCase(n));
-  l->byDosKey.resize(l->names.size());
-  for (std::uint32_t i = 0; i < l->byDosKey.size(); ++i) l->byDosKey[i] = i;
-  // One sort, each key made once: by DOS key, then by host name among entries of equal key.
-  std::sort(l->byDosKey.begin(), l->byDosKey.end(), [&](std::uint32_t x, std::uint32_t y) {
-    const int byKey = l->dosKeys[x].compare(l->dosKeys[y]);
-    return byKey != 0 ? byKey < 0 : l->names[x] < l->names[y];
-  });
+  l->dosKeys.reserve(n);
+  l->spellings.reserve(n);
+  bool tailed = false;  // some entry's DOS name is not its DOS spelling
+  for (std::size_t i = 0; i < n; ++i) {
+    l->dosKeys.push_back(upperCase(l->dosNames[i]));
+    l->spellings.push_back(upperCase(dosNameOf(l->names[i])));
+    tailed = tailed || l->spellings[i] != l->dosKeys[i];
+  }
+  // Each sort makes its keys once: by key, then by host name among entries of equal key.
+  auto indexBy = [&](const std::vector<std::string>& keys, std::vector<std::uint32_t>& index) {
+    index.resize(n);
+    for (std::uint32_t i = 0; i < n; ++i) index[i] = i;
+    std::sort(index.begin(), index.end(), [&](std::uint32_t x, std::uint32_t y) {
+      const int byKey = keys[x].compare(keys[y]);
+      return byKey != 0 ? byKey < 0 : l->names[x] < l->names[y];
+    });
+  };
+  indexBy(l->dosKeys, l->byDosKey);
+  if (tailed)
+    indexBy(l->spellings, l->bySpelling);
+  else
+    l->bySpelling = l->byDosKey;  // the usual folder: every DOS name is its spelling
   return l;
 }
 
@@ -98,17 +112,25 @@ bool settledBefore(const timespec& mtime, const timespec& ctime, const timespec&
 }
 
 bool FolderListing::contains(std::string_view name) const {
-  for (const std::uint32_t i : withDosKey(upperCase(dosNameOf(name))))
+  for (const std::uint32_t i : withSpelling(upperCase(dosNameOf(name))))
     if (names[i] == name) return true;
   return false;
 }
 
-std::vector<std::uint32_t> FolderListing::withDosKey(std::string_view dosKey) const {
-  const auto first = std::lower_bound(byDosKey.begin(), byDosKey.end(), dosKey,
-                                      [&](std::uint32_t i, std::string_view k) { return dosKeys[i] < k; });
-  const auto last = std::upper_bound(first, byDosKey.end(), dosKey,
-                                     [&](std::string_view k, std::uint32_t i) { return k < dosKeys[i]; });
+std::vector<std::uint32_t> FolderListing::withSpelling(std::string_view dosKey) const {
+  const auto first = std::lower_bound(bySpelling.begin(), bySpelling.end(), dosKey,
+                                      [&](std::uint32_t i, std::string_view k) { return spellings[i] < k; });
+  const auto last = std::upper_bound(first, bySpelling.end(), dosKey,
+                                     [&](std::string_view k, std::uint32_t i) { return k < spellings[i]; });
   return {first, last};
+}
+
+std::optional<std::uint32_t> FolderListing::withDosKey(std::string_view dosKey) const {
+  // DOS names are unique in a folder without regard to case: one at most.
+  const auto at = std::lower_bound(byDosKey.begin(), byDosKey.end(), dosKey,
+                                   [&](std::uint32_t i, std::string_view k) { return dosKeys[i] < k; });
+  if (at == byDosKey.end() || dosKeys[*at] != dosKey) return std::nullopt;
+  return *at;
 }
 
 std::shared_ptr<const FolderListing> folderListing(const std::string& hostFolder) {
@@ -155,19 +177,43 @@ void forgetKeptListings() {
   g_keptEntries = 0;
 }
 
-std::optional<std::string> findEntry(const std::string& hostFolder, const std::string& dosName) {
+std::optional<std::string> findEntry(const std::string& hostFolder, const std::string& dosName,
+                                     std::string* foundDosName) {
   struct stat st;
   const std::string prefix = hostFolder == "/" ? "/" : hostFolder + "/";
-  if (lstat((prefix + dosName).c_str(), &st) == 0) return dosName;
-  const std::string hostName = hostTextOf(dosName);
-  if (hostName != dosName && lstat((prefix + hostName).c_str(), &st) == 0) return hostName;
+  // A name typed as it is spelt needs no listing.
+  std::string hostName = hostTextOf(dosName);
+  if (dosNameOf(hostName) == dosName && lstat((prefix + hostName).c_str(), &st) == 0) {
+    if (foundDosName) *foundDosName = dosName;
+    return hostName;
+  }
   // Any case, and names whose DOS spelling differs from the host's ("?" for a character code
-  // page 437 lacks); of several, the first in host byte order, so the choice never changes.
+  // page 437 lacks): the entry whose DOS name (dosNamesOf) it is. Of entries that share a DOS
+  // text, the one that keeps it has it; the others' tails are DOS names too.
   const std::shared_ptr<const FolderListing> listing = folderListing(hostFolder);
-  if (!listing) return std::nullopt;
-  const std::vector<std::uint32_t> found = listing->withDosKey(upperCase(dosName));
-  if (found.empty()) return std::nullopt;
-  return listing->names[found.front()];
+  if (listing)
+    if (const std::optional<std::uint32_t> found = listing->withDosKey(upperCase(dosName))) {
+      if (foundDosName) *foundDosName = listing->dosNames[*found];
+      return listing->names[*found];
+    }
+  // Last, the DOS bytes as a host name: a UTF-8 spelling that reached DOS text unconverted.
+  if (hostName != dosName && lstat((prefix + dosName).c_str(), &st) == 0) {
+    if (foundDosName) *foundDosName = dosNameIn(hostFolder, dosName);
+    return dosName;
+  }
+  return std::nullopt;
+}
+
+std::string dosNameIn(const std::string& hostFolder, const std::string& hostName) {
+  if (const std::shared_ptr<const FolderListing> listing = folderListing(hostFolder))
+    for (const std::uint32_t i : listing->withSpelling(upperCase(dosNameOf(hostName))))
+      if (listing->names[i] == hostName) return listing->dosNames[i];
+  return dosNameOf(hostName);  // gone meanwhile
+}
+
+std::vector<std::string> entryNames(const std::string& hostFolder) {
+  const std::shared_ptr<const FolderListing> listing = folderListing(hostFolder);
+  return listing ? listing->names : std::vector<std::string>{};
 }
 
 bool isHostDirectory(const std::string& hostPath) {

@@ -15,29 +15,41 @@ char upper(char c);  // upperDos (names.h)
 std::string upperCase(std::string s);
 bool sameName(const std::string& a, const std::string& b);  // sameDosName (names.h)
 
-// The host entry of hostFolder that a DOS name names: the DOS bytes as a host name, then their
-// UTF-8 spelling, then an entry whose DOS name (names.h) matches without regard to case. Nothing
-// when there is none.
-std::optional<std::string> findEntry(const std::string& hostFolder, const std::string& dosName);
+// The host entry of hostFolder that a DOS name names: the entry spelt as the DOS text is (its
+// UTF-8 spelling, when that is its DOS spelling too), else the entry whose DOS name (dosNamesOf,
+// names.h) matches without regard to case (of several, the first in host byte order), else the
+// entry spelt as the DOS bytes are (UTF-8 that reached DOS text unconverted). Nothing when there
+// is none. `dosName`, when given, receives the entry's DOS name.
+std::optional<std::string> findEntry(const std::string& hostFolder, const std::string& dosName,
+                                     std::string* foundDosName = nullptr);
+// The DOS name of an existing entry of hostFolder (what findEntry finds it by).
+std::string dosNameIn(const std::string& hostFolder, const std::string& hostName);
+// All entry names of a host folder except "." and ".." (its kept listing's); empty when it cannot
+// be read.
+std::vector<std::string> entryNames(const std::string& hostFolder);
 
 // What a folder's directory read says an entry is; Unknown where it does not say (a symbolic
 // link, or a file system that leaves the type out), so only those need a stat.
 enum class EntryType : std::uint8_t { Unknown, Directory, File, Other };
 
 // A host folder's entries (all but "." and ".."), read once, with the DOS names the folder's
-// naming function (dosNamesOf, names.h) gives the whole listing, and an index by DOS key so that
-// a look-up in any letter case is a binary search.
+// naming function (dosNamesOf, names.h) gives the whole listing, and indexes by DOS name and by
+// DOS spelling, so that a look-up in any letter case is a binary search.
 struct FolderListing {
-  std::vector<std::string> names;     // in the order the directory read gave them
-  std::vector<EntryType> types;       // each name's type as the directory read gave it
-  std::vector<std::string> dosNames;  // each name's DOS name
-  std::vector<std::string> dosKeys;   // each DOS name in upper case (upperCase)
-  std::vector<std::uint32_t> byDosKey;  // indices into names by DOS key, then host name
+  std::vector<std::string> names;      // in the order the directory read gave them
+  std::vector<EntryType> types;        // each name's type as the directory read gave it
+  std::vector<std::string> dosNames;   // each name's DOS name (dosNamesOf: unique in the folder)
+  std::vector<std::string> dosKeys;    // each DOS name in upper case (upperCase)
+  std::vector<std::string> spellings;  // each name's DOS spelling (dosNameOf) in upper case
+  std::vector<std::uint32_t> byDosKey;    // indices into names by DOS key, then host name
+  std::vector<std::uint32_t> bySpelling;  // indices into names by DOS spelling, then host name
 
   bool contains(std::string_view name) const;
-  // The entries whose DOS key is dosKey (the entries a DOS name matches without regard to case),
-  // as indices into names, in host byte order.
-  std::vector<std::uint32_t> withDosKey(std::string_view dosKey) const;
+  // The entries whose DOS spelling in upper case is dosKey, as indices into names, in host byte
+  // order.
+  std::vector<std::uint32_t> withSpelling(std::string_view dosKey) const;
+  // The entry whose DOS name (dosNamesOf, names.h) is dosKey without regard to case.
+  std::optional<std::uint32_t> withDosKey(std::string_view dosKey) const;
 };
 // The listing of a host folder, kept process-wide while one stat shows the folder unchanged
 // (same device, inode, modification and change times), so that look-ups, the file lists and

@@ -464,6 +464,11 @@ void Interpreter::runPipeline(const std::string& line, bool inBatch) {
   Pipeline pipeline = parsePipeline(line);
   if (pipeline.syntaxError) return message("Syntax error");
   OwnedFd carry;  // what the command before wrote, for the next one to read
+  // A command that cannot run for want of its files has not succeeded either.
+  auto failed = [this](const std::string& text) {
+    message(text);
+    errorLevel_ = errorLevel_ ? errorLevel_ : 1;
+  };
   for (std::size_t k = 0; k < pipeline.stages.size(); ++k) {
     const PipelineStage& stage = pipeline.stages[k];
     const bool piped = k + 1 < pipeline.stages.size();
@@ -471,7 +476,7 @@ void Interpreter::runPipeline(const std::string& line, bool inBatch) {
     OwnedFd input, output;
     std::string error;
     if (stage.input) {
-      if (!openRedirection(machine_, *stage.input, false, false, input, error)) return message(error);
+      if (!openRedirection(machine_, *stage.input, false, false, input, error)) return failed(error);
       streams.input = input.get();
     } else if (carry.get() >= 0) {
       input = std::move(carry);
@@ -479,11 +484,11 @@ void Interpreter::runPipeline(const std::string& line, bool inBatch) {
     }
     if (stage.output) batchText_.mayHaveChanged();  // it may name the batch file itself
     if (stage.output) {
-      if (!openRedirection(machine_, *stage.output, true, stage.append, output, error)) return message(error);
+      if (!openRedirection(machine_, *stage.output, true, stage.append, output, error)) return failed(error);
       streams.output = output.get();
     } else if (piped) {
       output = pipeFile();
-      if (output.get() < 0) return message("Intermediate file error during pipe");
+      if (output.get() < 0) return failed("Intermediate file error during pipe");
       streams.output = output.get();
     }
     const Streams saved = streams_;
@@ -505,9 +510,7 @@ void Interpreter::runPipeline(const std::string& line, bool inBatch) {
           file = *stage.output;
         }
       }
-      message(writeErrorText(writeError) + " (" + file + ")");
-      errorLevel_ = errorLevel_ ? errorLevel_ : 1;
-      return;
+      return failed(writeErrorText(writeError) + " (" + file + ")");
     }
     if (exitRequested_ || stopped()) return;
     if (piped) {

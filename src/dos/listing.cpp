@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "cp437/cp437.h"
 #include "dos/dos.h"
 #include "dos/hostfs.h"
 #include "dos/names.h"
@@ -71,12 +72,13 @@ FileSpec matchFiles(const Machine& machine, const std::string& spec) {
     f.entries = listHostFolder(f.hostFolder, false, f.pattern);
     return f;
   }
-  const auto hostName = detail::findEntry(f.hostFolder, f.pattern);
+  std::string dosName;
+  const auto hostName = detail::findEntry(f.hostFolder, f.pattern, &dosName);
   struct stat st;
   if (!hostName || ::stat((f.hostFolder + "/" + *hostName).c_str(), &st) != 0) return f;
   if (!S_ISDIR(st.st_mode) && !S_ISREG(st.st_mode)) return f;
   DirEntry e;
-  e.name = dosNameOf(*hostName);
+  e.name = dosName;
   e.hostName = *hostName;
   e.directory = S_ISDIR(st.st_mode);
   e.size = e.directory ? 0 : static_cast<std::uintmax_t>(st.st_size);
@@ -87,17 +89,13 @@ FileSpec matchFiles(const Machine& machine, const std::string& spec) {
 
 namespace {
 
-// A host name cut into whole UTF-8 characters; a byte that is no UTF-8 is a character of its own.
+// A host name cut into whole UTF-8 characters; each malformed part is a character of its own.
 std::vector<std::string> characters(const std::string& text) {
   std::vector<std::string> out;
   for (std::size_t i = 0; i < text.size();) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    std::size_t n = lead >= 0xf0 ? 4 : lead >= 0xe0 ? 3 : lead >= 0xc0 ? 2 : 1;
-    std::size_t k = 1;
-    while (k < n && i + k < text.size() && (static_cast<unsigned char>(text[i + k]) & 0xc0) == 0x80) ++k;
-    if (k < n) k = 1;
-    out.push_back(text.substr(i, k));
-    i += k;
+    const std::size_t start = i;
+    cp437::decodeUtf8(text, i);
+    out.push_back(text.substr(start, i - start));
   }
   return out;
 }

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <filesystem>
 
 #include "dos/dos.h"
 #include "dos/hostfs.h"
@@ -95,8 +96,9 @@ static Resolved resolve(const Machine& machine, const std::string& dosPathGiven)
   bool onHost = true;
   for (const std::string& piece : parts) {
     if (onHost) {
-      if (auto entry = detail::findEntry(folder, piece)) {
-        r.dosParts.push_back(dosNameOf(*entry));
+      std::string dosName;
+      if (auto entry = detail::findEntry(folder, piece, &dosName)) {
+        r.dosParts.push_back(std::move(dosName));
         folder += (folder == "/" ? "" : "/") + *entry;
         r.parts.push_back(std::move(*entry));
         continue;
@@ -155,14 +157,14 @@ std::string Machine::hostPath(const std::string& dosPath) const {
 
 std::string Machine::hostCurrentDirectory() const { return hostPath(currentDirectory()); }
 
-bool Machine::enterHostFolder(const std::string& hostFolder) {
-  const std::string folder = canonical(hostFolder);
-  if (folder.empty()) return false;
+// The DOS path of a host path on the ready drive whose root holds it most closely, the roots
+// taken as mapped or, with `resolved`, where their links lead.
+std::optional<std::string> Machine::dosPathOn(const std::string& folder, bool resolved) const {
   char best = 0;
   std::string bestRoot;
   for (char letter : drives_.letters()) {
     if (!drives_.isReady(letter)) continue;
-    const std::string root = canonical(drives_.hostRoot(letter));
+    const std::string root = resolved ? canonical(drives_.hostRoot(letter)) : drives_.hostRoot(letter);
     if (root.empty()) continue;
     const bool inside = folder == root || root == "/" || folder.compare(0, root.size() + 1, root + "/") == 0;
     if (inside && (best == 0 || root.size() > bestRoot.size())) {
@@ -170,12 +172,32 @@ bool Machine::enterHostFolder(const std::string& hostFolder) {
       bestRoot = root;
     }
   }
-  if (!best) return false;
+  if (!best) return std::nullopt;
   const std::string below = folder.size() > bestRoot.size() ? folder.substr(bestRoot == "/" ? 1 : bestRoot.size() + 1) : "";
-  current_ = best;
   std::vector<std::string> names;
-  for (const std::string& hostName : detail::splitAny(below, "/")) names.push_back(dosNameOf(hostName));
-  dirs_[static_cast<std::size_t>(slot(best))] = join(names, '\\');
+  std::string parent = bestRoot;
+  for (const std::string& hostName : detail::splitAny(below, "/")) {
+    names.push_back(detail::dosNameIn(parent, hostName));
+    parent += (parent == "/" ? "" : "/") + hostName;
+  }
+  return std::string(1, best) + ":\\" + join(names, '\\');
+}
+
+std::optional<std::string> Machine::dosPathOf(const std::string& hostPath) const {
+  const std::string resolved = canonical(hostPath);
+  if (resolved.empty()) return std::nullopt;
+  // As written first, so that a link inside a drive stays on it; then where the links lead.
+  std::string written = std::filesystem::absolute(hostPath).lexically_normal().string();
+  while (written.size() > 1 && written.back() == '/') written.pop_back();
+  if (auto dos = dosPathOn(written, false)) return dos;
+  return dosPathOn(resolved, true);
+}
+
+bool Machine::enterHostFolder(const std::string& hostFolder) {
+  const std::optional<std::string> dos = dosPathOf(hostFolder);
+  if (!dos) return false;
+  current_ = (*dos)[0];
+  dirs_[static_cast<std::size_t>(slot(current_))] = dos->substr(3);
   return true;
 }
 

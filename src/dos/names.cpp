@@ -1,28 +1,88 @@
 #include "dos/names.h"
 
+#include <algorithm>
+#include <unordered_set>
+
 #include "cp437/cp437.h"
 
 namespace dos {
 
 std::string dosNameOf(std::string_view hostName) {
-  // Most host names are printable ASCII, which is their own DOS name.
+  // Most host names are printable ASCII without a separator, which is their own DOS name.
   bool plain = true;
-  for (const char c : hostName) plain = plain && c >= 32 && c < 127;
+  for (const char c : hostName) plain = plain && c >= 32 && c < 127 && c != '\\' && c != '/';
   if (plain) return std::string(hostName);
   std::string name = cp437::fromUtf8(std::string(hostName), '?');
   // fromUtf8 gives control bytes both for raw controls and for the glyphs that stand for them
-  // (U+2190 is byte 27); neither belongs in a DOS name.
+  // (U+2190 is byte 27); neither belongs in a DOS name, and nor does a separator.
   for (char& c : name) {
     const auto b = static_cast<unsigned char>(c);
-    if (b < 32 || b == 127) c = '?';
+    if (b < 32 || b == 127 || c == '\\' || c == '/') c = '?';
   }
   return name;
 }
 
+bool spellsItsDosName(std::string_view hostName) { return hostTextOf(dosNameOf(hostName)) == hostName; }
+
+namespace {
+
+std::string foldedDos(std::string_view dosName) {
+  std::string s(dosName);
+  for (char& c : s) c = upperDos(c);
+  return s;
+}
+
+// "name~3.ext": the tail goes in front of the last '.' that is not the first character.
+std::string withTail(const std::string& dosName, unsigned n) {
+  const auto dot = dosName.rfind('.');
+  const std::size_t at = dot == std::string::npos || dot == 0 ? dosName.size() : dot;
+  return dosName.substr(0, at) + "~" + std::to_string(n) + dosName.substr(at);
+}
+
+}  // namespace
+
+bool keepsDosNameBefore(std::string_view a, std::string_view b) {
+  const bool exactA = spellsItsDosName(a), exactB = spellsItsDosName(b);
+  return exactA != exactB ? exactA : a < b;
+}
+
 std::vector<std::string> dosNamesOf(const std::vector<std::string>& hostNames) {
-  std::vector<std::string> names;
-  names.reserve(hostNames.size());
-  for (const std::string& n : hostNames) names.push_back(dosNameOf(n));
+  const std::size_t n = hostNames.size();
+  std::vector<std::string> names(n), folded(n);
+  std::vector<std::size_t> order(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    names[i] = dosNameOf(hostNames[i]);
+    folded[i] = foldedDos(names[i]);
+    order[i] = i;
+  }
+  std::sort(order.begin(), order.end(), [&](std::size_t x, std::size_t y) {
+    return folded[x] != folded[y] ? folded[x] < folded[y] : hostNames[x] < hostNames[y];
+  });
+  // Most folders have no two names alike: nothing more to do.
+  bool clash = false;
+  for (std::size_t k = 1; k < n && !clash; ++k) clash = folded[order[k]] == folded[order[k - 1]];
+  if (!clash) return names;
+  std::unordered_set<std::string> taken(folded.begin(), folded.end());
+  for (std::size_t first = 0; first < n;) {
+    std::size_t end = first + 1;
+    while (end < n && folded[order[end]] == folded[order[first]]) ++end;
+    // The group's keeper first; the others, in host byte order, get their tails.
+    std::size_t keeper = first;
+    for (std::size_t k = first + 1; k < end; ++k)
+      if (keepsDosNameBefore(hostNames[order[k]], hostNames[order[keeper]])) keeper = k;
+    for (std::size_t k = first; k < end; ++k) {
+      if (k == keeper) continue;
+      std::string& name = names[order[k]];
+      for (unsigned tail = 1;; ++tail) {
+        std::string candidate = withTail(name, tail);
+        if (taken.insert(foldedDos(candidate)).second) {
+          name = std::move(candidate);
+          break;
+        }
+      }
+    }
+    first = end;
+  }
   return names;
 }
 

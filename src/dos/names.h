@@ -8,14 +8,26 @@
 
 namespace dos {
 
-// The DOS name of a host name: each character as its code page 437 byte. A character that code
-// page 437 lacks, a control character and a byte that is no UTF-8 become '?', so no listed name
-// can hold a control byte.
+// The DOS spelling of a host name: each character as its code page 437 byte. A character that
+// code page 437 lacks, a control character, a path separator (a backslash is an ordinary character on
+// the host) and each malformed part of the UTF-8 become '?', so no DOS name can hold a control
+// byte or name another folder. Within a folder, dosNamesOf() makes the names unique.
 std::string dosNameOf(std::string_view hostName);
 
-// The DOS names of the entries of one folder, in the order given: what every listing of that
-// folder shows and every look-up in it matches.
+// Whether a host name is the UTF-8 spelling of its own DOS spelling ("README", or "caf" and an e
+// acute in UTF-8), so that the DOS text spelt back for the host finds that very entry.
+bool spellsItsDosName(std::string_view hostName);
+
+// The DOS names of one folder's entries (all of them, hidden ones too), in the order given. Host
+// names whose DOS spellings are equal without regard to case share one DOS text; one of them keeps
+// it -- the first in host byte order that spellsItsDosName, else the first -- and each of the
+// others gets a tail "~1", "~2", ... in front of its extension ("my file~1.txt"), the lowest number
+// whose name no entry of the folder has in any case. So every DOS name finds its own entry again.
 std::vector<std::string> dosNamesOf(const std::vector<std::string>& hostNames);
+
+// Of two host names whose DOS spellings are equal without regard to case, whether `a` keeps the
+// DOS text rather than `b` (see dosNamesOf).
+bool keepsDosNameBefore(std::string_view a, std::string_view b);
 
 // DOS text (a name new on the host, a program's argument) for the host: bytes 128..255 become the
 // UTF-8 of their code page 437 characters (255 the no-break space), the rest stays as it is.

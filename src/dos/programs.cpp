@@ -47,8 +47,8 @@ std::optional<ProgramMatch> findIn(const std::string& folder, const detail::Fold
       if (auto m = tryName(c.name)) return m;
     if (hostName != c.name && listing.contains(hostName))
       if (auto m = tryName(hostName)) return m;
-    for (std::uint32_t i : listing.withDosKey(c.dosKey)) {
-      const std::string& n = listing.names[i];
+    if (const auto i = listing.withDosKey(c.dosKey)) {
+      const std::string& n = listing.names[*i];
       if (n != c.name && n != hostName)
         if (auto m = tryName(n)) return m;
     }

@@ -150,7 +150,8 @@ bool linkMenuProgram(const dos::Machine& machine, char drive, const std::string&
     if (n >= 0 && std::string(target, static_cast<std::size_t>(n)) == hostMenuProgram) return false;
   }
   // A new link beside the old one, then a rename over it: the name is never missing.
-  const std::string temp = link.substr(0, link.rfind('/')) + "/.plixaobj-link-" + std::to_string(::getpid());
+  // Named as every new file of ours is, so that one left by a launcher killed here is cleared.
+  const std::string temp = dos::temporaryName(link.substr(0, link.rfind('/')));
   ::unlink(temp.c_str());
   if (::symlink(hostMenuProgram.c_str(), temp.c_str()) != 0) throw dos::DosError::fromHost(errno);
   if (::rename(temp.c_str(), link.c_str()) != 0) {

@@ -8,6 +8,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -19,6 +20,7 @@
 #include "dos/dos.h"
 #include "dos/interpreter.h"
 #include "dos/names.h"
+#include "launcher/drive_config.h"
 #include "launcher/install.h"
 #include "launcher/lock.h"
 #include "launcher/options.h"
@@ -199,20 +201,31 @@ int launcherMain(int argc, char** argv, dos::OwnProgram menuProgram) {
   }
   const launcher::Options& options = arguments.options;
   const bool defaultDrives = options.drives.empty();
-  const launcher::DriveChoice choice =
-      launcher::chooseDrives(options, defaultDrives ? dos::DriveMap::fromEnvironment() : dos::DriveMap());
-  if (!choice.error.empty()) return usageError(choice.error);
-
-  // The menu needs a terminal; a command line does not.
-  if (!options.line)
+  // The menu needs a terminal; a command line does not. A start refused here writes nothing, not
+  // even a new user's drive map.
+  if (!options.line && !options.listDrives)
     if (const std::string refusal = launcher::terminalRefusal(); !refusal.empty()) {
       tell(refusal);
       return 1;
     }
+  const launcher::DrivesInForce inForce = launcher::drivesInForce(options, launcher::driveSourcesOfProcess());
+  if (!inForce.note.empty()) tell("plixa: " + inForce.note + "\n");
+  if (inForce.usageError) return usageError(inForce.error);
+  if (options.listDrives) std::fputs(launcher::drivesReport(inForce).c_str(), stdout);
+  if (!inForce.error.empty()) {
+    for (std::size_t at = 0; at <= inForce.error.size();) {
+      const std::size_t end = std::min(inForce.error.find('\n', at), inForce.error.size());
+      tell("plixa: " + inForce.error.substr(at, end - at) + "\n");
+      at = end + 1;
+    }
+    return 1;
+  }
+  if (options.listDrives) return 0;
+
   restoreTerminalOnEndSignals();
-  if (options.line) return runCommandLine(choice.drives, *options.line, menuProgram);
-  if (!homeDriveReady(choice.drives, defaultDrives)) return launcher::kExitFailed;
-  return runMenuSystem(choice.drives, options.saver, menuProgram);
+  if (options.line) return runCommandLine(inForce.drives, *options.line, menuProgram);
+  if (!homeDriveReady(inForce.drives, defaultDrives)) return launcher::kExitFailed;
+  return runMenuSystem(inForce.drives, options.saver, menuProgram);
 }
 
 }  // namespace launcher

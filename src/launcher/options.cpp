@@ -4,6 +4,7 @@ namespace launcher {
 
 const char kUsage[] =
     "Usage: plixa [--drive X=FOLDER]... [--home X] [-c LINE | --saver] [--]\n"
+    "       plixa [--drive X=FOLDER]... --drives\n"
     "       plixa --help | --version\n"
     "\n"
     "Starts the PLIXA menu system: runs PLIXA.BAT from the root of the home drive\n"
@@ -11,10 +12,10 @@ const char kUsage[] =
     "folder yet.\n"
     "\n"
     "  --drive X=FOLDER  map drive letter X to a host folder (repeatable, once per\n"
-    "                    letter); the first drive named is the home drive. Without\n"
-    "                    --drive, C: is the home drive, in $XDG_DATA_HOME/plixa/C\n"
-    "                    (else ~/.local/share/plixa/C), unless PLIXA_DRIVES holds\n"
-    "                    the map of an enclosing plixa.\n"
+    "                    letter) for this run, in place of the drive map; the first\n"
+    "                    drive named is the home drive\n"
+    "  --drives          print the drive map in force, and where each letter came\n"
+    "                    from\n"
     "  --home X          make X the home drive instead\n"
     "  -c LINE           run one DOS command line (like COMMAND /C) and exit with\n"
     "                    its ERRORLEVEL, in the host working folder when it lies on\n"
@@ -23,6 +24,12 @@ const char kUsage[] =
     "  -h, --help        show this help\n"
     "  --version         show the version, the parts found and the licence\n"
     "  --                end of the options\n"
+    "\n"
+    "Without --drive, the drive map is that of an enclosing plixa (PLIXA_DRIVES),\n"
+    "else the file $XDG_CONFIG_HOME/plixa/drives (else ~/.config/plixa/drives):\n"
+    "one \"X = folder\" line per drive. The first start writes it: C: the home drive\n"
+    "in $XDG_DATA_HOME/plixa/C (else ~/.local/share/plixa/C), H: your home folder,\n"
+    "Z: the host's root /.\n"
     "\n"
     "Programs started from PLIXA get the drive map in PLIXA_DRIVES\n"
     "(\"C=/folder;D=/other\") and the home drive letter in PLIXA_HOME, and run in\n"
@@ -93,11 +100,15 @@ Arguments parseArguments(const std::vector<std::string>& args, const std::string
       options.line = args[++i];
     } else if (arg == "--saver") {
       options.saver = true;
+    } else if (arg == "--drives") {
+      options.listDrives = true;
     } else {
       return usageError("unknown argument '" + arg + "'");
     }
   }
   if (options.saver && options.line) return usageError("--saver and -c cannot be used together");
+  if (options.listDrives && (options.saver || options.line))
+    return usageError(std::string("--drives and ") + (options.line ? "-c" : "--saver") + " cannot be used together");
   return result;
 }
 

@@ -16,6 +16,7 @@ struct Options {
   std::optional<char> home;                            // --home X
   std::optional<std::string> line;                     // -c LINE
   bool saver = false;                                  // --saver: the screen saver until a key
+  bool listDrives = false;                             // --drives: print the drive map in force
 };
 
 struct Arguments {
@@ -37,7 +38,7 @@ struct DriveChoice {
 };
 
 // The drive map the options ask for: their --drive letters, the first of them the home drive, or,
-// without any, `inherited` (the map of an enclosing plixa, else the default C:); then --home.
+// without any, `inherited` (the map of an enclosing plixa, else the drive map file); then --home.
 DriveChoice chooseDrives(const Options& options, const dos::DriveMap& inherited);
 
 // Whether a program started under `argv0` is the menu program: its file name, without a ".exe"

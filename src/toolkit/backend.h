@@ -47,6 +47,8 @@ enum Key : int {
   // A key with no code of its own (F13 and up, Ctrl+arrows, a character outside code page 437).
   // Only the pixel screen hears of it: there every key counts, to end the screen saver.
   KeyOther,
+  // A character typed that code page 437 cannot hold (on the forms display): a text box beeps.
+  KeyForeignCharacter,
 };
 
 struct InputEvent {

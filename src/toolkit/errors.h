@@ -12,6 +12,7 @@ enum class Error : int {
   Unknown = 0,
   DeviceUnavailable = 68,            // a drive that is invalid or not ready
   DiskNotReady = 71,
+  PathFileAccessError = 75,          // a folder or file that cannot be read
   PathNotFound = 76,
   ControlArrayElementMissing = 340,  // no element of that index, or no control of that number
   InvalidPropertyValue = 380,        // a colour outside 0..15, an index outside the list, ...
@@ -25,9 +26,10 @@ inline const std::string& errorText(Error code) {
     Error code;
     std::string text;
   };
-  static const std::array<Entry, 7> table = {{
+  static const std::array<Entry, 8> table = {{
       {Error::DeviceUnavailable, "Device unavailable"},
       {Error::DiskNotReady, "Disk not ready"},
+      {Error::PathFileAccessError, "Path/File access error"},
       {Error::PathNotFound, "Path not found"},
       {Error::ControlArrayElementMissing, "Control array element doesn't exist"},
       {Error::InvalidPropertyValue, "Invalid property value"},

@@ -212,6 +212,9 @@ void textKey(Control& c, int key) {
     t.insert(t.begin() + st.caret, '\r');
     ++st.caret;
     edited = true;
+  } else if (key == KeyForeignCharacter) {
+    c.form().toolkit().beep();  // nothing of it can be stored
+    return;
   } else if (key >= 32 && key < 256) {
     t.insert(t.begin() + st.caret, static_cast<char>(key));
     ++st.caret;
@@ -508,7 +511,10 @@ void listMouse(Form& f, Control& c, const InputEvent& e) {
   }
   if (i != st.listIndex) selectIndex(c, i, true);
   if (f.state().closeCount != token) return;
-  if (c.kind() == Kind::DirList) dirOpen(c, st.items[i]);
+  // A directory list opens the entry itself, unless its form takes the double click to open it
+  // in its own way (and to meet a folder that has gone).
+  auto* h = handlersOf(c);
+  if (c.kind() == Kind::DirList && !(h && h->dblClick)) dirOpen(c, st.items[i]);
   else raiseDblClick(c);
 }
 

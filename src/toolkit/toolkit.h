@@ -102,7 +102,7 @@ struct ControlSpec : ControlOptions {
 // Handlers registered by control name; array elements pass their index (-1 otherwise).
 struct Handlers {
   std::function<void(int index)> click;
-  std::function<void(int index)> dblClick;
+  std::function<void(int index)> dblClick;  // on a directory list, opening the entry is then its job
   std::function<void(int index)> change;
   std::function<void(int index)> gotFocus;
   std::function<void(int index)> lostFocus;

@@ -276,6 +276,7 @@ TEST(MenuCycle, BlankDirectoryButtonBringsTheMenuBackFreshlyLoaded) {
 TEST(MenuCycle, ChosenCommandAsksForParametersAndWritesItsBatch) {
   DriveOptions o = withAdmin("pw");
   o.records[1] = testsupport::button("EDITOR", "  D:\\DOCS  ", " edit.com ", true, true);
+  o.otherDrives['D'] = true;  // the drive of D:\DOCS
   Program p(o);
   p.script.click(kRunButton1Row, kRunButton1Col);
   // The prompt wraps inside the box.
@@ -296,6 +297,7 @@ TEST(MenuCycle, ChosenCommandAsksForParametersAndWritesItsBatch) {
 TEST(MenuCycle, ParameterBoxEscapeRunsWithoutParametersAndCancelRunsNothing) {
   DriveOptions o = withAdmin("pw");
   o.records[1] = testsupport::button("EDITOR", "D:\\DOCS", "edit.com", true, false);
+  o.otherDrives['D'] = true;  // the drive of D:\DOCS
   const std::string withoutParameters =
       app::launchBatchBytes({"echo off", ":recall", "C:\\plixa\\plixaobj.exe", "cls", "D:\\", "cd D:\\DOCS",
                              "edit.com ", "REM", "C:\\", "cd\\", "goto recall", ":end"});

@@ -6,6 +6,7 @@
 #include <clocale>
 #include <cwchar>
 #include <cwctype>
+#include <vector>
 
 namespace {
 
@@ -80,6 +81,45 @@ TEST(Cp437, Utf8InputBecomesBytes) {
       {utf8(U'\U0001F600'), "?"},           // four-byte sequence
   };
   for (const auto& [in, out] : cases) EXPECT_EQ(fromUtf8(in), out) << in;
+}
+
+// Each entry: the bytes, then what they decode to, one value a character. Every maximal part that
+// cannot begin or finish a shortest-form scalar value is one kMalformed.
+TEST(Cp437, Utf8DecoderSettlesTheMalformedCases) {
+  constexpr char32_t bad = cp437::kMalformed;
+  const std::pair<std::string, std::vector<char32_t>> cases[] = {
+      {"a", {U'a'}},
+      {"\xC2\x80", {0x80}},                                 // the smallest of each length
+      {"\xE0\xA0\x80", {0x800}},
+      {"\xF0\x90\x80\x80", {0x10000}},
+      {"\xF4\x8F\xBF\xBF", {0x10FFFF}},                     // the largest there is
+      {"\xC0\xAF", {bad, bad}},                             // overlong '/': C0 never starts anything
+      {"\xC1\x9C", {bad, bad}},                             // overlong '\\'
+      {"\xE0\x80\xAF", {bad, bad, bad}},                    // overlong '/' in three bytes
+      {"\xF0\x80\x80\xAF", {bad, bad, bad, bad}},           // and in four
+      {"\xED\xA0\x80", {bad, bad, bad}},                    // a surrogate (U+D800)
+      {"\xED\x9F\xBF", {0xD7FF}},                           // the last value before them
+      {"\xF4\x90\x80\x80", {bad, bad, bad, bad}},           // past U+10FFFF
+      {"\xF5\x80", {bad, bad}},                             // lead bytes F5..FF start nothing
+      {"\xFF", {bad}},
+      {"\x80", {bad}},                                      // a stray continuation byte
+      {"\xE2\x82", {bad}},                                  // cut at the end: one bad part
+      {"\xE2\x82z", {bad, U'z'}},                           // cut by ASCII, which survives
+      {"\xF0\x9F\x98" "\xC3\xA9", {bad, 0xE9}},             // cut by the next character's lead
+  };
+  for (const auto& [bytes, want] : cases) {
+    std::vector<char32_t> got;
+    for (std::size_t i = 0; i < bytes.size();) got.push_back(cp437::decodeUtf8(bytes, i));
+    EXPECT_EQ(got, want) << testing::PrintToString(bytes);
+    // A key reader takes the same first character from the same bytes.
+    std::size_t k = 1;
+    const char32_t first = cp437::readUtf8(static_cast<std::uint8_t>(bytes[0]), [&]() -> int {
+      return k < bytes.size() ? static_cast<std::uint8_t>(bytes[k++]) : -1;
+    });
+    EXPECT_EQ(first, want[0]) << testing::PrintToString(bytes);
+  }
+  // No malformed form of a separator decodes to it.
+  EXPECT_EQ(fromUtf8("a\xC0\xAF" "b\xE0\x80\xDC"), "a??b???");
 }
 
 TEST(Cp437, DrawingAndConsoleText) {

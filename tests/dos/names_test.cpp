@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "dos/dos.h"
 #include "dos/listing.h"
 #include "scratch.h"
@@ -56,6 +58,58 @@ TEST(NamesTest, DosPathsFindAccentedHostNamesAndMakeNewOnesInUtf8) {
   for (const dos::DirEntry& e : dos::listHostFolder(s.at("C/caf\xC3\xA9"))) listed.push_back(e.name + "|" + e.hostName);
   EXPECT_EQ(listed, (std::vector<std::string>{"cr\x8Ame.txt|cr\xC3\xA8me.txt", "euro?.txt|euro\xE2\x82\xAC.txt",
                                               "MixedCase|MixedCase"}));
+}
+
+// Names that fold to one DOS text: one keeps it, the others get the lowest free tail in front of
+// their extension.
+TEST(NamesTest, NamesThatFoldTogetherGetTailsOfTheirOwn) {
+  const struct {
+    std::vector<std::string> host, dos;
+  } cases[] = {
+      {{"\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E" "dir", "\xE4\xB8\xAD\xE6\x96\x87\xE5\xAD\x97" "dir"},
+       {"???dir~1", "???dir"}},                                   // the first in host byte order keeps it
+      {{"readme", "README", "ReadMe"}, {"readme~2", "README", "ReadMe~1"}},
+      {{"my file.TXT", "MY FILE.txt"}, {"my file~1.TXT", "MY FILE.txt"}},
+      {{"x\xE2\x82\xAC.bat", "x?.bat"}, {"x?~1.bat", "x?.bat"}},     // the name spelt as it is keeps it
+      {{"a\xE2\x82\xAC", "a\xE2\x82\xAD", "A?~1"}, {"a?", "a?~2", "A?~1"}},  // a tail no entry has
+      {{".bashrc", ".BASHRC"}, {".bashrc~1", ".BASHRC"}},           // a leading dot is no extension
+      {{"a\\b", "a\xC0\xAF" "b"}, {"a?b", "a??b"}},                  // no separator survives
+      {{"one", "two"}, {"one", "two"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.host[0]);
+    EXPECT_EQ(dos::dosNamesOf(c.host), c.dos);
+  }
+}
+
+// Whatever bytes the host names hold, dir lists each entry once under a name of its own that
+// opens that entry, and no name holds a separator or a control byte.
+TEST(NamesTest, EveryListedNameFindsItsOwnEntry) {
+  Scratch s;
+  dos::Machine machine = dostest::machineOver(s);
+  const std::vector<std::string> folders = {
+      "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E" "dir", "\xE4\xB8\xAD\xE6\x96\x87\xE5\xAD\x97" "dir", "???dir~1",
+      "back\\slash", "over\xC0\xAF" "long", "over\xE0\x80\xAF" "long3", "ctl\x1B" "x", "Same", "SAME", "same",
+  };
+  for (const std::string& f : folders) s.write("C/top/" + f + "/marker", f);
+  std::set<std::string> seen;
+  auto folded = [](std::string n) {
+    for (char& ch : n) ch = dos::upperDos(ch);
+    return n;
+  };
+  for (const dos::DirEntry& e : dos::listHostFolder(s.at("C/top"))) {
+    SCOPED_TRACE(e.hostName);
+    EXPECT_TRUE(seen.insert(folded(e.name)).second) << e.name;
+    for (char ch : e.name) EXPECT_TRUE(ch != '\\' && ch != '/' && static_cast<unsigned char>(ch) >= 32) << e.name;
+    EXPECT_EQ(machine.hostPath("C:\\top\\" + e.name + "\\marker"), s.at("C/top/" + e.hostName + "/marker"));
+    EXPECT_EQ(machine.absolute("C:\\TOP\\" + e.name), "C:\\top\\" + e.name);
+    machine.changeDirectory("C:\\top\\" + e.name);
+    EXPECT_EQ(machine.hostCurrentDirectory(), s.at("C/top/" + e.hostName));
+    machine.changeDirectory("C:\\");
+    EXPECT_TRUE(machine.enterHostFolder(s.at("C/top/" + e.hostName)));
+    EXPECT_EQ(machine.currentDirectory(), "C:\\top\\" + e.name);  // the way back names it the same
+  }
+  EXPECT_EQ(seen.size(), folders.size());
 }
 
 TEST(NamesTest, ANulByteEndsADosPath) {

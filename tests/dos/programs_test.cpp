@@ -206,6 +206,7 @@ TEST_F(SearchPathCacheTest, FindsWhatAFolderListedAfreshFinds) {
   const LookupCase cases[] = {
       {"tool", "C/SAME/tool", false},
       {"TOOL", "C/SAME/Tool", false},  // of several spellings, the first in host byte order
+      {"TOOL~1", "C/SAME/tool", false},  // the other one, by the DOS name dir gives it
       {"caf\x82", "C/SAME/caf\xC3\xA9", false},
       {"CAF\x90", "C/SAME/caf\xC3\xA9", false},
       {"notes", "C/SAME/NOTES.BAT", true},

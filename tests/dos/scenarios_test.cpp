@@ -216,6 +216,11 @@ TEST(ScenarioTest, AWriteToAFullDiskIsToldOnceAndSetsErrorlevel) {
   const std::string full = "Insufficient disk space (C:\\FULL.TXT)\n";
   EXPECT_EQ(out.str(), full + "level set\n" + full + full + full);
   EXPECT_EQ(s.read("C/OK.TXT"), "fine \n");
+  // A file that cannot be made or read at all is a failure too.
+  for (const char* line : {"echo x > N:\\A.TXT", "type < nosuch.txt"}) {
+    dos::Interpreter fresh(machine, console);
+    EXPECT_EQ(fresh.runLine(line), 1) << line;
+  }
 }
 
 // The file between the commands of a pipe cannot grow (here: past the file size limit): the

@@ -5,11 +5,16 @@
 //   host path again;
 // - after cd to it, the current directory of its drive is that absolute form.
 // Input: lines; "cd PATH" changes the directory, "X:" the drive, any other line is a path to check.
+// The same bytes are read as a drive map file too: every drive it gives has a letter A..Z of its
+// own and an absolute folder without a NUL or a line break, and every line it cannot read is named
+// by a line number the input has.
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "dos/dos.h"
+#include "dos/drivefile.h"
 #include "fuzz_support.h"
 
 using fuzzsupport::check;
@@ -70,11 +75,34 @@ void checkPath(const dos::Machine& machine, const std::string& path) {
   check(machine.hostPath(absolute) == host, "the absolute path resolves to the same host path", detail);
 }
 
+void checkDriveFile(const std::string& text) {
+  const dos::DriveFile file = dos::readDriveFile(text, "/home/fuzz");
+  const std::size_t lines = split(text, '\n').size();
+  std::string letters;
+  dos::DriveMap map;
+  for (const dos::DriveFileLine& d : file.drives) {
+    const std::string detail = std::string("letter: ") + d.letter + "\nfolder: " + d.folder;
+    check(d.letter >= 'A' && d.letter <= 'Z' && letters.find(d.letter) == std::string::npos,
+          "a drive map file gives each letter A..Z once", detail);
+    letters += d.letter;
+    check(!d.folder.empty() && d.folder[0] == '/' && d.folder.find_first_of(std::string("\0\n", 2)) == std::string::npos,
+          "a drive's folder is an absolute host path of one line", detail);
+    check(d.line >= 1 && static_cast<std::size_t>(d.line) <= lines, "a drive names a line the file has", detail);
+    map.map(d.letter, d.folder);  // never refused
+  }
+  for (const std::string& e : file.errors) {
+    const std::size_t number = e.rfind("line ", 0) == 0 ? std::strtoul(e.c_str() + 5, nullptr, 10) : 0;
+    check(number >= 1 && number <= lines, "an error names a line the file has", e);
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string input = fuzzsupport::bytesOf(data, size);
+  checkDriveFile(input);
   dos::Machine machine(drives());
-  for (const std::string& line : split(fuzzsupport::bytesOf(data, size), '\n')) {
+  for (const std::string& line : split(input, '\n')) {
     try {
       if (line.rfind("cd ", 0) == 0) {
         const std::string target = line.substr(3);

@@ -12,6 +12,11 @@ MENU=$ROOT/usr/libexec/plixa/plixaobj
 . "$(dirname "$0")/../e2e/lib/tmux.sh"
 tmuxScratch plixa-package
 status=0
+# The drive map a first start writes, and the home drive it names, are in the scratch folder, never
+# the user's own.
+export XDG_CONFIG_HOME="$WORK/config"
+DATA=$WORK/data
+export XDG_DATA_HOME="$DATA"
 
 # Every fault is reported before the test ends.
 fail() {
@@ -34,10 +39,9 @@ echo "$out" | grep -qxF "menu program: $MENU" || fail "plixa --version does not 
 warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$ROOT/usr/share/man/man1/plixa.1.gz" 2>&1 >/dev/null)
 [ -z "$warnings" ] || fail "the installed manual page: $warnings"
 
-# A fresh XDG_DATA_HOME: the first start installs the home drive and the menu comes up.
-DATA=$WORK/data
+# A fresh XDG_DATA_HOME: the first start of the menu installs the home drive and the menu comes up.
 startPane <<EOF
-XDG_DATA_HOME="$DATA" "$PLIXA"
+XDG_DATA_HOME="$DATA" XDG_CONFIG_HOME="$XDG_CONFIG_HOME" "$PLIXA"
 echo LAUNCHER-ENDED \$?
 EOF
 waitFor "This is the first time you have run" || showScreen

@@ -2,6 +2,8 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -64,6 +66,17 @@ TempDrive::TempDrive(const DriveOptions& options) : root_(makeTempFolder()), mac
   if (!options.adminPassword.empty())
     store.back().password = data::fixedField(data::codePassword(1, options.adminPassword), 20);
   writeFile("plixa/menustor.dat", data::recordFileBytes(store));
+  // Each button's directory is there, on a drive that is ready, as on a drive in use: running a
+  // button checks it. A test of a directory that has gone removes it.
+  for (const auto& [n, record] : options.records) {
+    std::string dir = data::trimSpaces(record.directory);
+    if (dir.size() < 3 || dir[1] != ':' || dir[2] != '\\') continue;
+    const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(dir[0])));
+    const auto other = options.otherDrives.find(letter);
+    if (letter != 'C' && (other == options.otherDrives.end() || !other->second)) continue;
+    std::replace(dir.begin(), dir.end(), '\\', '/');
+    fs::create_directories(driveRoot(letter) + "/" + dir.substr(3));
+  }
   writeFile("plixa/menucnfg.dat", options.config.toBytes());
   std::vector<data::PageTitleRecord> titles;
   for (long p = 1; p <= data::kPageCount; ++p) {

@@ -106,3 +106,17 @@ TEST(LongFieldTest, TypingPastTheBoxWidthAndAClickInsideAScrolledView) {
 }
 
 }  // namespace
+
+namespace {
+
+// A character code page 437 cannot hold is refused aloud, and what is around it stays.
+TEST(TextBoxTest, ACharacterOutsideTheCodePageBeepsAndIsNotInserted) {
+  LongField f("");
+  f.be.type("ab").key(tk::KeyForeignCharacter).type("c").checkpoint([&] {
+    EXPECT_EQ(f.box.text(), "abc");
+    EXPECT_EQ(f.be.beeps(), 1);
+  });
+  f.run();
+}
+
+}  // namespace

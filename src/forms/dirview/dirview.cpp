@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "dos/commandline.h"
 #include "forms/messages.h"
 #include "forms/names.h"
 
@@ -94,20 +95,61 @@ void Drive1Change(Browser& b) {
   }
 }
 
+// The folder above a DOS directory ("C:\A\B" -> "C:\A", "C:\A" -> "C:\"); the root has none.
+std::string parentOf(const std::string& dosDirectory) {
+  const auto sep = dosDirectory.rfind('\\');
+  if (sep == std::string::npos || dosDirectory.size() <= 3) return "";
+  return dosDirectory.substr(0, sep < 3 ? 3 : sep);
+}
+
+// Opens a directory in the directory list and the file list, reading it again when it is open
+// already. A folder that has gone since it was listed, or that cannot be read, is reported, and
+// its parent (or the nearest folder above that still opens) is listed again.
+void openDirectory(Browser& b, const std::string& path) {
+  tk::Control& dir = b.c("Dir1");
+  tk::Control& file = b.c("File1");
+  std::string at = path;
+  bool reported = false;
+  while (!at.empty()) {
+    try {
+      const std::string before = dir.path();
+      dir.setPath(at);  // when it moves, its change event brings the file list along
+      if (dir.path() == before) file.setPath(before);
+      return;
+    } catch (const tk::RuntimeError& failure) {
+      if (!reported) b.ui.msgBox(formtext::fileFailure(failure.text(), at), tk::MsgButtons::Ok, "PLIXA");
+      reported = true;
+      at = parentOf(at);
+    }
+  }
+}
+
 void Dir1Change(Browser& b) {
   tk::Control& dir = b.c("Dir1");
   const std::string entry = dir.list(dir.listIndex());
   // The list has just opened that entry when it is its path: opening it again would only read
-  // the folder once more.
-  if (entry != dir.path()) dir.setPath(entry);
-  b.c("File1").setPath(entry);
+  // the folder once more, so only the file list follows (unless that fails: then as below).
+  if (entry == dir.path()) {
+    try {
+      b.c("File1").setPath(entry);
+      return;
+    } catch (const tk::RuntimeError&) {
+    }
+  }
+  openDirectory(b, entry);
 }
 
-// Enter opens the highlighted directory.
+// Enter, or a double click, opens the highlighted directory.
 void Dir1KeyPress(Browser& b, int key) {
   if (key != tk::KeyEnter) return;
   tk::Control& dir = b.c("Dir1");
-  dir.setPath(dir.list(dir.listIndex()));
+  openDirectory(b, dir.list(dir.listIndex()));
+}
+
+void Dir1DblClick(Browser& b) {
+  b.sys.idleTicks = 0;
+  tk::Control& dir = b.c("Dir1");
+  openDirectory(b, dir.list(dir.listIndex()));
 }
 
 // The chosen file's directory (with its drive) and name go to the editor; the browser stays open.
@@ -116,7 +158,7 @@ void fillEditor(Browser& b) {
   if (file.listIndex() < 0) return;  // nothing chosen (an empty list, say)
   tk::Form& editor = b.ui.form(formname::kEditor);
   editor.control("TEXT2").setText(file.path());
-  editor.control("TEXT3").setText(file.text());
+  editor.control("TEXT3").setText(dos::commandWordOf(file.text()));  // "my tool.bat" in quotes
 }
 
 void File1DblClick(Browser& b) {
@@ -144,6 +186,7 @@ void buildBrowser(tk::Form& f, tk::Toolkit& ui, System& sys) {
   f.on("Drive1").change = [b](int) { Drive1Change(*b); };
   f.on("Dir1").change = [b](int) { Dir1Change(*b); };
   f.on("Dir1").keyPress = [b](int, int& key) { Dir1KeyPress(*b, key); };
+  f.on("Dir1").dblClick = [b](int) { Dir1DblClick(*b); };
   f.on("File1").dblClick = [b](int) { File1DblClick(*b); };
   f.on("File1").keyPress = [b](int, int& key) { File1KeyPress(*b, key); };
   for (const auto& p : kPatterns) {

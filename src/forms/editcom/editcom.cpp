@@ -9,6 +9,7 @@
 
 #include "data/records.h"
 #include "menu/buttons.h"
+#include "dos/folders.h"
 #include "forms/messages.h"
 #include "forms/names.h"
 
@@ -104,9 +105,24 @@ void TextKeyPress(Editor& e, const char* next, int key) {
   if (key == tk::KeyEnter) e.c(next).setFocus();
 }
 
+// A host folder typed as the directory ("/tmp", "~/src") becomes its DOS form through the drive
+// map, and the box shows it; one the map cannot reach is named in a message and refused.
+bool directoryTakenAsDos(Editor& e) {
+  tk::Control& box = e.c("Text2");
+  const std::string typed = data::trimSpaces(box.text());
+  const dos::TypedDirectory directory = dos::directoryOfTyped(*e.sys.machine, typed);
+  if (directory.problem != dos::TypedDirectory::Problem::None) {
+    e.ui.msgBox(formtext::hostFolderRefused(directory.problem, typed), tk::MsgButtons::Ok, "PLIXA");
+    return false;
+  }
+  if (directory.dos != typed) box.setText(directory.dos);
+  return true;
+}
+
 // OK: the record rebuilt whole from the form and written; the run button takes the new title.
 void Command1Click(Editor& e) {
   System& s = e.sys;
+  if (!directoryTakenAsDos(e)) return;  // the form stays open with everything typed
   tk::Control& title = e.c("Text1");
   const std::string box = menu::editorTitleBox(title.text());
   if (box != title.text()) title.setText(box);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "data/records.h"
+#include "dos/folders.h"
 #include "forms/mainmenu/clock.h"
 #include "forms/mainmenu/colours.h"
 #include "forms/mainmenu/shell.h"
@@ -337,6 +338,11 @@ void runbuttonClick(Mainmenu& m, int index) {
     return;
   }
   menu::Command command = menu::commandOf(s.menuRecord);
+  // A directory the program cannot be run in is said here, where it can be read, and nothing runs.
+  if (const auto failure = dos::directoryFailure(m.machine(), command.directory)) {
+    m.ui.msgBox(formtext::directoryFailure(command.directory, failure->what()), tk::MsgButtons::Ok, "PLIXA");
+    return;
+  }
   s.runDirectory = std::move(command.directory);
   s.runProgram = std::move(command.program);
   s.runPrompt = std::move(command.prompt);

@@ -494,8 +494,7 @@ bool TerminalBackend::character(std::uint32_t wc, InputEvent& event) {
   }
   int b = cp437::fromUnicode(static_cast<char32_t>(wc));
   if (b < 0) {
-    if (pixelMode_) event.key = KeyOther;
-    else event = InputEvent{};
+    event.key = pixelMode_ ? KeyOther : KeyForeignCharacter;
     return true;
   }
   event.key = b;
@@ -908,16 +907,7 @@ int TerminalBackend::consoleKey(int firstMs) {
     default: break;
   }
   if (b < 0x80) return b;
-  // UTF-8: the lead byte says how many follow.
-  const int extra = (b & 0xE0) == 0xC0 ? 1 : (b & 0xF0) == 0xE0 ? 2 : (b & 0xF8) == 0xF0 ? 3 : 0;
-  if (extra == 0) return -1;
-  char32_t cp = static_cast<char32_t>(b & (0x3F >> extra));
-  for (int k = 0; k < extra; ++k) {
-    const int c = consoleByte(kSequenceMs);
-    if (c < 0 || (c & 0xC0) != 0x80) return -1;
-    cp = (cp << 6) | static_cast<char32_t>(c & 0x3F);
-  }
-  return cp437::fromUnicode(cp);
+  return cp437::fromUnicode(cp437::readUtf8(static_cast<std::uint8_t>(b), [this] { return consoleByte(kSequenceMs); }));
 }
 
 void TerminalBackend::consoleReadKeys(const std::function<bool(int key)>& take) {

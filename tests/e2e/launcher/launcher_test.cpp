@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -82,6 +83,7 @@ Process start(const Folder& tmp, const std::string& program, const std::vector<s
     ::unsetenv("PLIXA_DRIVES");
     ::unsetenv("PLIXA_HOME");
     ::setenv("XDG_DATA_HOME", xdg.c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", (xdg + "/config").c_str(), 1);  // never the user's own drive map
     const int in = ::open(input.c_str(), O_RDONLY);
     const int out = ::open(p.outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     const int err = ::open(p.errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -124,6 +126,7 @@ Process startOnTerminal(const Folder& tmp, const std::string& program, const std
     ::unsetenv("PLIXA_DRIVES");
     ::unsetenv("PLIXA_HOME");
     ::setenv("XDG_DATA_HOME", xdg.c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", (xdg + "/config").c_str(), 1);  // never the user's own drive map
     if (term.empty())
       ::unsetenv("TERM");
     else
@@ -289,6 +292,10 @@ TEST(LauncherTest, TheNextStartRemovesWhatAnInterruptedWriteLeftAndNothingElse) 
       {"C/plixa-new-Ab12Cd", true, false},
       {"C/GAMES/.plixa-new-Ab12Cd", true, false},  // a folder the cycle never writes in
   };
+  // A link the launcher made for plixa\plixaobj before it was killed.
+  fs::create_symlink("/nowhere", tmp.at("C/plixa/.plixa-new-00link"));
+  const timespec hourAgo[2] = {{::time(nullptr) - 3600, 0}, {::time(nullptr) - 3600, 0}};
+  ::utimensat(AT_FDCWD, tmp.at("C/plixa/.plixa-new-00link").c_str(), hourAgo, AT_SYMLINK_NOFOLLOW);
   for (const auto& c : cases) {
     tmp.write(c.path, "half a plixa.bat");
     if (c.old) fs::last_write_time(tmp.at(c.path), fs::file_time_type::clock::now() - std::chrono::hours(1));
@@ -296,6 +303,7 @@ TEST(LauncherTest, TheNextStartRemovesWhatAnInterruptedWriteLeftAndNothingElse) 
   const Result r = runOnTerminal(tmp, PLIXA_LAUNCHER, {"--drive", "C=" + tmp.at("C")}, tmp.at("."));
   EXPECT_EQ(r.status, 0) << r.err;
   for (const auto& c : cases) EXPECT_EQ(fs::exists(tmp.at(c.path)), !c.removed) << c.path;
+  EXPECT_FALSE(fs::is_symlink(tmp.at("C/plixa/.plixa-new-00link")));
 }
 
 TEST(LauncherTest, ExitInAButtonsBatchProgramDoesNotEndTheLaunchBatch) {
@@ -480,6 +488,9 @@ TEST(LauncherTest, OptionsAndTheirErrors) {
       {{"--version"}, 0, "\nNo licence has been granted"},
       {{"--version", "--drive"}, 2, "--version takes no argument"},
       {{"--", "-c", "ver"}, 2, "unexpected argument '-c' after --"},
+      {{"--drives"}, 0, "Z: /  (from " + tmp.at("xdg/config/plixa/drives") + ", line 8)\n"},  // a new user's map
+      {{"--drive", "D=/tmp", "--drives"}, 0, "D: /tmp  (home drive; from --drive)\n"},
+      {{"--drives", "-c", "ver"}, 2, "--drives and -c cannot be used together"},
       {{"--frobnicate"}, 2, "unknown argument"},
       {{"--drive", "C"}, 2, "--drive wants X=FOLDER"},
       {{"--drive", "C=" + tmp.at("C"), "--home", "D"}, 2, "the home drive D: is not mapped"},

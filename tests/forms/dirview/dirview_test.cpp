@@ -204,6 +204,78 @@ TEST(Browser, ADriveThatIsNotReadyIsReportedAndTheListsStayAsTheyWere) {
   s.run();
 }
 
+TEST(Browser, AFolderThatHasGoneIsReportedAndItsParentListedAgain) {
+  Browsing s;
+  s.check([&] { std::filesystem::remove(s.drive.hostPath("EMPTY")); });  // after it was listed
+  s.openDirectoryAtRow(10);  // EMPTY
+  s.check([&] {
+    int row = -1;
+    ASSERT_TRUE(s.script.find("PATH NOT FOUND: C:\\EMPTY", &row));
+    EXPECT_NE(s.script.rowText(row - 2).find("PLIXA"), std::string::npos);
+  });
+  s.script.key(tk::KeyEnter);
+  s.check([&] {
+    EXPECT_TRUE(s.form("Dirview").isVisible());
+    EXPECT_EQ(s.b("Dir1").path(), "C:\\");
+    EXPECT_EQ(s.entries("Dir1"), (Names{"C:\\", "C:\\GAMES", "C:\\plixa", "C:\\TOOLS"}));
+    EXPECT_EQ(s.editorBox("Text1").text(), "MY TITLE");  // what was typed is kept
+  });
+  // The open folder itself gone: Enter on it reports it and lists its parent.
+  s.openDirectoryAtRow(10);  // GAMES
+  s.check([&] { std::filesystem::remove_all(s.drive.hostPath("GAMES")); });
+  s.script.key(tk::KeyEnter);
+  s.check([&] { EXPECT_TRUE(s.script.find("PATH NOT FOUND: C:\\GAMES")); });
+  s.script.key(tk::KeyEnter);
+  s.check([&] {
+    EXPECT_EQ(s.b("Dir1").path(), "C:\\");
+    EXPECT_EQ(s.b("File1").path(), "C:\\");
+    EXPECT_EQ(s.entries("Dir1"), (Names{"C:\\", "C:\\plixa", "C:\\TOOLS"}));
+  });
+  s.run();
+}
+
+TEST(Browser, EnterOnTheOpenFolderReadsItAgain) {
+  Browsing s;
+  s.openDirectoryAtRow(13);  // TOOLS, highlighted as the open folder
+  s.check([&] {
+    s.drive.writeFile("TOOLS/new.bat", "");
+    std::filesystem::create_directory(s.drive.hostPath("TOOLS/SUB"));
+  });
+  s.click({13, kDirCol});
+  s.script.key(tk::KeyEnter);
+  s.check([&] {
+    EXPECT_EQ(s.entries("File1"), (Names{"new.bat", "run.bat", "tool.EXE", "x.COM", "y.com"}));
+    EXPECT_EQ(s.entries("Dir1"), (Names{"C:\\", "C:\\TOOLS", "C:\\TOOLS\\SUB"}));
+  });
+  s.run();
+}
+
+TEST(Browser, ANameWithABlankIsFilledInQuotesAndFoldersOfUnshownNamesOpenEachTheirOwn) {
+  Browsing s;
+  s.check([&] {
+    s.drive.writeFile("MY PROGS/my tool.bat", "");
+    s.drive.writeFile("\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E" "dir/nihon.txt", "");
+    s.drive.writeFile("\xE4\xB8\xAD\xE6\x96\x87\xE5\xAD\x97" "dir/zhong.txt", "");
+  });
+  s.openDirectoryAtRow(9);  // the root again, read afresh
+  s.check([&] {
+    EXPECT_EQ(s.entries("Dir1"), (Names{"C:\\", "C:\\???dir", "C:\\???dir~1", "C:\\EMPTY", "C:\\GAMES",
+                                        "C:\\MY PROGS", "C:\\plixa", "C:\\TOOLS"}));
+  });
+  s.openDirectoryAtRow(10);
+  s.check([&] { EXPECT_EQ(s.entries("File1"), (Names{"zhong.txt"})); });
+  s.openDirectoryAtRow(9);
+  s.openDirectoryAtRow(11);
+  s.check([&] { EXPECT_EQ(s.entries("File1"), (Names{"nihon.txt"})); });
+  s.openDirectoryAtRow(9);
+  s.openDirectoryAtRow(14);  // MY PROGS
+  s.doubleClick({9, kFileCol}).check([&] {
+    EXPECT_EQ(s.editorBox("Text2").text(), "C:\\MY PROGS");
+    EXPECT_EQ(s.editorBox("Text3").text(), "\"my tool.bat\"");
+  });
+  s.run();
+}
+
 TEST(Browser, NothingIsRememberedForTheNextShowing) {
   Browsing s;
   s.openDirectoryAtRow(13);

@@ -177,6 +177,36 @@ TEST(EditorOk, WritesTheRecordAndTheRunButtonsCaption) {
   }
 }
 
+TEST(EditorOk, AHostFolderIsStoredAsItsDosFormAndOneTheDrivesCannotReachIsRefused) {
+  MenuSession s;
+  s.drive.writeFile("My Games/go.bat", "");
+  const std::string outside = std::filesystem::path(s.drive.root()).parent_path().string();  // no drive holds it
+  const std::string before = s.menuRecordBytes(1);
+  s.editButton(1);
+  s.script.type("PLAY").key(tk::KeyEnter).type(outside).key(tk::KeyEnter).type("go.bat");
+  for (const auto& [typed, message] : std::vector<std::pair<std::string, std::string>>{
+           {outside, "NO DRIVE LETTER REACHES"}, {"./My Games", "A HOST FOLDER STARTS AT / OR ~: ./My Games"},
+           {s.drive.hostPath("Gone"), "NO SUCH HOST FOLDER"}}) {
+    s.check([&, typed = typed] { editor(s, "Text2").setText(typed); });
+    s.click(kOk).check([&, message = message] {
+      EXPECT_TRUE(s.script.find(message)) << message;
+      EXPECT_TRUE(s.script.find(" PLIXA "));
+    });
+    s.script.key(tk::KeyEnter);
+    s.check([&, typed = typed] {
+      EXPECT_TRUE(s.form("Editcom").isVisible());
+      EXPECT_EQ(editor(s, "Text2").text(), typed);  // kept as typed, to be mended
+      EXPECT_EQ(s.menuRecordBytes(1), before);      // and nothing stored
+    });
+  }
+  s.check([&] { editor(s, "Text2").setText(s.drive.hostPath("My Games") + "/"); });
+  s.click(kOk).check([&] {
+    EXPECT_FALSE(s.form("Editcom").isLoaded());
+    EXPECT_EQ(s.menuRecordBytes(1).substr(20, 80), field("C:\\MY GAMES", 80));
+  });
+  s.run();
+}
+
 TEST(EditorCancel, LeavesTheFileTheCaptionAndTheStoredPasswordAsTheyWere) {
   DriveOptions o;
   o.records[1] = testsupport::button("OPEN", "C:\\", "a.exe");

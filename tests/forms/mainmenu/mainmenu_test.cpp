@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "forms/password/password.h"
@@ -255,6 +256,24 @@ TEST(MainMenuRunButtons, AcceptedButtonHandsBackTrimmedCommandAndUnloads) {
   EXPECT_EQ(m.sys.pauseFlag, -1);
   EXPECT_EQ(m.sys.exitFlag, 0);
   EXPECT_EQ(m.sys.currentButton, 7);
+}
+
+TEST(MainMenuRunButtons, ADirectoryThatCannotBeEnteredIsSaidAndNothingRuns) {
+  DriveOptions o;
+  o.records[1] = testsupport::button("GONE", "C:\\GONE", "run.bat");
+  Menu m(o);
+  std::filesystem::remove(m.drive.hostPath("GONE"));
+  m.click(runButton(1)).check([&] {
+    EXPECT_TRUE(m.script.find("DIRECTORY C:\\GONE CANNOT BE ENTERED: PATH NOT FOUND"));
+    EXPECT_TRUE(m.script.find(" PLIXA "));
+  });
+  m.script.key(tk::KeyEnter);
+  m.check([&] {
+    EXPECT_TRUE(m.form().isVisible());
+    EXPECT_EQ(m.sys.runDirectory, "");
+  });
+  EXPECT_FALSE(m.show());  // the menu is still up when the script ends
+  EXPECT_FALSE(m.drive.exists("GONE"));
 }
 
 TEST(MainMenuRunButtons, ProtectedButtonTakesItsOwnOrTheAdministratorPassword) {
