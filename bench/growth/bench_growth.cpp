@@ -12,7 +12,8 @@
 //   lookup   a CALL, and an IF EXIST of a name in another letter case, in a folder of 20,000
 //            entries: the cost of one, as a multiple of one read of that folder
 //
-//   bench_growth [--rounds N] [--quick | --smoke] [--before BUILD]
+//   bench_growth [--rounds N] [--quick | --smoke] [--only ROW] [--before BUILD]
+//     --only    one row: browser, loop, type (TYPE and COPY) or lookup
 //     --quick   smaller sizes and 3 rounds
 //     --smoke   smaller sizes and one round: checks that every row runs (no figure is checked)
 //     --before  a build folder of an earlier version: its plixa (and its bench/bench_growth, when
@@ -246,6 +247,7 @@ int browseChild(const std::string& root, const std::string& folder) {
 struct Options {
   int rounds = 7;
   bool quick = false;
+  std::string only;    // one row: browser, loop, type, lookup
   std::string before;  // a build folder
 };
 
@@ -295,10 +297,10 @@ class Bench {
   }
 
   void all() {
-    browser();
-    loop();
-    typeAndCopy();
-    lookups();
+    if (o_.only.empty() || o_.only == "browser") browser();
+    if (o_.only.empty() || o_.only == "loop") loop();
+    if (o_.only.empty() || o_.only == "type") typeAndCopy();
+    if (o_.only.empty() || o_.only == "lookup") lookups();
   }
 
  private:
@@ -510,10 +512,12 @@ int main(int argc, char** argv) {
       } else if (a == "--quick" || a == "--smoke") {
         o.quick = true;
         o.rounds = a == "--smoke" ? 1 : 3;
+      } else if (a == "--only" && i + 1 < argc) {
+        o.only = argv[++i];
       } else if (a == "--before" && i + 1 < argc) {
         o.before = argv[++i];
       } else {
-        std::fprintf(stderr, "usage: bench_growth [--rounds N] [--quick | --smoke] [--before BUILD]\n");
+        std::fprintf(stderr, "usage: bench_growth [--rounds N] [--quick | --smoke] [--only ROW] [--before BUILD]\n");
         return 2;
       }
     }

@@ -8,7 +8,6 @@
 
 namespace app {
 
-using dos::DirEntry;
 using dos::DosError;
 using dos::Machine;
 
@@ -45,11 +44,11 @@ std::string hostFolder(const Machine& machine, const std::string& dosPath, std::
 
 // Names and kinds only: the lists show no sizes, so an entry costs a stat only where the
 // directory read does not say what it is.
-std::vector<DirEntry> entriesOf(const Machine& machine, const std::string& dosDirectory, const std::string& pattern,
-                                dos::Listed listed) {
+std::vector<std::string> namesOf(const Machine& machine, const std::string& dosDirectory, const std::string& pattern,
+                                 dos::Listed listed) {
   const std::string host = hostFolder(machine, dosDirectory);
   try {
-    return dos::listHostFolder(host, false, pattern, dos::Details::Kinds, listed);
+    return dos::listHostNames(host, pattern, listed);
   } catch (const DosError&) {
     pathNotFound();
   }
@@ -76,15 +75,11 @@ std::string DosFileSystemView::resolveDirectory(const std::string& dosPath) {
 }
 
 std::vector<std::string> DosFileSystemView::subdirectories(const std::string& dosDirectory) {
-  std::vector<std::string> names;
-  for (DirEntry& e : entriesOf(machine_, dosDirectory, "", dos::Listed::Directories)) names.push_back(std::move(e.name));
-  return names;
+  return namesOf(machine_, dosDirectory, "", dos::Listed::Directories);
 }
 
 std::vector<std::string> DosFileSystemView::files(const std::string& dosDirectory, const std::string& pattern) {
-  std::vector<std::string> names;
-  for (DirEntry& e : entriesOf(machine_, dosDirectory, pattern, dos::Listed::Files)) names.push_back(std::move(e.name));
-  return names;
+  return namesOf(machine_, dosDirectory, pattern, dos::Listed::Files);
 }
 
 }  // namespace app

@@ -48,30 +48,23 @@ std::shared_ptr<FolderListing> readListing(const std::string& hostFolder) {
     l->types.push_back(typeOf(e->d_type));
   }
   dir.reset();
-  const std::size_t n = l->names.size();
-  l->dosNames = dosNamesOf(l->names);
-  l->dosKeys.reserve(n);
-  l->spellings.reserve(n);
-  bool tailed = false;  // some entry's DOS name is not its DOS spelling
-  for (std::size_t i = 0; i < n; ++i) {
-    l->dosKeys.push_back(upperCase(l->dosNames[i]));
-    l->spellings.push_back(upperCase(dosNameOf(l->names[i])));
-    tailed = tailed || l->spellings[i] != l->dosKeys[i];
+  FolderNames named = namesOfFolder(l->names);
+  l->dosNames = std::move(named.dosNames);
+  l->spellings = std::move(named.spellings);
+  l->bySpelling = std::move(named.bySpelling);
+  if (!named.tailed) {
+    l->byDosKey = l->bySpelling;  // the usual folder: every DOS name is its spelling
+    return l;
   }
-  // Each sort makes its keys once: by key, then by host name among entries of equal key.
-  auto indexBy = [&](const std::vector<std::string>& keys, std::vector<std::uint32_t>& index) {
-    index.resize(n);
-    for (std::uint32_t i = 0; i < n; ++i) index[i] = i;
-    std::sort(index.begin(), index.end(), [&](std::uint32_t x, std::uint32_t y) {
-      const int byKey = keys[x].compare(keys[y]);
-      return byKey != 0 ? byKey < 0 : l->names[x] < l->names[y];
-    });
-  };
-  indexBy(l->dosKeys, l->byDosKey);
-  if (tailed)
-    indexBy(l->spellings, l->bySpelling);
-  else
-    l->bySpelling = l->byDosKey;  // the usual folder: every DOS name is its spelling
+  const std::size_t n = l->names.size();
+  l->dosKeys.reserve(n);
+  for (const std::string& d : l->dosNames) l->dosKeys.push_back(upperCase(d));
+  l->byDosKey.resize(n);
+  for (std::uint32_t i = 0; i < n; ++i) l->byDosKey[i] = i;
+  std::sort(l->byDosKey.begin(), l->byDosKey.end(), [&](std::uint32_t x, std::uint32_t y) {
+    const int byKey = l->dosKeys[x].compare(l->dosKeys[y]);
+    return byKey != 0 ? byKey < 0 : l->names[x] < l->names[y];
+  });
   return l;
 }
 
@@ -128,8 +121,8 @@ std::vector<std::uint32_t> FolderListing::withSpelling(std::string_view dosKey) 
 std::optional<std::uint32_t> FolderListing::withDosKey(std::string_view dosKey) const {
   // DOS names are unique in a folder without regard to case: one at most.
   const auto at = std::lower_bound(byDosKey.begin(), byDosKey.end(), dosKey,
-                                   [&](std::uint32_t i, std::string_view k) { return dosKeys[i] < k; });
-  if (at == byDosKey.end() || dosKeys[*at] != dosKey) return std::nullopt;
+                                   [&](std::uint32_t i, std::string_view k) { return dosKeyOf(i) < k; });
+  if (at == byDosKey.end() || dosKeyOf(*at) != dosKey) return std::nullopt;
   return *at;
 }
 

@@ -39,11 +39,12 @@ struct FolderListing {
   std::vector<std::string> names;      // in the order the directory read gave them
   std::vector<EntryType> types;        // each name's type as the directory read gave it
   std::vector<std::string> dosNames;   // each name's DOS name (dosNamesOf: unique in the folder)
-  std::vector<std::string> dosKeys;    // each DOS name in upper case (upperCase)
+  std::vector<std::string> dosKeys;    // each DOS name in upper case; empty when each is its spelling
   std::vector<std::string> spellings;  // each name's DOS spelling (dosNameOf) in upper case
   std::vector<std::uint32_t> byDosKey;    // indices into names by DOS key, then host name
   std::vector<std::uint32_t> bySpelling;  // indices into names by DOS spelling, then host name
 
+  const std::string& dosKeyOf(std::uint32_t i) const { return dosKeys.empty() ? spellings[i] : dosKeys[i]; }
   bool contains(std::string_view name) const;
   // The entries whose DOS spelling in upper case is dosKey, as indices into names, in host byte
   // order.

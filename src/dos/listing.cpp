@@ -14,11 +14,16 @@
 
 namespace dos {
 
-std::vector<DirEntry> listHostFolder(const std::string& hostFolder, bool withHidden, const std::string& pattern,
-                                     Details details, Listed listed) {
+namespace {
+
+// Calls fn(index, directory, stat or nullptr) for each entry of a folder's kept listing that a
+// listing holds, in DOS name order; an entry is stat'ed when `details` asks for it or the
+// directory read did not say what it is.
+template <typename Fn>
+void forEachListed(const std::string& hostFolder, bool withHidden, const std::string& pattern, Details details,
+                   Listed listed, Fn&& fn) {
   const std::shared_ptr<const detail::FolderListing> listing = detail::folderListing(hostFolder);
   if (!listing) throw DosError(ErrorCode::PathNotFound);
-  std::vector<DirEntry> entries;
   const std::string prefix = hostFolder == "/" ? "/" : hostFolder + "/";
   const bool everyName = pattern.empty() || pattern == "*.*";
   using detail::EntryType;
@@ -30,24 +35,48 @@ std::vector<DirEntry> listHostFolder(const std::string& hostFolder, bool withHid
         (listed == Listed::Files && type == EntryType::Directory))
       continue;
     if (!everyName && !matchesPattern(listing->dosNames[i], pattern)) continue;
-    DirEntry e;
-    if (type == EntryType::Unknown || details == Details::SizesAndTimes) {
-      struct stat st;
+    struct stat st;
+    const bool stated = type == EntryType::Unknown || details == Details::SizesAndTimes;
+    if (stated) {
       if (::stat((prefix + name).c_str(), &st) != 0) continue;  // a dangling link or a name gone meanwhile
       if (!S_ISDIR(st.st_mode) && !S_ISREG(st.st_mode)) continue;
       type = S_ISDIR(st.st_mode) ? EntryType::Directory : EntryType::File;
-      e.size = S_ISDIR(st.st_mode) ? 0 : static_cast<std::uintmax_t>(st.st_size);
-      e.modified = st.st_mtime;
-      e.readOnly = (st.st_mode & S_IWUSR) == 0;
     }
-    e.name = listing->dosNames[i];
-    e.hostName = name;
-    e.directory = type == EntryType::Directory;
-    e.hidden = name[0] == '.';
-    if ((listed == Listed::Directories && !e.directory) || (listed == Listed::Files && e.directory)) continue;
-    entries.push_back(std::move(e));
+    const bool directory = type == EntryType::Directory;
+    if ((listed == Listed::Directories && !directory) || (listed == Listed::Files && directory)) continue;
+    fn(*listing, i, directory, stated ? &st : nullptr);
   }
+}
+
+}  // namespace
+
+std::vector<DirEntry> listHostFolder(const std::string& hostFolder, bool withHidden, const std::string& pattern,
+                                     Details details, Listed listed) {
+  std::vector<DirEntry> entries;
+  forEachListed(hostFolder, withHidden, pattern, details, listed,
+                [&](const detail::FolderListing& l, std::uint32_t i, bool directory, const struct stat* st) {
+                  DirEntry e;
+                  e.name = l.dosNames[i];
+                  e.hostName = l.names[i];
+                  e.directory = directory;
+                  e.hidden = e.hostName[0] == '.';
+                  if (st) {
+                    e.size = directory ? 0 : static_cast<std::uintmax_t>(st->st_size);
+                    e.modified = st->st_mtime;
+                    e.readOnly = (st->st_mode & S_IWUSR) == 0;
+                  }
+                  entries.push_back(std::move(e));
+                });
   return entries;
+}
+
+std::vector<std::string> listHostNames(const std::string& hostFolder, const std::string& pattern, Listed listed) {
+  std::vector<std::string> names;
+  forEachListed(hostFolder, false, pattern, Details::Kinds, listed,
+                [&](const detail::FolderListing& l, std::uint32_t i, bool, const struct stat*) {
+                  names.push_back(l.dosNames[i]);
+                });
+  return names;
 }
 
 bool matchesPattern(const std::string& name, const std::string& pattern) { return dosname::matches(name, pattern); }

@@ -36,6 +36,10 @@ std::vector<DirEntry> listHostFolder(const std::string& hostFolder, bool withHid
                                      const std::string& pattern = "", Details details = Details::SizesAndTimes,
                                      Listed listed = Listed::All);
 
+// The DOS names alone of the entries listHostFolder(hostFolder, false, pattern, Details::Kinds,
+// listed) gives: what the browser's lists show. Throws DosError PathNotFound.
+std::vector<std::string> listHostNames(const std::string& hostFolder, const std::string& pattern, Listed listed);
+
 // DOS pattern matching without regard to case: "*" and "?" within the name and within the
 // extension, so "*.*" matches every name, "*.exe" only names ending ".exe", and "*" only names
 // without an extension. Several patterns may be given separated by ';'.
