@@ -64,6 +64,16 @@ Pipeline parsePipeline(std::string_view line) {
   return result;
 }
 
+std::string batchLiteral(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    if (c == '%') out += '%';
+    out += c;
+  }
+  return out;
+}
+
 std::string commandWordOf(const std::string& name) {
   if (name.find_first_of(" \t,;=+[]<>|") == std::string::npos) return name;
   return "\"" + name + "\"";

@@ -30,4 +30,8 @@ Pipeline parsePipeline(std::string_view line);
 // it is. The interpreter takes the quoted name whole.
 std::string commandWordOf(const std::string& name);
 
+// Text for a line of a batch file that means itself: each '%' doubled, as a batch file reads "%%"
+// as one '%' and "%X%" as a variable.
+std::string batchLiteral(const std::string& text);
+
 }  // namespace dos

@@ -1,5 +1,7 @@
 #include "dos/drivefile.h"
 
+#include <cctype>
+
 #include "dos/hostfs.h"
 
 namespace dos {
@@ -7,6 +9,14 @@ namespace dos {
 namespace {
 
 std::string lineError(int line, const std::string& text) { return "line " + std::to_string(line) + ": " + text; }
+
+// PLIXA_DRIVES separates its entries at a ';' followed by a letter and '=', so a folder that
+// holds one would reach child programs as two drives.
+bool travelsBadly(const std::string& folder) {
+  for (std::size_t i = 0; i + 2 < folder.size(); ++i)
+    if (folder[i] == ';' && std::isalpha(static_cast<unsigned char>(folder[i + 1])) && folder[i + 2] == '=') return true;
+  return false;
+}
 
 }  // namespace
 
@@ -48,6 +58,10 @@ DriveFile readDriveFile(std::string_view text, const std::string& homeFolder) {
         continue;
       }
       folder = homeFolder + folder.substr(1);
+    }
+    if (travelsBadly(folder)) {
+      file.errors.push_back(lineError(number, "the folder \"" + folder + "\" holds \";X=\", which PLIXA_DRIVES cannot carry"));
+      continue;
     }
     if (folder[0] != '/') {
       file.errors.push_back(lineError(number, "the folder \"" + folder + "\" is not an absolute path (start it with / or ~)"));

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "dos/commandline.h"
 #include "dos/names.h"
 
 namespace dos {
@@ -29,13 +30,15 @@ TypedDirectory directoryOfTyped(const Machine& machine, const std::string& typed
     result.problem = TypedDirectory::Problem::Unreachable;
     return result;
   }
-  result.dos.clear();
-  for (char c : *dos) result.dos += upperDos(c);
+  std::string upper;
+  for (char c : *dos) upper += upperDos(c);
+  result.dos = batchLiteral(upper);  // the launch batch file reads "%%" as '%'
   return result;
 }
 
 std::optional<DosError> directoryFailure(const Machine& machine, const std::string& directory) {
-  if (directory.empty()) return std::nullopt;
+  // A '%' is expanded by the batch file ("%TEMP%", "%%"), which a check here cannot foresee.
+  if (directory.empty() || directory.find('%') != std::string::npos) return std::nullopt;
   Machine trial = machine;
   const char home = machine.drives().home();
   try {

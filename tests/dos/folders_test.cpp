@@ -41,6 +41,7 @@ TEST(FoldersTest, AHostFolderBecomesItsDosFormOnTheDriveThatHoldsItMostClosely) 
   const HomeIs home(s.at("home"));
   s.mkdir("D/Games/Old");
   s.mkdir("outside");
+  s.mkdir("D/100%");
   s.write("C/file.txt", "");
   ::symlink(s.at("D/Games").c_str(), s.at("C/link").c_str());
   const std::string scratchOnZ = [&] {
@@ -61,6 +62,7 @@ TEST(FoldersTest, AHostFolderBecomesItsDosFormOnTheDriveThatHoldsItMostClosely) 
       {"~/src", "H:\\SRC", Problem::None},
       {"~", "H:\\", Problem::None},
       {s.at("outside"), scratchOnZ + "\\OUTSIDE", Problem::None},
+      {s.at("D/100%"), "D:\\100%%", Problem::None},  // as the launch batch file reads it
       {"./x", "./x", Problem::Relative},
       {"../x", "../x", Problem::Relative},
       {s.at("missing"), s.at("missing"), Problem::Missing},
@@ -102,7 +104,8 @@ TEST(FoldersTest, ADirectoryIsCheckedAsTheLaunchBatchFileWouldChangeToIt) {
       {"D:\\GAMES", dos::ErrorCode::PathNotFound},
       {"N:\\", dos::ErrorCode::DriveNotReady},
       {"Q:\\X", dos::ErrorCode::InvalidDrive},
-      {"DATA", dos::ErrorCode::PathNotFound},  // its first letter changes to D:, which has no DATA
+      {"DATA", dos::ErrorCode::PathNotFound},
+      {"%TEMP%", std::nullopt},  // the batch file expands it: not foreseen  // its first letter changes to D:, which has no DATA
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.directory);

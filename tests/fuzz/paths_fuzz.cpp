@@ -6,8 +6,8 @@
 // - after cd to it, the current directory of its drive is that absolute form.
 // Input: lines; "cd PATH" changes the directory, "X:" the drive, any other line is a path to check.
 // The same bytes are read as a drive map file too: every drive it gives has a letter A..Z of its
-// own and an absolute folder without a NUL or a line break, and every line it cannot read is named
-// by a line number the input has.
+// own and an absolute folder without a NUL or a line break, the map travels whole in PLIXA_DRIVES,
+// and every line it cannot read is named by a line number the input has.
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -90,6 +90,13 @@ void checkDriveFile(const std::string& text) {
     check(d.line >= 1 && static_cast<std::size_t>(d.line) <= lines, "a drive names a line the file has", detail);
     map.map(d.letter, d.folder);  // never refused
   }
+  // The map reaches child programs whole through PLIXA_DRIVES.
+  const dos::DriveMap back = dos::DriveMap::parse(map.toEnvironment(), "");
+  check(back.letters() == map.letters(), "the drive map travels in PLIXA_DRIVES with every letter", map.toEnvironment());
+  for (char letter : map.letters())
+    check(back.isMapped(letter) && back.hostRoot(letter) == map.hostRoot(letter),
+          "the drive map travels in PLIXA_DRIVES with every folder",
+          map.toEnvironment());
   for (const std::string& e : file.errors) {
     const std::size_t number = e.rfind("line ", 0) == 0 ? std::strtoul(e.c_str() + 5, nullptr, 10) : 0;
     check(number >= 1 && number <= lines, "an error names a line the file has", e);

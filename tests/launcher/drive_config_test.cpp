@@ -22,6 +22,7 @@ TEST(DriveFileTest, ReadsOneDriveALineAndNamesEachLineItCannotRead) {
       "CD = /x\n"
       "just words\n"
       "F =\n"
+      "G = /a;B=/b\n"
       "H = ~",
       "/home/me");
   ASSERT_EQ(f.drives.size(), 3u);
@@ -38,6 +39,7 @@ TEST(DriveFileTest, ReadsOneDriveALineAndNamesEachLineItCannotRead) {
                           "line 7: \"CD\" is not a drive letter (A to Z)",
                           "line 8: \"just words\" is not of the form X = folder",
                           "line 9: no folder for F:",
+                          "line 10: the folder \"/a;B=/b\" holds \";X=\", which PLIXA_DRIVES cannot carry",
                       }));
   // What driveFileText writes reads back as it was.
   const dos::DriveFile back = dos::readDriveFile(dos::driveFileText({{'C', "/a b"}, {'Z', "/"}}), "");

@@ -157,8 +157,9 @@ void fillEditor(Browser& b) {
   tk::Control& file = b.c("File1");
   if (file.listIndex() < 0) return;  // nothing chosen (an empty list, say)
   tk::Form& editor = b.ui.form(formname::kEditor);
-  editor.control("TEXT2").setText(file.path());
-  editor.control("TEXT3").setText(dos::commandWordOf(file.text()));  // "my tool.bat" in quotes
+  // As the launch batch file will read them: "my tool.bat" in quotes, a '%' doubled.
+  editor.control("TEXT2").setText(dos::batchLiteral(file.path()));
+  editor.control("TEXT3").setText(dos::batchLiteral(dos::commandWordOf(file.text())));
 }
 
 void File1DblClick(Browser& b) {

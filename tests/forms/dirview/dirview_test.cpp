@@ -250,10 +250,11 @@ TEST(Browser, EnterOnTheOpenFolderReadsItAgain) {
   s.run();
 }
 
-TEST(Browser, ANameWithABlankIsFilledInQuotesAndFoldersOfUnshownNamesOpenEachTheirOwn) {
+TEST(Browser, NamesAreFilledAsTheBatchFileReadsThemAndFoldersOfUnshownNamesOpenEachTheirOwn) {
   Browsing s;
   s.check([&] {
     s.drive.writeFile("MY PROGS/my tool.bat", "");
+    s.drive.writeFile("MY PROGS/50%off.bat", "");
     s.drive.writeFile("\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E" "dir/nihon.txt", "");
     s.drive.writeFile("\xE4\xB8\xAD\xE6\x96\x87\xE5\xAD\x97" "dir/zhong.txt", "");
   });
@@ -269,9 +270,12 @@ TEST(Browser, ANameWithABlankIsFilledInQuotesAndFoldersOfUnshownNamesOpenEachThe
   s.check([&] { EXPECT_EQ(s.entries("File1"), (Names{"nihon.txt"})); });
   s.openDirectoryAtRow(9);
   s.openDirectoryAtRow(14);  // MY PROGS
-  s.doubleClick({9, kFileCol}).check([&] {
+  s.doubleClick({10, kFileCol}).check([&] {
     EXPECT_EQ(s.editorBox("Text2").text(), "C:\\MY PROGS");
-    EXPECT_EQ(s.editorBox("Text3").text(), "\"my tool.bat\"");
+    EXPECT_EQ(s.editorBox("Text3").text(), "\"my tool.bat\"");  // a blank would split it
+  });
+  s.doubleClick({9, kFileCol}).check([&] {
+    EXPECT_EQ(s.editorBox("Text3").text(), "50%%off.bat");  // a lone '%' would start a variable
   });
   s.run();
 }
