@@ -9,8 +9,9 @@ set -e
 need=""
 for part in "$@"; do
   case $part in
-    # lld puts the program's functions in launch order; libpng draws the pictures of docs/.
-    build) need="$need g++ cmake ninja-build pkg-config libncurses-dev nettle-dev zlib1g-dev libpng-dev lld" ;;
+    # lld puts the program's functions in launch order; libpng draws the pictures of docs/; toml++
+    # reads the menu's text form (header-only).
+    build) need="$need g++ cmake ninja-build pkg-config libncurses-dev nettle-dev zlib1g-dev libpng-dev libtomlplusplus-dev lld" ;;
     # The unit and scenario tests, the end-to-end tests in tmux, the saver's font, the manual page's
     # and the package's checks (the tests build the benchmarks too, and run one round of one).
     test) need="$need libgtest-dev libgmock-dev libbenchmark-dev tmux console-data groff-base man-db dpkg-dev lintian" ;;

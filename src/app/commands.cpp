@@ -3,6 +3,8 @@
 #include <csignal>
 #include <stdexcept>
 
+#include "forms/mainmenu/shell.h"
+
 namespace app {
 
 namespace {
@@ -99,7 +101,11 @@ void ToolkitConsole::endLine() {
   g_stopRequested = 0;
 }
 
-CommandRunner::CommandRunner(tk::Toolkit& ui, dos::Machine& machine) : console_(ui), interpreter_(machine, console_) {}
+CommandRunner::CommandRunner(tk::Toolkit& ui, dos::Machine& machine) : console_(ui), interpreter_(machine, console_) {
+  // The shell refuses a typed line that starts the menu again; a batch file it runs could still
+  // reach this program under any name or link.
+  interpreter_.refuseOwnProgram(mainmenu::kShellMenuRunning);
+}
 
 int CommandRunner::run(const std::string& line) {
   InterruptGuard guard;

@@ -27,6 +27,7 @@ class ToolkitConsole : public dos::Console {
   bool interrupted() override;
   void reclaimTerminal() override;
   void programInterrupted() override;
+  int rows() override { return ui_.rowsShown(); }
 
   // Around each line: the console starts it without a stop request, and after it says "^C" if
   // a stop came that nobody has shown yet.

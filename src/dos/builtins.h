@@ -35,6 +35,8 @@ class Call {
   bool write(std::string_view bytes);
   // The standard output is the console, not a file or a pipe.
   bool writesToConsole() const;
+  // The rows of the screen the console shows (Console::rows).
+  int screenRows();
   // A message on a line of its own, on the console even when the output is redirected (DOS's
   // standard error). Like every built-in's failure in DOS, it leaves ERRORLEVEL as it was.
   void fail(std::string_view message);

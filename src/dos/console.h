@@ -50,6 +50,9 @@ class Console {
   // a full-screen toolkit steps aside in the first and redraws itself in the second.
   virtual void releaseTerminal() { flush(); }
   virtual void reclaimTerminal() {}
+  // The rows of the screen the output is shown on, so that DIR /P's page and the line typed before
+  // it fit: a DOS screen's 25 unless the console knows better (a terminal of 24 rows).
+  virtual int rows() { return 25; }
 };
 
 // A console over two streams: for tests, and wherever the output is a file or a pipe. With

@@ -26,8 +26,8 @@ using detail::joinDos;
 using detail::padLeft;
 using detail::upperCase;
 
-// Lines DIR /P shows before it waits: the pause line and the line typed before fit a 25-row screen.
-constexpr int kPageLines = 23;
+// Lines DIR /P shows before it waits: the pause line and the line typed before fit the screen.
+constexpr int kRowsBesidePage = 2;
 constexpr char kInvalidSwitch[] = "Invalid switch - ";
 
 std::string withCommas(std::uintmax_t n) {
@@ -260,7 +260,7 @@ class DirOutput {
   void line(const std::string& text) {
     if (stopped_) return;
     c_.write(text + "\n");
-    if (!pause_ || ++lines_ < kPageLines) return;
+    if (!pause_ || ++lines_ < c_.screenRows() - kRowsBesidePage) return;
     c_.write("Press any key to continue . . .");
     const int key = c_.readKey();
     if (key == 3) {  // Ctrl+C

@@ -7,6 +7,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace dos {
@@ -152,7 +153,11 @@ class RecordFile {
 std::vector<std::string> readTextLines(const Machine& machine, const std::string& dosPath);
 // Creates or replaces a file whole and atomically: a new file beside it, then a rename over it.
 void writeFileAtomically(const Machine& machine, const std::string& dosPath, const std::string& bytes);
-// Removes what writes of the two services above left in a host folder when they were interrupted
+// Replaces (or creates) several files whole: every new file is written beside its old one before
+// any is renamed over it, so a failure while writing leaves them all as they were. A record
+// writer of an old file (RecordFile) waits until the new one is in place and then writes to it.
+void replaceFilesWhole(const Machine& machine, const std::vector<std::pair<std::string, std::string>>& files);
+// Removes what writes of the services above left in a host folder when they were interrupted
 // (a process killed between writing its new file and moving it into place): files of their own
 // name pattern only, and only those untouched for a minute, so that a write going on now is left
 // alone. Returns the names removed.

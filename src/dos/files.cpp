@@ -78,6 +78,7 @@ auto aboutFile(const std::string& dosPath, Fn&& fn) -> decltype(fn()) {
 class Fd {
  public:
   explicit Fd(int fd) : fd_(fd) {}
+  Fd(Fd&& other) noexcept : fd_(other.release()) {}
   ~Fd() {
     if (fd_ >= 0) ::close(fd_);
   }
@@ -99,6 +100,47 @@ class Fd {
  private:
   int fd_;
 };
+
+// Record locks keep a reader from seeing a record half written and two processes (the menu
+// program and `plixa menu`) from writing one record at once. Open file description locks where the
+// host has them: a classic fcntl lock is dropped when the process closes any descriptor of the file.
+#ifdef F_OFD_SETLKW
+constexpr int kLockAndWait = F_OFD_SETLKW;
+#else
+constexpr int kLockAndWait = F_SETLKW;
+#endif
+
+// Waits for the lock of a byte range (length 0: to the end and beyond). A file system that keeps
+// no locks is used without them.
+void lockRange(int fd, short type, off_t at, off_t length, const std::string& hostPath) {
+  struct flock range {};
+  range.l_type = type;
+  range.l_whence = SEEK_SET;
+  range.l_start = at;
+  range.l_len = length;
+  while (::fcntl(fd, kLockAndWait, &range) != 0) {
+    if (errno == EINTR) continue;
+    if (errno == ENOLCK || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP) return;
+    fail(errno, hostPath);
+  }
+}
+
+// The file at hostPath opened with a byte range locked. A file that was replaced whole (renamed
+// over) while this waited for its lock is no longer the file at that path: it is opened again.
+Fd openLocked(const std::string& hostPath, int flags, short type, off_t at, off_t length) {
+  for (int attempt = 0;; ++attempt) {
+    Fd fd(::open(hostPath.c_str(), flags | O_CLOEXEC, 0666));
+    if (fd.get() < 0) fail(errno, hostPath);
+    lockRange(fd.get(), type, at, length, hostPath);
+    struct stat opened, named;
+    if (attempt == 8 || ::fstat(fd.get(), &opened) != 0) return fd;
+    if (::stat(hostPath.c_str(), &named) != 0) {
+      if (errno == ENOENT && (flags & O_CREAT)) continue;
+      return fd;
+    }
+    if (opened.st_dev == named.st_dev && opened.st_ino == named.st_ino) return fd;
+  }
+}
 
 void writeAll(int fd, const std::string& bytes, off_t at, const std::string& hostPath) {
   std::size_t done = 0;
@@ -210,12 +252,11 @@ void RecordFile::write(long record, const std::string& bytes) const {
 
 std::vector<std::string> RecordFile::readRecords(long first, long count) const {
   if (first < 1 || count < 1) throw DosError(ErrorCode::BadRecordNumber);
-  Fd fd(::open(host_.c_str(), O_RDONLY | O_CLOEXEC));
-  if (fd.get() < 0) fail(errno, host_);
   // One read for the whole run of records: a page of buttons or the page list is one call.
   const std::size_t size = static_cast<std::size_t>(count) * length_;
   std::string bytes(size, '\0');
   const off_t at = static_cast<off_t>(first - 1) * static_cast<off_t>(length_);
+  const Fd fd = openLocked(host_, O_RDONLY, F_RDLCK, at, static_cast<off_t>(size));
   std::size_t done = 0;
   while (done < size) {
     const ssize_t n = ::pread(fd.get(), bytes.data() + done, size - done, at + static_cast<off_t>(done));
@@ -236,9 +277,8 @@ void RecordFile::writeRecord(long record, const std::string& bytes) const {
   if (record < 1) throw DosError(ErrorCode::BadRecordNumber);
   std::string whole = bytes.substr(0, length_);
   whole.resize(length_, '\0');
-  Fd fd(::open(host_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666));
-  if (fd.get() < 0) fail(errno, host_);
   const off_t at = static_cast<off_t>(record - 1) * static_cast<off_t>(length_);
+  Fd fd = openLocked(host_, O_RDWR | O_CREAT, F_WRLCK, at, static_cast<off_t>(length_));
   // What the record's place holds now: a write that fails part way (the disk full) puts it back,
   // so a record reaches the file whole or not at all.
   struct stat before;
@@ -292,6 +332,38 @@ std::vector<std::string> readTextLines(const Machine& machine, const std::string
 
 void writeFileAtomically(const Machine& machine, const std::string& dosPath, const std::string& bytes) {
   aboutFile(dosPath, [&] { detail::writeHostFileAtomically(machine.hostPath(dosPath), bytes); });
+}
+
+void replaceFilesWhole(const Machine& machine, const std::vector<std::pair<std::string, std::string>>& files) {
+  std::vector<std::string> hosts;
+  for (const auto& file : files) hosts.push_back(aboutFile(file.first, [&] {
+    const std::string host = machine.hostPath(file.first);
+    if (detail::isHostDirectory(host)) throw DosError(ErrorCode::AccessDenied);
+    return host;
+  }));
+  // A reader's lock over each old file: record writers wait until the new file is in place and
+  // then write to it; readers go on reading the old one whole.
+  std::vector<Fd> held;
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    struct stat st;
+    if (::stat(hosts[i].c_str(), &st) != 0) continue;
+    held.push_back(aboutFile(files[i].first, [&] { return openLocked(hosts[i], O_RDONLY, F_RDLCK, 0, 0); }));
+  }
+  std::vector<std::string> temps;
+  try {
+    for (std::size_t i = 0; i < files.size(); ++i)
+      temps.push_back(aboutFile(files[i].first, [&] { return writeTemporary(hosts[i], files[i].second); }));
+  } catch (...) {
+    for (const std::string& temp : temps) ::unlink(temp.c_str());
+    throw;
+  }
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    if (::rename(temps[i].c_str(), hosts[i].c_str()) != 0) {
+      const int error = errno;
+      for (std::size_t j = i; j < temps.size(); ++j) ::unlink(temps[j].c_str());
+      aboutFile(files[i].first, [&] { fail(error, hosts[i]); });
+    }
+  }
 }
 
 namespace detail {

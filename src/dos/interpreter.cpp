@@ -641,6 +641,11 @@ void Interpreter::external(std::string_view line, bool inBatch, bool isCall) {
     return;
   }
 
+  if (!ownRefusal_.empty() && isRunningExecutable(match->hostPath)) {
+    errorLevel_ = 1;
+    return message(ownRefusal_);
+  }
+
   std::string folder;
   try {
     folder = machine_.hostCurrentDirectory();
@@ -674,6 +679,7 @@ bool Call::inBatch() const { return inBatch_ && !shell_.batches_.empty(); }
 Machine& Call::machine() { return shell_.machine_; }
 bool Call::write(std::string_view bytes) { return shell_.write(bytes); }
 bool Call::writesToConsole() const { return shell_.streams_.output < 0; }
+int Call::screenRows() { return shell_.console_.rows(); }
 void Call::fail(std::string_view message) { shell_.message(message); }
 int Call::readKey() { return shell_.readKey(); }
 int Call::readKeyWithin(int milliseconds) { return shell_.readKeyWithin(milliseconds); }

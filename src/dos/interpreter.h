@@ -56,6 +56,9 @@ class Interpreter {
   // The entry of a program this executable holds: a command that finds the running executable's
   // own file (under any name or link) runs `entry` in a forked child instead of an exec'd one.
   void setOwnProgram(OwnProgram entry) { ownProgram_ = entry; }
+  // Such a command is not run but answered with `message`, ERRORLEVEL 1: the menu's own shell
+  // refuses to start a second menu inside the first, from a batch file too.
+  void refuseOwnProgram(std::string message) { ownRefusal_ = std::move(message); }
 
   // DOS environment variables (names without regard to case); an empty value removes one.
   std::string variable(const std::string& name) const;
@@ -124,6 +127,7 @@ class Interpreter {
   std::string guarded_;
   std::string stopReason_;
   OwnProgram ownProgram_ = nullptr;
+  std::string ownRefusal_;
 };
 
 }  // namespace dos

@@ -107,6 +107,17 @@ std::string freshLaunchBatch(char drive) {
 
 std::string helpFileText() { return std::string(detail::kHelpFile, detail::kHelpFileSize); }
 
+std::string homeDriveProblem(const dos::DriveMap& drives, bool defaultDrives) {
+  const char home = drives.home();
+  const std::string root = drives.hostRoot(home);
+  if (drives.isReady(home)) return "";
+  std::error_code ec;
+  if (defaultDrives && root == dos::DriveMap::defaultHomeFolder()) std::filesystem::create_directories(root, ec);
+  if (drives.isReady(home)) return "";
+  return "drive " + std::string(1, home) + ": is not ready: " +
+         (std::filesystem::exists(root, ec) ? root + " is not a folder" : "the folder " + root + " does not exist");
+}
+
 std::vector<std::string> installHomeDrive(const dos::Machine& machine, char drive) {
   const char d = upper(drive);
   std::vector<std::string> created;

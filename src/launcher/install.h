@@ -16,6 +16,11 @@ std::vector<data::PageTitleRecord> freshPageTitles();       // "PAGE ONE" .. "PA
 std::string freshLaunchBatch(char drive);  // plixa.bat: 12 CR LF lines that start the menu and end cleanly
 std::string helpFileText();                // plixahlp.txt in code page 437, CR LF lines
 
+// Why the home drive's folder cannot be used ("drive C: is not ready: the folder /x does not
+// exist"); empty when it can. The default home folder (defaultDrives) is made on first use; a
+// folder named by --drive must exist.
+std::string homeDriveProblem(const dos::DriveMap& drives, bool defaultDrives);
+
 // Creates whatever of the installation is missing on a drive (the plixa folder, each file),
 // leaving every existing file as it is. Returns the DOS paths it created.
 std::vector<std::string> installHomeDrive(const dos::Machine& machine, char drive);

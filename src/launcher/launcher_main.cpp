@@ -23,6 +23,7 @@
 #include "launcher/drive_config.h"
 #include "launcher/install.h"
 #include "launcher/lock.h"
+#include "launcher/menu_commands.h"
 #include "launcher/options.h"
 #include "launcher/terminal.h"
 #include "launcher/version.h"
@@ -93,21 +94,6 @@ int runCommandLine(const dos::DriveMap& drives, const std::string& line, dos::Ow
     return level != 0 ? level : 1;
   }
   return level;
-}
-
-// The home drive's folder exists, or is made when it is the default one; false after saying why not.
-bool homeDriveReady(const dos::DriveMap& drives, bool defaultDrives) {
-  const char home = drives.home();
-  const std::string root = drives.hostRoot(home);
-  if (drives.isReady(home)) return true;
-  std::error_code ec;
-  // Only the default home folder is made on first use; a folder named by --drive must exist.
-  if (defaultDrives && root == dos::DriveMap::defaultHomeFolder()) std::filesystem::create_directories(root, ec);
-  if (drives.isReady(home)) return true;
-  tell("plixa: drive " + std::string(1, home) + ": is not ready: " +
-       (std::filesystem::exists(root, ec) ? root + " is not a folder" : "the folder " + root + " does not exist") +
-       "\n");
-  return false;
 }
 
 // The launch cycle: installs what the home drive lacks, then runs plixa.bat from its root; or,
@@ -196,6 +182,8 @@ int launcherMain(int argc, char** argv, dos::OwnProgram menuProgram) {
       return launcher::kExitDone;
     case launcher::Arguments::Action::UsageError:
       return usageError(arguments.error);
+    case launcher::Arguments::Action::Menu:
+      return launcher::runMenuCommand(arguments.options, arguments.menuArguments);
     case launcher::Arguments::Action::Run:
       break;
   }
@@ -224,7 +212,10 @@ int launcherMain(int argc, char** argv, dos::OwnProgram menuProgram) {
 
   restoreTerminalOnEndSignals();
   if (options.line) return runCommandLine(inForce.drives, *options.line, menuProgram);
-  if (!homeDriveReady(inForce.drives, defaultDrives)) return launcher::kExitFailed;
+  if (const std::string problem = launcher::homeDriveProblem(inForce.drives, defaultDrives); !problem.empty()) {
+    tell("plixa: " + problem + "\n");
+    return launcher::kExitFailed;
+  }
   return runMenuSystem(inForce.drives, options.saver, menuProgram);
 }
 

@@ -4,6 +4,7 @@ namespace launcher {
 
 const char kUsage[] =
     "Usage: plixa [--drive X=FOLDER]... [--home X] [-c LINE | --saver] [--]\n"
+    "       plixa [--drive X=FOLDER]... [--home X] menu COMMAND ...\n"
     "       plixa [--drive X=FOLDER]... --drives\n"
     "       plixa --help | --version\n"
     "\n"
@@ -21,6 +22,8 @@ const char kUsage[] =
     "                    its ERRORLEVEL, in the host working folder when it lies on\n"
     "                    a mapped drive, else in the root of the home drive\n"
     "  --saver           show the screen saver now, until a key, on the home drive\n"
+    "  menu COMMAND      read or change the menu as text: list, show, set, add,\n"
+    "                    clear, title, export, import ('plixa menu --help')\n"
     "  -h, --help        show this help\n"
     "  --version         show the version, the parts found and the licence\n"
     "  --                end of the options\n"
@@ -71,6 +74,12 @@ Arguments parseArguments(const std::vector<std::string>& args, const std::string
     if (arg == "--version" || arg.rfind("--version=", 0) == 0) {
       if (arg != "--version" || i + 1 < args.size()) return usageError("--version takes no argument");
       result.action = Arguments::Action::ShowVersion;
+      return result;
+    }
+    if (arg == "menu") {
+      if (options.line || options.saver) return usageError("menu cannot be used with -c or --saver");
+      result.action = Arguments::Action::Menu;
+      result.menuArguments.assign(args.begin() + static_cast<std::ptrdiff_t>(i) + 1, args.end());
       return result;
     }
     // POSIX: "--" ends the options. The launcher takes no operands, so nothing may follow it.

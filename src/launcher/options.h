@@ -20,9 +20,10 @@ struct Options {
 };
 
 struct Arguments {
-  enum class Action { Run, ShowHelp, ShowVersion, UsageError };
+  enum class Action { Run, ShowHelp, ShowVersion, UsageError, Menu };
   Action action = Action::Run;
-  Options options;     // for Run
+  Options options;     // for Run and Menu
+  std::vector<std::string> menuArguments;  // for Menu: what follows the word "menu"
   std::string error;   // for UsageError: "unknown argument '--x'"
 };
 
@@ -30,6 +31,7 @@ struct Arguments {
 // `homeDirectory` ($HOME) in its place, as not every shell expands a '~' after "X="; an empty
 // homeDirectory leaves it. Reading stops at the first --help, --version or error; "--" ends the
 // options, and as the launcher takes no operands, nothing may follow it. --version stands last.
+// The word "menu" ends the launcher's options too: the rest are the text commands' (menu_commands.h).
 Arguments parseArguments(const std::vector<std::string>& args, const std::string& homeDirectory);
 
 struct DriveChoice {

@@ -37,6 +37,17 @@ bool asksForParameters(const std::string& runPrompt) { return runPrompt == "yes"
 
 bool isNoCommand(const std::string& runDirectory) { return runDirectory.empty() || runDirectory[0] == '\0'; }
 
+EditorInput editorInputOf(const data::MenuRecord& r) {
+  EditorInput in;
+  in.titleBox = boxText(r.title);
+  in.directoryBox = boxText(r.directory);
+  in.programBox = boxText(r.program);
+  in.askParameters = editorAsksForParameters(r);
+  in.pause = pausesAfterRun(r);
+  in.passwordField = r.password;
+  return in;
+}
+
 std::string editorTitleBox(const std::string& titleBox) {
   if (data::trimSpaces(titleBox).size() >= 20) return titleBox.substr(0, 19);
   return titleBox;

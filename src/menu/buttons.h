@@ -72,6 +72,8 @@ struct EditorInput {
   bool pause = false;
   std::string passwordField = data::kNoPasswordMarker;
 };
+// What the editor's boxes and ticks hold when it opens on a record, so that OK stores it again.
+EditorInput editorInputOf(const data::MenuRecord& r);
 // The title box after OK: a text whose trimmed length is 20 or more is cut to its first 19
 // characters (counted with its leading spaces); any other text stays.
 std::string editorTitleBox(const std::string& titleBox);

@@ -176,6 +176,8 @@ void Toolkit::consoleWrite(const std::string& cp437) { state_->devices.console.c
 
 void Toolkit::consoleWriteLine(const std::string& cp437) { consoleWrite(cp437 + "\r\n"); }
 
+int Toolkit::rowsShown() { return state_->devices.cells.rowsShown(); }
+
 void Toolkit::consoleClear() { state_->devices.console.consoleClear(); }
 
 void Toolkit::consoleMoveTo(int row, int col) { state_->devices.console.consoleMoveTo(row, col); }

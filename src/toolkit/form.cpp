@@ -581,6 +581,9 @@ void dispatchMouse(Form& f, const InputEvent& e) {
       }
       int i = ds.dropTop + (e.row - r.row);
       if (i >= 0 && i < static_cast<int>(ds.items.size())) ds.dropHighlight = i;
+      // The list goes from under the pointer: a double click's second press would land on what
+      // lay beneath it.
+      ++ts.sceneChanges;
       closeDropDown(tk, true);
       return;
     }

@@ -79,8 +79,8 @@ void runModal(Toolkit& tk, Form& f, std::uint64_t token) {
       dispatchKey(top, e);
       continue;
     }
-    // When the first press opened or closed a form (or stepped aside for the console), the second
-    // would land on something the user never aimed at.
+    // When the first press opened or closed a form (or stepped aside for the console, or chose
+    // from a drop-down list), the second would land on something the user never aimed at.
     if (e.type == InputEvent::Type::DoubleClick && (ts.pressForm != &top || ts.pressScene != ts.sceneChanges))
       continue;
     if (e.type == InputEvent::Type::Click) {

@@ -298,6 +298,8 @@ class Toolkit {
   void hideDisplay();  // Forms -> Console
   void showDisplay();  // Console or Pixels -> Forms; every cell is presented again
   bool displayHidden() const { return screenMode() != ScreenMode::Forms; }
+  // The rows of the screen on show: 25, or 24 in a terminal of 24 rows (CellPresenter::rowsShown).
+  int rowsShown();
   // The plain console, while the display is hidden: a DOS screen where bytes are CP437 glyphs and
   // only CR, LF (a new line), TAB, backspace and BEL act; it scrolls at the bottom.
   void consoleWrite(const std::string& cp437);

@@ -4,10 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "forms/mainmenu/shell.h"
 #include "support/temp_drive.h"
 
 namespace {
@@ -126,6 +129,42 @@ TEST(CommandRunner, AProgramEndedByCtrlCEndsEveryBatchFileOfTheLine) {
     EXPECT_EQ(c.drive.readFile("ITEMS.TXT"), k.itemsRun) << k.line;
     c.runner.run("echo next");
     EXPECT_EQ(c.count("next"), 1) << k.line;
+  }
+}
+
+// A batch file run from the shell that starts this program again (the menu program, under any
+// name or link) would start a second menu inside the first: that line is refused and said so,
+// and the batch file goes on.
+TEST(CommandRunner, ABatchLineThatStartsThisProgramAgainIsRefused) {
+  Commands c;
+  std::filesystem::create_directory(c.drive.hostPath("plixa"));
+  std::filesystem::create_symlink(std::filesystem::read_symlink("/proc/self/exe"), c.drive.hostPath("plixa/plixaobj"));
+  // Run, this program would leave RAN.JSON behind (and run no test).
+  c.drive.writeFile("AGAIN.BAT", "@echo off\r\necho before\r\n"
+                                 "c:\\plixa\\plixaobj --gtest_filter=NONE --gtest_output=json:RAN.JSON\r\n"
+                                 "echo after\r\n");
+  c.runner.run("again");
+  EXPECT_EQ(c.count(mainmenu::kShellMenuRunning), 1);
+  EXPECT_EQ(c.count("before"), 1);
+  EXPECT_EQ(c.count("after"), 1);
+  EXPECT_FALSE(std::filesystem::exists(c.drive.hostPath("RAN.JSON")));
+}
+
+// DIR /P fills a screen but the line it was typed on and its own prompt: 23 lines on 25 rows, 22
+// when the terminal shows 24, so the first page never pushes the command line off the top.
+TEST(CommandRunner, DirPausesAfterAScreenfulOfTheRowsShown) {
+  for (const int rows : {25, 24}) {
+    Commands c;
+    c.console.setRowsShown(rows);
+    for (int i = 0; i < 30; ++i) c.drive.writeFile("P/F" + std::to_string(100 + i), "");
+    c.console.key('x');
+    c.runner.run("dir /b /p p");
+    const std::vector<std::string> out = c.console.consoleOutput();
+    const auto pause = std::find(out.begin(), out.end(), "Press any key to continue . . .");
+    ASSERT_NE(pause, out.end()) << rows;
+    EXPECT_EQ(std::count_if(out.begin(), pause, [](const std::string& l) { return l.rfind("F1", 0) == 0; }),
+              rows - 2)
+        << rows;
   }
 }
 

@@ -1,6 +1,8 @@
 // Record files, text files and atomic replacement.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/wait.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <optional>
 
 #include "dos/dos.h"
 #include "scratch.h"
@@ -193,6 +196,121 @@ TEST(TextFileTest, CreatesExclusivelyWithoutReplacing) {
   EXPECT_FALSE(dos::createFileExclusively(machine, "C:\\NEW.DAT", "second"));
   EXPECT_EQ(scratch.read("C/New.dat"), "first");
   EXPECT_EQ(dos::readFileBytes(machine, "c:\\new.dat"), "first");
+}
+
+// Another process's lock on a file's bytes, as the menu program or `plixa menu` holds one.
+class ForeignLock {
+ public:
+  ForeignLock(const std::string& hostPath, short type, off_t at, off_t length)
+      : fd_(::open(hostPath.c_str(), type == F_WRLCK ? O_RDWR : O_RDONLY)) {
+    struct flock range {};
+    range.l_type = type;
+    range.l_whence = SEEK_SET;
+    range.l_start = at;
+    range.l_len = length;
+    EXPECT_EQ(::fcntl(fd_, F_OFD_SETLK, &range), 0) << std::strerror(errno);
+  }
+  ~ForeignLock() { release(); }
+  void release() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+  }
+
+ private:
+  int fd_;
+};
+
+// Runs f in a child process; the child's answer comes through the pipe when f returns.
+struct Child {
+  pid_t pid = -1;
+  int answer = -1;
+  explicit Child(const std::function<std::string()>& f) {
+    int fds[2];
+    EXPECT_EQ(::pipe(fds), 0);
+    pid = ::fork();
+    if (pid == 0) {
+      // Not the parent's descriptors: a lock held by an inherited one would be this child's too.
+      for (int fd = 3; fd < 256; ++fd)
+        if (fd != fds[1]) ::close(fd);
+      const std::string text = f();
+      (void)!::write(fds[1], text.data(), text.size());
+      ::_exit(0);
+    }
+    ::close(fds[1]);
+    answer = fds[0];
+  }
+  // Whether the child has answered within a moment (it has not while it waits for a lock).
+  bool answered() const {
+    pollfd p{answer, POLLIN, 0};
+    return ::poll(&p, 1, 300) > 0;
+  }
+  std::string wait() {
+    std::string text;
+    char buffer[512];
+    for (ssize_t n; (n = ::read(answer, buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<std::size_t>(n));
+    ::close(answer);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return text;
+  }
+};
+
+TEST(RecordFileTest, AReaderWaitsForAWriterOfItsRecordAndAWriterForAReader) {
+  Scratch scratch;
+  const dos::Machine machine = dostest::machineOver(scratch);
+  scratch.write("C/DATA.DAT", std::string(10, 'a') + std::string(10, 'b'));
+  {
+    ForeignLock writing(scratch.at("C/DATA.DAT"), F_WRLCK, 10, 10);  // record 2, being written
+    Child reader([&] { return dos::RecordFile(machine, "C:\\DATA.DAT", 10).read(2); });
+    Child other([&] { return dos::RecordFile(machine, "C:\\DATA.DAT", 10).read(1); });
+    EXPECT_EQ(other.wait(), std::string(10, 'a'));  // another record: no wait
+    EXPECT_FALSE(reader.answered());
+    scratch.write("C/DATA.DAT", std::string(10, 'a') + std::string(10, 'c'));
+    writing.release();
+    EXPECT_EQ(reader.wait(), std::string(10, 'c'));
+  }
+  ForeignLock reading(scratch.at("C/DATA.DAT"), F_RDLCK, 0, 0);
+  Child writer([&] {
+    dos::RecordFile(machine, "C:\\DATA.DAT", 10).write(1, std::string(10, 'w'));
+    return std::string("written");
+  });
+  EXPECT_FALSE(writer.answered());
+  reading.release();
+  EXPECT_EQ(writer.wait(), "written");
+  EXPECT_EQ(scratch.read("C/DATA.DAT"), std::string(10, 'w') + std::string(10, 'c'));
+}
+
+TEST(ReplaceFilesWholeTest, ReplacesEveryFileOrNoneAndAWaitingWriterWritesToTheNewFile) {
+  Scratch scratch;
+  const dos::Machine machine = dostest::machineOver(scratch);
+  scratch.write("C/ONE.DAT", std::string(10, '1'));
+  scratch.write("C/TWO.DAT", "old two");
+  dos::replaceFilesWhole(machine, {{"C:\\one.dat", std::string(20, 'n')}, {"C:\\three.dat", "new three"}});
+  EXPECT_EQ(scratch.read("C/ONE.DAT"), std::string(20, 'n'));
+  EXPECT_EQ(scratch.read("C/three.dat"), "new three");
+  // The second file cannot be written (a folder of that name): the first stays as it was too.
+  scratch.mkdir("C/FOLDER.DAT");
+  EXPECT_EQ(errorOf([&] {
+              dos::replaceFilesWhole(machine, {{"C:\\TWO.DAT", "new two"}, {"C:\\FOLDER.DAT", "x"}});
+            }),
+            dos::ErrorCode::AccessDenied);
+  EXPECT_EQ(scratch.read("C/TWO.DAT"), "old two");
+  std::size_t entries = 0;
+  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(scratch.at("C"))) ++entries;
+  EXPECT_EQ(entries, 4u);  // no new file left behind
+
+  // A record writer that took the old file just before it was replaced writes into the new one.
+  std::optional<ForeignLock> importing(std::in_place, scratch.at("C/ONE.DAT"), F_RDLCK, 0, 0);
+  Child writer([&] {
+    dos::RecordFile(machine, "C:\\ONE.DAT", 10).write(2, std::string(10, 'w'));
+    return std::string("written");
+  });
+  EXPECT_FALSE(writer.answered());
+  scratch.write("C/NEW.TMP", std::string(20, 'r'));
+  ASSERT_EQ(::rename(scratch.at("C/NEW.TMP").c_str(), scratch.at("C/ONE.DAT").c_str()), 0);
+  importing.reset();
+  EXPECT_EQ(writer.wait(), "written");
+  EXPECT_EQ(scratch.read("C/ONE.DAT"), std::string(10, 'r') + std::string(10, 'w'));
 }
 
 }  // namespace

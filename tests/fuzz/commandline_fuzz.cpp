@@ -52,12 +52,7 @@ int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   write(root + "/C/TOOL.EXE", "#!/bin/sh\n");
   fs::permissions(root + "/C/TOOL.EXE", fs::perms::owner_all);
 
-  dos::DriveMap drives;
-  drives.map('C', root + "/C");
-  drives.map('D', root + "/D");
-  drives.map('N', root + "/missing");
-  drives.setHome('C');
-  dos::Machine machine(drives);
+  dos::Machine machine(fuzzstubs::scratchDrives(root));
   std::ostringstream out;
   std::istringstream keys("y\r\nsome typed text\r\n");
   dos::StreamConsole console(out, keys);

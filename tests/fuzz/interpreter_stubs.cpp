@@ -57,6 +57,15 @@ void watchRun(const std::string& root) {
 
 void endRun() { g_root.clear(); }
 
+dos::DriveMap scratchDrives(const std::string& root) {
+  dos::DriveMap drives;
+  drives.map('C', root + "/C");
+  drives.map('D', root + "/D");
+  drives.map('N', root + "/missing");
+  drives.setHome('C');
+  return drives;
+}
+
 void checkOnItsDrives(const dos::Machine& machine) {
   const std::string current = machine.currentDirectory();
   fuzzsupport::check(current.size() >= 3 && current[1] == ':' && current[2] == '\\',

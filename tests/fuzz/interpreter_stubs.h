@@ -25,6 +25,10 @@ namespace fuzzstubs {
 void watchRun(const std::string& root);
 void endRun();
 
+// The drives both interpreter targets run on: C: and D: under `root` (C: the home drive), and N:
+// mapped to a folder that is not there, a drive that is not ready.
+dos::DriveMap scratchDrives(const std::string& root);
+
 // The machine's current directory is a drive's root or below it, on that drive's folder.
 void checkOnItsDrives(const dos::Machine& machine);
 

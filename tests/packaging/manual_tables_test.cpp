@@ -19,6 +19,7 @@
 #include "dos/scratch.h"
 #include "launcher/install.h"
 #include "launcher/launcher_main.h"
+#include "launcher/menu_commands.h"
 #include "launcher/options.h"
 #include "saver/font_file.h"
 
@@ -109,17 +110,22 @@ std::vector<fs::path> sourceFiles() {
   return files;
 }
 
+// The sources of `plixa menu ...`, whose options are its commands' own.
+bool isMenuCommandSource(const fs::path& file) { return file.filename().string().rfind("menu_", 0) == 0; }
+
 // The options the launcher compares its arguments with (every string literal of src/launcher/
-// that is an option word alone, "--drive" or "--drive="), and those --help names.
-std::set<std::string> optionsOfTheCode() {
+// that is an option word alone, "--drive" or "--drive="), and those --help names; or, with
+// menuCommands, those of the plixa menu commands.
+std::set<std::string> optionsOfTheCode(bool menuCommands = false) {
   std::set<std::string> options;
   const std::regex literal("\"(--?[a-z][a-z0-9-]*)=?\"");
   for (const fs::path& file : sourceFiles()) {
-    if (file.parent_path() != kSource / "src/launcher") continue;
+    if (file.parent_path() != kSource / "src/launcher" || isMenuCommandSource(file) != menuCommands) continue;
     const std::string text = readFile(file);
     for (std::sregex_iterator it(text.begin(), text.end(), literal), end; it != end; ++it)
       options.insert((*it)[1]);
   }
+  if (menuCommands) return options;
   const std::string usage = launcher::kUsage;
   const std::regex inUsage("(^|[ \\[|,])(--?[a-z][a-z0-9-]*)");
   for (std::sregex_iterator it(usage.begin(), usage.end(), inUsage), end; it != end; ++it)
@@ -159,6 +165,23 @@ TEST(ManualTablesTest, EveryOptionOfTheCodeIsInTheManualPageAndTheReadme) {
     if (!first.empty() && first[0] != '[' && first[0] != '-') {
       EXPECT_TRUE(anyNames(manual.lines["SYNOPSIS"], first)) << "the SYNOPSIS lacks 'plixa " << first << "'";
     }
+  }
+}
+
+TEST(ManualTablesTest, EveryOptionOfThePlixaMenuCommandsIsInTheirSectionTheirHelpAndTheReadme) {
+  Manual manual = readManual();
+  const std::string readme = readFile(kSource / "README.md");
+  std::string help = launcher::kMenuUsage;
+  for (const launcher::MenuCommand::Verb verb : launcher::kMenuVerbs) help += launcher::menuVerbUsage(verb);
+  std::string section;
+  for (const std::string& line : manual.lines["The menu as text"]) section += line + "\n";
+  const std::set<std::string> options = optionsOfTheCode(true);
+  ASSERT_TRUE(options.count("--protect") && options.count("--dry-run")) << "the option scan found no options";
+  for (const std::string& option : options) {
+    if (option == "-h" || option == "--") continue;
+    EXPECT_TRUE(namesWord(section, option)) << "the manual page's 'The menu as text' does not name " << option;
+    EXPECT_TRUE(namesWord(help, option)) << "no plixa menu --help names " << option;
+    EXPECT_TRUE(namesWord(readme, option)) << "the README does not name " << option;
   }
 }
 

@@ -79,18 +79,17 @@ void FormLoad(Editor& e) {
       e.fileFailed(failure);
     }
   }
-  const data::MenuRecord& r = s.menuRecord;
-  e.c("Text1").setText(menu::boxText(r.title));
-  e.c("Text2").setText(menu::boxText(r.directory));
-  e.c("Text3").setText(menu::boxText(r.program));
-  const bool ask = menu::editorAsksForParameters(r);
-  e.c("paramcheck").setValue(ask ? 1 : 0);
-  e.promptFlag = ask ? -1 : 0;
-  const bool pause = menu::pausesAfterRun(r);
-  e.c("pausecheck").setValue(pause ? 1 : 0);
-  s.pauseFlag = menu::pauseFlagOf(pause);
-  s.passwordEntry = r.password;
-  e.c("protectbuttn").setCaption(menu::isProtected(r) ? kUnprotect : kProtect);
+  // What the boxes and ticks hold is the model's, as for `plixa menu set`, so an OK stores it again.
+  const menu::EditorInput in = menu::editorInputOf(s.menuRecord);
+  e.c("Text1").setText(in.titleBox);
+  e.c("Text2").setText(in.directoryBox);
+  e.c("Text3").setText(in.programBox);
+  e.c("paramcheck").setValue(in.askParameters ? 1 : 0);
+  e.promptFlag = in.askParameters ? -1 : 0;
+  e.c("pausecheck").setValue(in.pause ? 1 : 0);
+  s.pauseFlag = menu::pauseFlagOf(in.pause);
+  s.passwordEntry = in.passwordField;
+  e.c("protectbuttn").setCaption(menu::isProtected(s.menuRecord) ? kUnprotect : kProtect);
 
   e.form->controlAt(0).setBack(s.backColour);
   for (const char* name : {"Label1", "Label2", "Label3", "paramcheck", "pausecheck"}) {

@@ -172,10 +172,13 @@ void buildHelpViewer(tk::Form& f, tk::Toolkit& ui, System& sys) {
   f.on("CloseHelpbuttn").click = [h](int) { CloseHelpbuttnClick(*h); };
   f.on("Topicbuttn").click = [h](int) { TopicbuttnClick(*h); };
   f.on("HelpList").dblClick = [h](int) { HelpListDblClick(*h); };
-  // Enter opens the topic, as a double click does, for a keyboard user.
+  // Enter opens the topic, as a double click does, for a keyboard user. Before anything is chosen
+  // the list shows its focus on the top entry, so that is the one Enter opens.
   f.on("HelpList").keyPress = [h](int, int& key) {
     if (key != tk::KeyEnter) return;
     key = 0;
+    tk::Control& list = h->c("HelpList");
+    if (list.listIndex() < 0 && list.listCount() > 0) list.setListIndex(0);
     HelpListDblClick(*h);
   };
 }

@@ -138,6 +138,9 @@ struct Mainmenu {
   int editMode = 1;  // 1 off, -1 on
   bool saverEnabled = false;
   Find find{};
+  // A click took a match: the list has gone from under the pointer, so the second press of a
+  // double click would land on what the page shows there now.
+  bool clickTookMatch = false;
 
   tk::Control& c(const char* name, int index = -1) { return form->control(name, index); }
   const dos::Machine& machine() const { return *sys.machine; }
@@ -246,6 +249,7 @@ void FormLoad(Mainmenu& m) {
   }
 
   m.find = Find{};
+  m.clickTookMatch = false;
   setPage(s, menu::pageToShow(s.configRecord.lastPage));
   showPage(m);
   fillPageList(m);
@@ -492,12 +496,14 @@ void goToMatch(Mainmenu& m) {
 void findlistClick(Mainmenu& m) {
   if (m.find.listing || !m.find.open || m.find.matches.empty()) return;
   m.find.chosen = m.c("findlist").listIndex();
-  if (m.find.chosen >= 0) goToMatch(m);
+  if (m.find.chosen < 0) return;
+  goToMatch(m);
+  m.clickTookMatch = true;
 }
 
 bool printable(const tk::InputEvent& e) { return !e.alt && e.key >= ' ' && e.key < 256; }
 
-// Keys while the find line is open. Keys it has no use for close it and go on as before.
+// Keys while the find line is open: true when taken. Keys it has no use for close it and go on.
 bool findKey(Mainmenu& m, const tk::InputEvent& e) {
   Find& f = m.find;
   if (!e.alt && e.key == tk::KeyEscape) {
@@ -543,20 +549,26 @@ bool gridKey(Mainmenu& m, int slot, int key) {
 }
 
 bool FormPreview(Mainmenu& m, const tk::InputEvent& e) {
+  const bool secondPress = m.clickTookMatch && e.type == tk::InputEvent::Type::DoubleClick;
+  m.clickTookMatch = false;
+  if (secondPress) return true;
   if (e.type != tk::InputEvent::Type::Key) {
-    // A click anywhere but on the matches closes the find line and goes on as before.
+    // A click anywhere but on the matches closes the find line and goes on as before; one on the
+    // find line itself keeps it, and reaches nothing hidden beneath it (the edit hint).
     if (m.find.open && e.type == tk::InputEvent::Type::Click) {
-      tk::Control& frame = m.c("findframe");
       const auto& self = m.form->controlAt(0).design();
-      const auto& at = frame.design();
       const int row = e.row - self.row, col = e.col - self.col;
-      const bool onMatches = frame.visible() && row >= at.row && row < at.row + frame.height() && col >= at.col &&
-                             col < at.col + at.width;
-      if (!onMatches) closeFind(m);
+      auto on = [row, col](tk::Control& c) {
+        const auto& at = c.design();
+        return c.visible() && row >= at.row && row < at.row + c.height() && col >= at.col && col < at.col + at.width;
+      };
+      if (on(m.c("findlabel"))) return true;
+      if (!on(m.c("findframe"))) closeFind(m);
     }
     return false;
   }
-  if (m.find.open) return findKey(m, e);
+  // A key the find line has no use for closes it, then does what it does with the find line shut.
+  if (m.find.open && findKey(m, e)) return true;
   const int slot = focusedSlot(m);
   if (!e.alt && e.key == kCtrlF) {
     openFind(m, "");

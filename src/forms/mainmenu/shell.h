@@ -14,7 +14,8 @@ inline constexpr const char* kShellReturnLine = "TYPE EXIT TO RETURN TO PLIXA.";
 inline constexpr const char* kShellPathLine = "PATH =  ";
 inline constexpr const char* kShellCommandPrompt = "COMMAND \xC4> ";
 // Why a command that would start the menu again is not run: in a message box for the first
-// command, as a line (then a key) for one typed at the prompt, which then ends the shell as EXIT.
+// command, as a line (then a key) for one typed at the prompt, which then ends the shell as EXIT;
+// as a line for one in a batch file the shell runs, which then goes on.
 inline constexpr const char* kShellMenuRunning = "PLIXA IS ALREADY RUNNING: THAT COMMAND WOULD START IT AGAIN.";
 inline constexpr const char* kShellMenuRunningKey = "PRESS A KEY.";
 

@@ -209,4 +209,14 @@ TEST(HelpViewer, TheFileIsReadAgainForEveryTopicAndEveryShowing) {
   v.show();
 }
 
+// Before anything is chosen the list shows its focus on the top entry: Enter opens that one.
+TEST(HelpViewer, EnterBeforeAnyChoiceOpensTheTopicTheFocusShows) {
+  Viewer v;
+  v.helpFile(lines({"ONE", " first", "TWO", " second"}));
+  v.check([&] { EXPECT_EQ(v.c("HelpList").listIndex(), -1); });
+  v.script.key(tk::KeyEnter);
+  v.check([&] { EXPECT_EQ(v.c("helptext").text(), "ONE\r first"); });
+  v.show();
+}
+
 }  // namespace

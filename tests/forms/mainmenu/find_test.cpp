@@ -104,6 +104,24 @@ TEST(MainMenuFind, CtrlFFromAnyControlAndAClickOnAMatch) {
   EXPECT_FALSE(s.run());
 }
 
+// The first press of a double click takes the match and the list goes; the second press would
+// land on whatever the page shows there now: here run button 1, which would run.
+TEST(MainMenuFind, ADoubleClickOnAMatchTakesItOnceAndPressesNothingBeneath) {
+  DriveOptions o;
+  for (int slot = 1; slot <= 7; ++slot)
+    o.records[slot] = testsupport::button("TOOL " + std::string(1, static_cast<char>('A' + slot - 1)), "C:\\", "x");
+  MenuSession s(o);
+  s.script.key(6).type("tool");
+  const testsupport::Cell first = testsupport::controlCell("findlist");
+  s.doubleClick({first.row + 6, first.col});  // TOOL G, over run button 1 once the list goes
+  s.check([&] {
+    EXPECT_FALSE(findShown(s));
+    EXPECT_TRUE(focusedRunButton(s, 7));
+  });
+  EXPECT_FALSE(s.run());
+  EXPECT_TRUE(s.sys.runDirectory.empty());
+}
+
 TEST(MainMenuFind, AClickElsewhereClosesTheFindAndActsAsBefore) {
   MenuSession s(threePages());
   s.script.key(6).type("cal");
@@ -113,6 +131,22 @@ TEST(MainMenuFind, AClickElsewhereClosesTheFindAndActsAsBefore) {
     EXPECT_EQ(s.drive.config().saverSwitch, 'n');
     EXPECT_EQ(s.sys.currentPage, 1);
   });
+  EXPECT_FALSE(s.run());
+}
+
+// The find line lies over the edit hint: a click on it is a click on the find line, which stays
+// open, and never opens the page title editor hidden beneath it.
+TEST(MainMenuFind, AClickOnTheFindLineKeepsItAndReachesNothingBeneath) {
+  MenuSession s(threePages());
+  s.click(testsupport::kEditCommandCell);  // edit mode on: the hint is under the find line
+  s.script.type("cal");
+  s.click(testsupport::controlCell("findlabel"));
+  s.check([&] {
+    EXPECT_TRUE(findShown(s));
+    EXPECT_FALSE(s.ui.isShowing("Titleedit"));
+  });
+  s.script.key(tk::KeyEnter);
+  s.check([&] { EXPECT_EQ(s.sys.currentPage, 1); });  // CALCULATOR, in the editor
   EXPECT_FALSE(s.run());
 }
 
@@ -227,6 +261,26 @@ TEST(MainMenuGrid, PageKeysStepPagesAndBeepAtTheEnds) {
     EXPECT_TRUE(focusedRunButton(s, 2));
     EXPECT_EQ(s.c("Mainmenu", "Combo1").listIndex(), 2);
   });
+  EXPECT_FALSE(s.run());
+}
+
+// A grid key while the find line is open closes it and then moves in the grid, as it would have
+// done with the find line shut: not through the Tab order.
+TEST(MainMenuGrid, GridKeysCloseTheFindAndThenMoveInTheGrid) {
+  MenuSession s(threePages());
+  toFirstButton(s);
+  s.script.key(tk::KeyRight).type("c").key(tk::KeyLeft);  // from button 6, back across to button 1
+  s.check([&] {
+    EXPECT_FALSE(findShown(s));
+    EXPECT_TRUE(focusedRunButton(s, 1));
+  });
+  s.script.type("c").key(tk::KeyPageDown);
+  s.check([&] {
+    EXPECT_FALSE(findShown(s));
+    EXPECT_EQ(s.sys.currentPage, 2);
+  });
+  s.script.type("c").key(tk::KeyEnd);
+  s.check([&] { EXPECT_TRUE(focusedRunButton(s, 15)); });
   EXPECT_FALSE(s.run());
 }
 

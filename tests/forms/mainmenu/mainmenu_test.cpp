@@ -224,6 +224,20 @@ TEST(MainMenuPages, ListSelectionGoesStraightToThePage) {
   m.show();
 }
 
+// Choosing a page from the open list with a double click: the first press takes the entry and
+// the list closes; the second would press the run button that lay beneath it.
+TEST(MainMenuPages, ADoubleClickOnAListEntryChoosesThePageAndRunsNothing) {
+  DriveOptions o;
+  o.records[21] = testsupport::button("UNDER THE LIST", "C:\\", "x");  // page 2, button 6
+  Menu m(o);
+  m.click(kPageList);
+  const At pageTwo{kPageList.row + 2, runButton(6).col};  // the list's second entry, over button 6
+  m.script.doubleClick(pageTwo.row, pageTwo.col);
+  m.check([&] { EXPECT_EQ(m.sys.currentPage, 2); });
+  EXPECT_FALSE(m.show());
+  EXPECT_TRUE(m.sys.runDirectory.empty());
+}
+
 TEST(MainMenuExit, HandsBackOneSpaceAndExitFlag) {
   DriveOptions o;
   o.records[1] = testsupport::button("EDITOR", "C:\\TOOLS", "ed.exe", true, true);
