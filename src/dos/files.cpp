@@ -84,10 +84,9 @@ class Fd {
   }
   Fd(const Fd&) = delete;
   Fd& operator=(const Fd&) = delete;
-  Fd(Fd&& o) noexcept : fd_(o.release()) {}
-  Fd& operator=(Fd&& o) noexcept {
+  Fd& operator=(Fd&& other) noexcept {
     if (fd_ >= 0) ::close(fd_);
-    fd_ = o.release();
+    fd_ = other.release();
     return *this;
   }
   int get() const { return fd_; }
