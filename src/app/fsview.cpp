@@ -8,7 +8,6 @@
 
 namespace app {
 
-using dos::DirEntry;
 using dos::DosError;
 using dos::Machine;
 
@@ -43,10 +42,13 @@ std::string hostFolder(const Machine& machine, const std::string& dosPath, std::
   return host;
 }
 
-std::vector<DirEntry> entriesOf(const Machine& machine, const std::string& dosDirectory) {
+// Names and kinds only: the lists show no sizes, so an entry costs a stat only where the
+// directory read does not say what it is.
+std::vector<std::string> namesOf(const Machine& machine, const std::string& dosDirectory, const std::string& pattern,
+                                 dos::Listed listed) {
   const std::string host = hostFolder(machine, dosDirectory);
   try {
-    return dos::listHostFolder(host);
+    return dos::listHostNames(host, pattern, listed);
   } catch (const DosError&) {
     pathNotFound();
   }
@@ -73,17 +75,11 @@ std::string DosFileSystemView::resolveDirectory(const std::string& dosPath) {
 }
 
 std::vector<std::string> DosFileSystemView::subdirectories(const std::string& dosDirectory) {
-  std::vector<std::string> names;
-  for (const DirEntry& e : entriesOf(machine_, dosDirectory))
-    if (e.directory) names.push_back(e.name);
-  return names;
+  return namesOf(machine_, dosDirectory, "", dos::Listed::Directories);
 }
 
 std::vector<std::string> DosFileSystemView::files(const std::string& dosDirectory, const std::string& pattern) {
-  std::vector<std::string> names;
-  for (const DirEntry& e : entriesOf(machine_, dosDirectory))
-    if (!e.directory && dos::matchesPattern(e.name, pattern)) names.push_back(e.name);
-  return names;
+  return namesOf(machine_, dosDirectory, pattern, dos::Listed::Files);
 }
 
 }  // namespace app

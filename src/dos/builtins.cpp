@@ -102,11 +102,25 @@ void cmdType(Call& c) {
     // A '?' may be part of a listed name (a character code page 437 lacks); a pattern is refused.
     if (hasWildcard(name) && !detail::isHostFile(c.machine().hostPath(name)))
       return c.fail("Invalid filename or file not found");
-    std::string bytes = readFileBytes(c.machine(), name);
-    const auto eof = bytes.find('\x1a');
-    if (eof != std::string::npos) bytes.resize(eof);
-    // The bytes as they are: a file without a last line end leaves the cursor after its text.
-    c.write(bytes);
+    // A piece at a time, so the first bytes show at once and memory stays flat; the bytes as
+    // they are: a file without a last line end leaves the cursor after its text.
+    const std::string host = c.machine().hostPath(name);
+    bool started = false;
+    try {
+      detail::readHostFileInPieces(host, [&](std::string_view piece) {
+        started = true;
+        const auto eof = piece.find('\x1a');
+        // A write that fails (a full disk under a redirection) ends the reading; the interpreter
+        // reports it when the command ends.
+        return c.write(piece.substr(0, eof)) && eof == std::string_view::npos;
+      });
+    } catch (const DosError& e) {
+      if (!started) throw;
+      // Part-way: what was shown stays, the file is named, and a batch file can test the level.
+      c.fail(std::string(e.what()) + " (" + name + ")");
+      c.setErrorLevel(1);
+      return;
+    }
   } catch (const DosError& e) {
     c.fail(e.code() == ErrorCode::FileNotFound ? std::string(e.what()) + " - " + name : std::string(e.what()));
   }

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <ctime>
+#include <optional>
 #include <set>
 
 #include "dos/builtins.h"
@@ -92,30 +93,61 @@ struct Target {
   std::string device;                 // Device
 };
 
+// Where COPY's bytes go: a new file that replaces the target when all is written, the console,
+// or nowhere (NUL).
+struct CopyOutput {
+  std::optional<detail::NewHostFile> file;
+  std::string name;  // the file's DOS name, for a failure to write it
+  bool console = false;
+};
+
+// Runs a read or a write of COPY, naming `name` in the DosError it throws.
+template <typename Fn>
+void naming(const std::string& name, Fn&& fn) {
+  try {
+    fn();
+  } catch (DosError& e) {
+    if (e.path().empty()) e.setPath(name);
+    throw;
+  }
+}
+
 struct CopyJob {
   Call& c;
   bool confirm = true;      // ask before overwriting
   bool overwriteAll = false;
   bool ascii = false;       // text: stops at Ctrl+Z, and ends the result with one
 
-  // The bytes of one source; text stops at its first Ctrl+Z.
-  std::string read(const Source& s) {
-    std::string bytes;
+  void put(CopyOutput& out, std::string_view bytes) {
+    if (out.file)
+      naming(out.name, [&] { out.file->write(bytes); });
+    else if (out.console)
+      c.write(bytes);
+  }
+
+  // The bytes of one source, a piece at a time; text stops at its first Ctrl+Z.
+  void copy(const Source& s, CopyOutput& out) {
     if (s.device == "CON") {
       // Lines typed until the end of input or a Ctrl+Z.
       while (const std::optional<std::string> line = c.readLine()) {
         const auto eof = line->find('\x1a');
         if (eof != std::string::npos) {
-          bytes += line->substr(0, eof);
+          put(out, std::string_view(*line).substr(0, eof));
           break;
         }
-        bytes += *line + "\r\n";
+        put(out, *line + "\r\n");
       }
-    } else if (s.device.empty()) {
-      bytes = detail::readHostFile(s.host);
+      return;
     }
-    if (ascii) bytes = bytes.substr(0, bytes.find('\x1a'));
-    return bytes;
+    if (!s.device.empty()) return;
+    if (!ascii && out.file) return naming(out.name, [&] { out.file->append(s.host, s.shown); });
+    naming(s.shown, [&] {
+      detail::readHostFileInPieces(s.host, [&](std::string_view piece) {
+        const auto eof = ascii ? piece.find('\x1a') : std::string_view::npos;
+        put(out, piece.substr(0, eof));  // names the target when it fails
+        return eof == std::string_view::npos;
+      });
+    });
   }
 
   // False when the answer is No (or the input ended).
@@ -126,16 +158,23 @@ struct CopyJob {
     return answer == 'Y' || answer == 'A';
   }
 
-  // Writes the result; a copy of one file keeps its permissions and its date, as DOS keeps the date.
-  void write(const Target& t, const std::string& host, std::string bytes, const std::string* from) {
+  // Copies the sources into one target; a copy of one file keeps its permissions and its date,
+  // as DOS keeps the date.
+  void write(const Target& t, const std::string& host, const std::string& dos, const std::vector<const Source*>& sources,
+             const std::string* from) {
+    CopyOutput out;
     if (t.kind == Target::Device) {
-      if (t.device == "CON") c.write(bytes);
+      out.console = t.device == "CON";
+      for (const Source* s : sources) copy(*s, out);
       return;
     }
-    if (ascii) bytes += '\x1a';
     struct stat st {};
     const bool keep = from && ::stat(from->c_str(), &st) == 0;
-    detail::writeHostFileAtomically(host, bytes, keep ? static_cast<int>(st.st_mode & 0777) : -1);
+    out.name = dos;
+    out.file.emplace(host, keep ? static_cast<int>(st.st_mode & 0777) : -1);  // fails as before any byte moved
+    for (const Source* s : sources) copy(*s, out);
+    if (ascii) put(out, "\x1a");
+    naming(dos, [&] { out.file->commit(false); });
     if (keep) {
       const timespec times[2] = {st.st_atim, st.st_mtim};
       ::utimensat(AT_FDCWD, host.c_str(), times, 0);
@@ -286,7 +325,7 @@ void cmdCopy(Call& c) {
         }
         if (s.device == "CON" && target.kind == Target::Folder) return c.fail(kRequiredParameter);
         if (target.kind != Target::Device && !job.mayOverwrite(host, dos)) continue;
-        job.write(target, host, job.read(s), s.device.empty() ? &s.host : nullptr);
+        job.write(target, host, dos, {&s}, s.device.empty() ? &s.host : nullptr);
         ++count;
       }
       return copied(c, count);
@@ -312,7 +351,7 @@ void cmdCopy(Call& c) {
       target.host = joinHost(target.hostFolder, name);
       target.dos = joinDos(target.dosFolder, dosNameOf(name));
     }
-    std::string bytes;
+    std::vector<const Source*> parts;
     bool appending = false;
     for (std::size_t i = 0; i < sources.size(); ++i) {
       const Source& s = sources[i];
@@ -325,13 +364,20 @@ void cmdCopy(Call& c) {
           continue;
         }
       }
-      bytes += job.read(s);
+      parts.push_back(&s);
     }
     if (!appending && target.kind == Target::File && !job.mayOverwrite(target.host, target.dos)) return copied(c, 0);
-    job.write(target, target.host, std::move(bytes), nullptr);
+    job.write(target, target.host, target.dos, parts, nullptr);
     copied(c, 1);
   } catch (const DosError& e) {
-    c.fail(e.code() == ErrorCode::PathNotFound ? "Invalid directory" : e.what());
+    if (!e.path().empty()) {
+      // A read or a write that failed part-way: the file it was on, and a level a batch file can
+      // test; what was there before is left as it was.
+      c.fail(std::string(e.code() == ErrorCode::DiskFull ? "Insufficient disk space" : e.what()) + " (" + e.path() + ")");
+      c.setErrorLevel(1);
+    } else {
+      c.fail(e.code() == ErrorCode::PathNotFound ? "Invalid directory" : e.what());
+    }
     copied(c, count);
   }
 }
@@ -436,9 +482,9 @@ void cmdRen(Call& c) {
   // files are renamed: a new name that another entry has (in any case, or the same DOS spelling)
   // is a duplicate; the file's own name in another case is not.
   std::multiset<std::string> hostNames, dosNames;
-  for (const std::string& name : detail::entryNames(f.hostFolder)) {
-    hostNames.insert(name);
-    dosNames.insert(upperCase(dosNameOf(name)));
+  if (const auto listing = detail::folderListing(f.hostFolder)) {
+    hostNames.insert(listing->names.begin(), listing->names.end());
+    dosNames.insert(listing->spellings.begin(), listing->spellings.end());
   }
   auto taken = [&](const std::string& hostName, const std::string& own) {
     const std::string dos = upperCase(dosNameOf(hostName));

@@ -8,10 +8,13 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <memory>
+#include <new>
 #include <string_view>
+#include <vector>
 
 #include "dos/dos.h"
 #include "dos/hostfs.h"
@@ -19,6 +22,21 @@
 namespace dos {
 
 namespace {
+
+// What TYPE and COPY move at a time: memory stays flat whatever the file's size.
+// 128 KiB, as cat reads.
+constexpr std::size_t kPieceBytes = 128 << 10;
+
+// A piece's buffer on a page boundary: the kernel copies into a misaligned one at half the speed.
+struct PieceBuffer {
+  char* bytes = static_cast<char*>(std::aligned_alloc(4096, kPieceBytes));
+  PieceBuffer() {
+    if (!bytes) throw std::bad_alloc();
+  }
+  ~PieceBuffer() { std::free(bytes); }
+  PieceBuffer(const PieceBuffer&) = delete;
+  PieceBuffer& operator=(const PieceBuffer&) = delete;
+};
 
 std::string folderOf(const std::string& hostPath) {
   const auto slash = hostPath.rfind('/');
@@ -66,6 +84,11 @@ class Fd {
   }
   Fd(const Fd&) = delete;
   Fd& operator=(const Fd&) = delete;
+  Fd& operator=(Fd&& other) noexcept {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = other.release();
+    return *this;
+  }
   int get() const { return fd_; }
   int release() {
     const int fd = fd_;
@@ -158,13 +181,13 @@ bool isTemporaryName(std::string_view name) {
   return true;
 }
 
-// Writes the bytes to a new hidden file beside hostPath and returns its name; the caller moves it
-// into place.
-std::string writeTemporary(const std::string& hostPath, const std::string& bytes, int newFileMode = -1) {
+// A new hidden file beside hostPath, with the permissions hostPath has (or newFileMode, or the
+// default ones); its name goes into `temp`.
+Fd openTemporary(const std::string& hostPath, int newFileMode, std::string& temp) {
   const std::string folder = folderOf(hostPath);
   if (!detail::isHostDirectory(folder)) throw DosError(ErrorCode::PathNotFound);
-  std::string temp = folder + "/" + std::string(kTemporaryPrefix) + "XXXXXX";
-  Fd fd(::mkstemp(temp.data()));
+  temp = folder + "/" + std::string(kTemporaryPrefix) + "XXXXXX";
+  Fd fd(::mkostemp(temp.data(), O_CLOEXEC));
   if (fd.get() < 0) fail(errno, hostPath);
   struct stat old;
   mode_t mode;
@@ -177,8 +200,20 @@ std::string writeTemporary(const std::string& hostPath, const std::string& bytes
     ::umask(mask);
     mode = 0666 & ~mask;
   }
+  if (::fchmod(fd.get(), mode) != 0) {
+    const int error = errno;
+    ::unlink(temp.c_str());
+    fail(error, hostPath);
+  }
+  return Fd(fd.release());
+}
+
+// Writes the bytes to a new hidden file beside hostPath and returns its name; the caller moves it
+// into place.
+std::string writeTemporary(const std::string& hostPath, const std::string& bytes, int newFileMode = -1) {
+  std::string temp;
+  Fd fd = openTemporary(hostPath, newFileMode, temp);
   try {
-    if (::fchmod(fd.get(), mode) != 0) fail(errno, hostPath);
     writeAll(fd.get(), bytes, 0, hostPath);
     if (::fsync(fd.get()) != 0) fail(errno, hostPath);
   } catch (...) {
@@ -335,6 +370,97 @@ namespace detail {
 std::string readHostFile(const std::string& hostPath) {
   if (isHostDirectory(hostPath)) throw DosError(ErrorCode::AccessDenied);
   return readAll(hostPath);
+}
+
+void readHostFileInPieces(const std::string& hostPath, const std::function<bool(std::string_view)>& piece) {
+  if (isHostDirectory(hostPath)) throw DosError(ErrorCode::AccessDenied);
+  Fd fd(::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC));
+  if (fd.get() < 0) fail(errno, hostPath);
+  ::posix_fadvise(fd.get(), 0, 0, POSIX_FADV_SEQUENTIAL);
+  PieceBuffer buffer;
+  for (;;) {
+    const ssize_t n = ::read(fd.get(), buffer.bytes, kPieceBytes);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      fail(errno, hostPath);
+    }
+    if (n == 0 || !piece(std::string_view(buffer.bytes, static_cast<std::size_t>(n)))) return;
+  }
+}
+
+NewHostFile::NewHostFile(const std::string& hostPath, int newFileMode) : host_(hostPath) {
+  if (isHostDirectory(hostPath)) throw DosError(ErrorCode::AccessDenied);
+  fd_ = openTemporary(hostPath, newFileMode, temp_).release();
+}
+
+NewHostFile::~NewHostFile() {
+  if (fd_ >= 0) ::close(fd_);
+  if (!temp_.empty()) ::unlink(temp_.c_str());
+}
+
+void NewHostFile::write(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      fail(errno, host_);
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+}
+
+void NewHostFile::append(const std::string& hostPath, const std::string& name) {
+  // A failure on the reading side names the file read; one on the writing side is left for the
+  // caller to name.
+  auto reading = [&](auto&& fn) {
+    try {
+      fn();
+    } catch (DosError& e) {
+      if (e.path().empty()) e.setPath(name);
+      throw;
+    }
+  };
+  if (isHostDirectory(hostPath)) reading([] { throw DosError(ErrorCode::AccessDenied); });
+  Fd in(-1);
+  reading([&] {
+    in = Fd(::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC));
+    if (in.get() < 0) fail(errno, hostPath);
+  });
+  // In the kernel where the host can (no copy through this process), else a piece at a time.
+  bool any = false;
+  for (;;) {
+    const ssize_t n = ::copy_file_range(in.get(), nullptr, fd_, nullptr, 1 << 30, 0);
+    if (n == 0) return;
+    if (n > 0) {
+      any = true;
+      continue;
+    }
+    const int error = errno;
+    if (error == EINTR) continue;
+    if (!any && (error == EXDEV || error == ENOSYS || error == EINVAL || error == EOPNOTSUPP || error == EBADF)) break;
+    if (error == ENOSPC || error == EDQUOT || error == EFBIG) fail(error, host_);
+    reading([&] { fail(error, hostPath); });
+  }
+  PieceBuffer buffer;
+  for (;;) {
+    ssize_t n = 0;
+    reading([&] {
+      while ((n = ::read(in.get(), buffer.bytes, kPieceBytes)) < 0 && errno == EINTR) {
+      }
+      if (n < 0) fail(errno, hostPath);
+    });
+    if (n == 0) return;
+    write(std::string_view(buffer.bytes, static_cast<std::size_t>(n)));
+  }
+}
+
+void NewHostFile::commit(bool durable) {
+  if (durable && ::fsync(fd_) != 0) fail(errno, host_);
+  const int fd = fd_;
+  fd_ = -1;
+  if (::close(fd) != 0) fail(errno, host_);
+  if (::rename(temp_.c_str(), host_.c_str()) != 0) fail(errno, host_);
+  temp_.clear();
 }
 
 void writeHostFileAtomically(const std::string& host, const std::string& bytes, int newFileMode) {

@@ -25,31 +25,46 @@ bool sameName(const std::string& a, const std::string& b) { return sameDosName(a
 
 namespace {
 
-// The entry names, or nothing when the folder cannot be read.
-std::optional<std::vector<std::string>> readEntryNames(const std::string& hostFolder) {
-  std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(hostFolder.c_str()), closedir);
-  if (!dir) return std::nullopt;
-  std::vector<std::string> names;
-  while (dirent* e = readdir(dir.get())) {
-    std::string name = e->d_name;
-    if (name != "." && name != "..") names.push_back(std::move(name));
+EntryType typeOf(unsigned char dType) {
+  switch (dType) {
+    case DT_DIR: return EntryType::Directory;
+    case DT_REG: return EntryType::File;
+    case DT_UNKNOWN:
+    case DT_LNK: return EntryType::Unknown;
+    default: return EntryType::Other;
   }
-  return names;
 }
 
-FolderListing listingOf(std::vector<std::string> names, bool indexed) {
-  FolderListing l;
-  if (indexed) std::sort(names.begin(), names.end());
-  l.names = std::move(names);
-  l.indexed = indexed;
-  if (indexed) {
-    l.dosKeys.reserve(l.names.size());
-    for (const std::string& n : l.names) l.dosKeys.push_back(upperCase(dosNameOf(n)));
-    l.byDosKey.resize(l.names.size());
-    for (std::uint32_t i = 0; i < l.byDosKey.size(); ++i) l.byDosKey[i] = i;
-    std::stable_sort(l.byDosKey.begin(), l.byDosKey.end(),
-                     [&](std::uint32_t a, std::uint32_t b) { return l.dosKeys[a] < l.dosKeys[b]; });
+// One read of a folder: names with their types, DOS names and index. Nothing when the folder
+// cannot be read.
+std::shared_ptr<FolderListing> readListing(const std::string& hostFolder) {
+  std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(hostFolder.c_str()), closedir);
+  if (!dir) return nullptr;
+  auto l = std::make_shared<FolderListing>();
+  while (dirent* e = readdir(dir.get())) {
+    const char* n = e->d_name;
+    if (n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0))) continue;
+    l->names.emplace_back(n);
+    l->types.push_back(typeOf(e->d_type));
   }
+  dir.reset();
+  FolderNames named = namesOfFolder(l->names);
+  l->dosNames = std::move(named.dosNames);
+  l->spellings = std::move(named.spellings);
+  l->bySpelling = std::move(named.bySpelling);
+  if (!named.tailed) {
+    l->byDosKey = l->bySpelling;  // the usual folder: every DOS name is its spelling
+    return l;
+  }
+  const std::size_t n = l->names.size();
+  l->dosKeys.reserve(n);
+  for (const std::string& d : l->dosNames) l->dosKeys.push_back(upperCase(d));
+  l->byDosKey.resize(n);
+  for (std::uint32_t i = 0; i < n; ++i) l->byDosKey[i] = i;
+  std::sort(l->byDosKey.begin(), l->byDosKey.end(), [&](std::uint32_t x, std::uint32_t y) {
+    const int byKey = l->dosKeys[x].compare(l->dosKeys[y]);
+    return byKey != 0 ? byKey < 0 : l->names[x] < l->names[y];
+  });
   return l;
 }
 
@@ -72,67 +87,53 @@ struct KeptListing {
   std::shared_ptr<const FolderListing> listing;
 };
 
-// A folder changed this recently may change again within the same timestamp tick (up to 2 s on
-// some file systems) without its stamp showing it, so its listing is not kept.
-constexpr time_t kTickSeconds = 2;
+// Kept listings are dropped all at once past either bound, so a walk over many big folders keeps
+// memory in bounds (an entry costs about 100 bytes).
 constexpr std::size_t kMaxKeptFolders = 64;
+constexpr std::size_t kMaxKeptEntries = 1 << 18;
 
 std::mutex g_keptMutex;
 std::unordered_map<std::string, KeptListing> g_kept;
+std::size_t g_keptEntries = 0;
 
 }  // namespace
 
+bool settledBefore(const timespec& mtime, const timespec& ctime, const timespec& now) {
+  constexpr time_t kTickSeconds = 2;
+  const timespec& changed = before(mtime, ctime) ? ctime : mtime;
+  return !before(now, timespec{changed.tv_sec + kTickSeconds, changed.tv_nsec});
+}
+
 bool FolderListing::contains(std::string_view name) const {
-  if (indexed) return std::binary_search(names.begin(), names.end(), name);
-  return std::find(names.begin(), names.end(), name) != names.end();
+  for (const std::uint32_t i : withSpelling(upperCase(dosNameOf(name))))
+    if (names[i] == name) return true;
+  return false;
 }
 
 std::vector<std::uint32_t> FolderListing::withSpelling(std::string_view dosKey) const {
-  if (indexed) {
-    const auto first = std::lower_bound(byDosKey.begin(), byDosKey.end(), dosKey,
-                                        [&](std::uint32_t i, std::string_view k) { return dosKeys[i] < k; });
-    const auto last = std::upper_bound(first, byDosKey.end(), dosKey,
-                                       [&](std::string_view k, std::uint32_t i) { return k < dosKeys[i]; });
-    return {first, last};
-  }
-  if (dosKeys.size() != names.size()) {
-    dosKeys.reserve(names.size());
-    for (const std::string& n : names) dosKeys.push_back(upperCase(dosNameOf(n)));
-  }
-  std::vector<std::uint32_t> found;
-  for (std::uint32_t i = 0; i < dosKeys.size(); ++i)
-    if (dosKeys[i] == dosKey) found.push_back(i);
-  std::sort(found.begin(), found.end(), [&](std::uint32_t a, std::uint32_t b) { return names[a] < names[b]; });
-  return found;
+  const auto first = std::lower_bound(bySpelling.begin(), bySpelling.end(), dosKey,
+                                      [&](std::uint32_t i, std::string_view k) { return spellings[i] < k; });
+  const auto last = std::upper_bound(first, bySpelling.end(), dosKey,
+                                     [&](std::string_view k, std::uint32_t i) { return k < spellings[i]; });
+  return {first, last};
 }
 
 std::optional<std::uint32_t> FolderListing::withDosKey(std::string_view dosKey) const {
-  const std::vector<std::uint32_t> alike = withSpelling(dosKey);
-  if (!alike.empty()) {
-    // Of names alike, one keeps the DOS text (dosNamesOf); the others have tails.
-    std::uint32_t keeper = alike.front();
-    for (std::uint32_t i : alike)
-      if (keepsDosNameBefore(names[i], names[keeper])) keeper = i;
-    return keeper;
-  }
-  // A tail is never a DOS text an entry has, so only a name with a '~' may be one.
-  if (dosKey.find('~') == std::string_view::npos) return std::nullopt;
-  const std::vector<std::string> dosNames = dosNamesOf(names);
-  for (std::uint32_t i = 0; i < dosNames.size(); ++i)
-    if (upperCase(dosNames[i]) == dosKey) return i;
-  return std::nullopt;
+  // DOS names are unique in a folder without regard to case: one at most.
+  const auto at = std::lower_bound(byDosKey.begin(), byDosKey.end(), dosKey,
+                                   [&](std::uint32_t i, std::string_view k) { return dosKeyOf(i) < k; });
+  if (at == byDosKey.end() || dosKeyOf(*at) != dosKey) return std::nullopt;
+  return *at;
 }
 
-FolderListing listFolder(const std::string& hostFolder) {
-  std::optional<std::vector<std::string>> names = readEntryNames(hostFolder);
-  return listingOf(names ? std::move(*names) : std::vector<std::string>{}, false);
-}
-
-std::shared_ptr<const FolderListing> searchPathFolder(const std::string& hostFolder) {
+std::shared_ptr<const FolderListing> folderListing(const std::string& hostFolder) {
   struct stat st;
   if (stat(hostFolder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
     const std::lock_guard lock(g_keptMutex);
-    g_kept.erase(hostFolder);
+    if (const auto it = g_kept.find(hostFolder); it != g_kept.end()) {
+      g_keptEntries -= it->second.listing->names.size();
+      g_kept.erase(it);
+    }
     return nullptr;
   }
   const Stamp stamp{st.st_dev, st.st_ino, st.st_mtim, st.st_ctim};
@@ -145,24 +146,28 @@ std::shared_ptr<const FolderListing> searchPathFolder(const std::string& hostFol
   // the next look-up reads again, never the other way round.
   timespec now{};
   clock_gettime(CLOCK_REALTIME, &now);
-  std::optional<std::vector<std::string>> names = readEntryNames(hostFolder);
-  auto listing =
-      std::make_shared<const FolderListing>(listingOf(names ? std::move(*names) : std::vector<std::string>{}, true));
-  const timespec& changed = before(stamp.mtime, stamp.ctime) ? stamp.ctime : stamp.mtime;
-  const bool settled = !before(now, timespec{changed.tv_sec + kTickSeconds, changed.tv_nsec});
+  std::shared_ptr<const FolderListing> listing = readListing(hostFolder);
+  const bool settled = settledBefore(stamp.mtime, stamp.ctime, now);  // else it is not kept
   const std::lock_guard lock(g_keptMutex);
-  if (names && settled) {
-    if (g_kept.size() >= kMaxKeptFolders && !g_kept.count(hostFolder)) g_kept.clear();
+  if (const auto it = g_kept.find(hostFolder); it != g_kept.end()) {
+    g_keptEntries -= it->second.listing->names.size();
+    g_kept.erase(it);
+  }
+  if (listing && settled) {
+    if (g_kept.size() >= kMaxKeptFolders || g_keptEntries + listing->names.size() > kMaxKeptEntries) {
+      g_kept.clear();
+      g_keptEntries = 0;
+    }
     g_kept[hostFolder] = KeptListing{stamp, listing};
-  } else {
-    g_kept.erase(hostFolder);
+    g_keptEntries += listing->names.size();
   }
   return listing;
 }
 
-std::vector<std::string> entryNames(const std::string& hostFolder) {
-  std::optional<std::vector<std::string>> names = readEntryNames(hostFolder);
-  return names ? std::move(*names) : std::vector<std::string>{};
+void forgetKeptListings() {
+  const std::lock_guard lock(g_keptMutex);
+  g_kept.clear();
+  g_keptEntries = 0;
 }
 
 std::optional<std::string> findEntry(const std::string& hostFolder, const std::string& dosName,
@@ -176,26 +181,14 @@ std::optional<std::string> findEntry(const std::string& hostFolder, const std::s
     return hostName;
   }
   // Any case, and names whose DOS spelling differs from the host's ("?" for a character code
-  // page 437 lacks): of the entries that share the DOS text, the one that keeps it (dosNamesOf).
-  // The tails given to the others never take a DOS text an entry has, so they are worked out
-  // only for a name that may be one.
-  const std::vector<std::string> names = entryNames(hostFolder);
-  const std::string key = upperCase(dosName);
-  std::optional<std::size_t> found;
-  for (std::size_t i = 0; i < names.size(); ++i)
-    if (upperCase(dosNameOf(names[i])) == key && (!found || keepsDosNameBefore(names[i], names[*found]))) found = i;
-  if (found) {
-    if (foundDosName) *foundDosName = dosNameOf(names[*found]);
-    return names[*found];
-  }
-  if (dosName.find('~') != std::string::npos) {
-    const std::vector<std::string> dosNames = dosNamesOf(names);
-    for (std::size_t i = 0; i < names.size(); ++i)
-      if (sameDosName(dosNames[i], dosName)) {
-        if (foundDosName) *foundDosName = dosNames[i];
-        return names[i];
-      }
-  }
+  // page 437 lacks): the entry whose DOS name (dosNamesOf) it is. Of entries that share a DOS
+  // text, the one that keeps it has it; the others' tails are DOS names too.
+  const std::shared_ptr<const FolderListing> listing = folderListing(hostFolder);
+  if (listing)
+    if (const std::optional<std::uint32_t> found = listing->withDosKey(upperCase(dosName))) {
+      if (foundDosName) *foundDosName = listing->dosNames[*found];
+      return listing->names[*found];
+    }
   // Last, the DOS bytes as a host name: a UTF-8 spelling that reached DOS text unconverted.
   if (hostName != dosName && lstat((prefix + dosName).c_str(), &st) == 0) {
     if (foundDosName) *foundDosName = dosNameIn(hostFolder, dosName);
@@ -205,18 +198,15 @@ std::optional<std::string> findEntry(const std::string& hostFolder, const std::s
 }
 
 std::string dosNameIn(const std::string& hostFolder, const std::string& hostName) {
-  // Only a name that shares its DOS text with another entry needs the whole folder's names.
-  const std::vector<std::string> names = entryNames(hostFolder);
-  const std::string plain = dosNameOf(hostName);
-  const std::string key = upperCase(plain);
-  std::size_t sharing = 0;
-  for (const std::string& n : names)
-    if (n != hostName && upperCase(dosNameOf(n)) == key) ++sharing;
-  if (sharing == 0) return plain;
-  const std::vector<std::string> dosNames = dosNamesOf(names);
-  for (std::size_t i = 0; i < names.size(); ++i)
-    if (names[i] == hostName) return dosNames[i];
-  return plain;
+  if (const std::shared_ptr<const FolderListing> listing = folderListing(hostFolder))
+    for (const std::uint32_t i : listing->withSpelling(upperCase(dosNameOf(hostName))))
+      if (listing->names[i] == hostName) return listing->dosNames[i];
+  return dosNameOf(hostName);  // gone meanwhile
+}
+
+std::vector<std::string> entryNames(const std::string& hostFolder) {
+  const std::shared_ptr<const FolderListing> listing = folderListing(hostFolder);
+  return listing ? listing->names : std::vector<std::string>{};
 }
 
 bool isHostDirectory(const std::string& hostPath) {

@@ -1,10 +1,12 @@
 #pragma once
 // Small helpers over the host file system shared by the DOS layer's modules (not for other layers).
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <ctime>
 #include <vector>
 
 namespace dos::detail {
@@ -22,19 +24,27 @@ std::optional<std::string> findEntry(const std::string& hostFolder, const std::s
                                      std::string* foundDosName = nullptr);
 // The DOS name of an existing entry of hostFolder (what findEntry finds it by).
 std::string dosNameIn(const std::string& hostFolder, const std::string& hostName);
-// All entry names of a host folder except "." and ".."; empty when it cannot be read.
+// All entry names of a host folder except "." and ".." (its kept listing's); empty when it cannot
+// be read.
 std::vector<std::string> entryNames(const std::string& hostFolder);
 
-// A host folder's entries (all but "." and "..") with their DOS names, so that each DOS name is
-// worked out once however many names are looked for. A kept listing is indexed (sorted) and never
-// changes; one read for a single look-up (never shared) is not, and works its DOS names out at the
-// first withDosKey, as a name that is there as it is spelt needs none.
-struct FolderListing {
-  std::vector<std::string> names;            // as read, or in host byte order when indexed
-  mutable std::vector<std::string> dosKeys;  // each name's DOS spelling (dosNameOf) in upper case
-  std::vector<std::uint32_t> byDosKey;       // when indexed: indices into names by DOS key, then name
-  bool indexed = false;
+// What a folder's directory read says an entry is; Unknown where it does not say (a symbolic
+// link, or a file system that leaves the type out), so only those need a stat.
+enum class EntryType : std::uint8_t { Unknown, Directory, File, Other };
 
+// A host folder's entries (all but "." and ".."), read once, with the DOS names the folder's
+// naming function (dosNamesOf, names.h) gives the whole listing, and indexes by DOS name and by
+// DOS spelling, so that a look-up in any letter case is a binary search.
+struct FolderListing {
+  std::vector<std::string> names;      // in the order the directory read gave them
+  std::vector<EntryType> types;        // each name's type as the directory read gave it
+  std::vector<std::string> dosNames;   // each name's DOS name (dosNamesOf: unique in the folder)
+  std::vector<std::string> dosKeys;    // each DOS name in upper case; empty when each is its spelling
+  std::vector<std::string> spellings;  // each name's DOS spelling (dosNameOf) in upper case
+  std::vector<std::uint32_t> byDosKey;    // indices into names by DOS key, then host name
+  std::vector<std::uint32_t> bySpelling;  // indices into names by DOS spelling, then host name
+
+  const std::string& dosKeyOf(std::uint32_t i) const { return dosKeys.empty() ? spellings[i] : dosKeys[i]; }
   bool contains(std::string_view name) const;
   // The entries whose DOS spelling in upper case is dosKey, as indices into names, in host byte
   // order.
@@ -42,12 +52,23 @@ struct FolderListing {
   // The entry whose DOS name (dosNamesOf, names.h) is dosKey without regard to case.
   std::optional<std::uint32_t> withDosKey(std::string_view dosKey) const;
 };
-// Not indexed; empty when the folder cannot be read.
-FolderListing listFolder(const std::string& hostFolder);
-// The indexed listing of a host search-path folder, kept process-wide while one stat shows the
-// folder unchanged (same device, inode, modification and change times). Nothing when it is no
-// folder.
-std::shared_ptr<const FolderListing> searchPathFolder(const std::string& hostFolder);
+// The listing of a host folder, kept process-wide while one stat shows the folder unchanged
+// (same device, inode, modification and change times), so that look-ups, the file lists and
+// program searches in a big folder cost one directory read and then a stat. Nothing when it is no
+// folder or cannot be read.
+std::shared_ptr<const FolderListing> folderListing(const std::string& hostFolder);
+// The host PATH's folders go through the same kept listings.
+inline std::shared_ptr<const FolderListing> searchPathFolder(const std::string& hostFolder) {
+  return folderListing(hostFolder);
+}
+// Forgets every kept listing (benchmarks measure a first visit with it).
+void forgetKeptListings();
+
+// Whether a file or folder last changed (modification or change time) at least a timestamp tick
+// (up to 2 s on some file systems) before `now`, the real time read just before it was read: only
+// then does an unchanged stamp show that it is unchanged, as a second change within the same tick
+// would leave the stamp as it was.
+bool settledBefore(const timespec& mtime, const timespec& ctime, const timespec& now);
 
 bool isHostDirectory(const std::string& hostPath);  // follows symbolic links
 bool isHostFile(const std::string& hostPath);       // a regular file, following symbolic links
@@ -58,6 +79,33 @@ bool isHostReadOnly(const std::string& hostPath);
 
 // A host file's bytes; throws the DosError DOS would give (FileNotFound, AccessDenied, ...).
 std::string readHostFile(const std::string& hostPath);
+// Reads a host file a piece at a time (128 KiB), handing each piece to `piece`, which
+// returns false to stop there. Throws the DosError DOS would give, part-way too.
+void readHostFileInPieces(const std::string& hostPath, const std::function<bool(std::string_view)>& piece);
+
+// A file written piece by piece as a new hidden file beside hostPath, which replaces hostPath
+// whole at commit(), so that a failure part-way leaves what was there as it was. It takes
+// hostPath's permissions, or newFileMode, or the default ones. write() and commit() throw the
+// DosError DOS would give (DiskFull for a full disk); unless committed, the new file is removed.
+class NewHostFile {
+ public:
+  explicit NewHostFile(const std::string& hostPath, int newFileMode = -1);
+  ~NewHostFile();
+  NewHostFile(const NewHostFile&) = delete;
+  NewHostFile& operator=(const NewHostFile&) = delete;
+  void write(std::string_view bytes);
+  // Writes the whole of another host file after what is written so far; a failure to read it
+  // names it as `name` (DosError::path).
+  void append(const std::string& hostPath, const std::string& name);
+  // durable: the bytes reach the disk before the rename (the launch batch file); a copy leaves
+  // that to the host, as cp does.
+  void commit(bool durable = true);
+
+ private:
+  std::string host_, temp_;
+  int fd_ = -1;
+};
+
 // Creates or replaces a host file whole and atomically (a new file beside it, then a rename). A
 // file that is replaced keeps its permissions; a new one gets newFileMode, or the default ones
 // when it is negative. Throws DosError.

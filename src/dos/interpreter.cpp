@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cctype>
 #include <cerrno>
@@ -14,6 +15,7 @@
 #include <cstring>
 #include <optional>
 
+#include "dos/batchtext.h"
 #include "dos/builtins.h"
 #include "dos/commandline.h"
 #include "dos/hostfs.h"
@@ -61,43 +63,19 @@ bool isComment(std::string_view line) {
   return t.size() >= 3 && detail::sameName(std::string(t.substr(0, 3)), "REM") && (t.size() == 3 || endsCommandWord(t[3]));
 }
 
-enum class LineRead { Line, End, Missing };
-
-// Reads the line that starts at `offset` of a batch file, opening and closing the file for it, so
-// that a file replaced meanwhile is read in its new contents. `next` is where the line after starts.
-LineRead readBatchLine(const std::string& hostPath, long offset, std::string& line, long& next) {
-  const int fd = ::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return LineRead::Missing;
-  line.clear();
-  long at = offset;
-  bool any = false;
-  char buffer[512];
-  for (;;) {
-    const ssize_t n = ::pread(fd, buffer, sizeof buffer, at);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    bool done = false;
-    for (ssize_t i = 0; i < n; ++i) {
-      const char c = buffer[i];
-      if (c == '\x1a') {  // Ctrl+Z ends a DOS text file
-        done = true;
-        break;
-      }
-      any = true;
-      ++at;
-      if (c == '\n') {
-        done = true;
-        break;
-      }
-      line += c;
-    }
-    if (done) break;
-  }
-  ::close(fd);
-  if (!any) return LineRead::End;
-  if (!line.empty() && line.back() == '\r') line.pop_back();
-  next = at;
-  return LineRead::Line;
+// Built-in commands that write no file and wait for no one, so the batch file running cannot have
+// changed while they ran (their redirections are judged apart, and what IF, CALL and FOR run is
+// judged as a command of its own).
+bool leavesFilesAlone(const Builtin* builtin) {
+  static const std::vector<const Builtin*> harmless = [] {
+    std::vector<const Builtin*> found;
+    // Not DIR: its /P waits for a key.
+    for (const char* word : {"CD", "ECHO", "REM", "GOTO", "CALL", "CLS", "VOL", "TYPE", "VER", "PROMPT", "SET", "PATH",
+                             "EXIT", "IF", "SHIFT", "FOR"})
+      if (const Builtin* b = findBuiltin(word)) found.push_back(b);
+    return found;
+  }();
+  return std::find(harmless.begin(), harmless.end(), builtin) != harmless.end();
 }
 
 // A host file descriptor, closed when it goes out of scope.
@@ -364,15 +342,15 @@ void Interpreter::drain(std::size_t depth) {
     Batch& top = batches_.back();
     std::string line;
     long next = top.offset;
-    switch (readBatchLine(top.hostPath, top.offset, line, next)) {
-      case LineRead::Missing:
+    switch (batchText_.line(top.hostPath, top.offset, line, next)) {
+      case detail::BatchText::Read::Missing:
         message("Batch file missing");
         popBatch();
         continue;
-      case LineRead::End:
+      case detail::BatchText::Read::End:
         popBatch();
         continue;
-      case LineRead::Line:
+      case detail::BatchText::Read::Line:
         top.offset = next;
         break;
     }
@@ -428,20 +406,10 @@ bool Interpreter::jumpTo(std::string_view label) {
   if (batches_.empty()) return false;
   Batch& top = batches_.back();
   // DOS compares the first eight characters of a label only.
-  const std::string wanted(label.substr(0, 8));
-  long offset = 0;
-  std::string line;
-  long next = 0;
-  while (readBatchLine(top.hostPath, offset, line, next) == LineRead::Line) {
-    const std::string_view t = detail::trimView(line);
-    if (!t.empty() && t[0] == ':' &&
-        detail::sameName(std::string(detail::firstWordView(t.substr(1)).first.substr(0, 8)), wanted)) {
-      top.offset = next;
-      return true;
-    }
-    offset = next;
-  }
-  return false;
+  const long offset = batchText_.labelOffset(top.hostPath, label);
+  if (offset < 0) return false;
+  top.offset = offset;
+  return true;
 }
 
 std::string Interpreter::expand(const std::string& line) const {
@@ -514,6 +482,7 @@ void Interpreter::runPipeline(const std::string& line, bool inBatch) {
       input = std::move(carry);
       streams.input = input.get();
     }
+    if (stage.output) batchText_.mayHaveChanged();  // it may name the batch file itself
     if (stage.output) {
       if (!openRedirection(machine_, *stage.output, true, stage.append, output, error)) return failed(error);
       streams.output = output.get();
@@ -575,6 +544,7 @@ void Interpreter::dispatch(const std::string& command, bool inBatch, bool isCall
     std::size_t n = 0;
     while (n < rest.size() && !endsCommandWord(rest[n])) ++n;
     const Builtin* builtin = n <= 8 ? findBuiltin(upperCase(std::string(rest.substr(0, n)))) : nullptr;
+    if (!builtin || !leavesFilesAlone(builtin)) batchText_.mayHaveChanged();
     if (!builtin) return external(rest, inBatch, isCall);
     Call call(*this, rest.substr(n), inBatch);
     builtin->run(call);

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "dos/batchtext.h"
 #include "dos/console.h"
 #include "dos/dos.h"
 #include "dos/forked.h"
@@ -115,6 +116,7 @@ class Interpreter {
   std::vector<std::pair<std::string, std::string>> variables_;
   std::string hostSearchPath_;
   std::vector<Batch> batches_;
+  detail::BatchText batchText_;
   std::size_t lineDepth_ = 0;       // batch files stacked when the running line started
   std::uint64_t batchStarts_ = 0;  // counts batch files started, so FOR sees one take over
   Streams streams_;

@@ -14,33 +14,69 @@
 
 namespace dos {
 
-std::vector<DirEntry> listHostFolder(const std::string& hostFolder, bool withHidden) {
-  if (!detail::isHostDirectory(hostFolder)) throw DosError(ErrorCode::PathNotFound);
-  std::vector<DirEntry> entries;
-  const std::vector<std::string> names = detail::entryNames(hostFolder);
-  const std::vector<std::string> dosNames = dosNamesOf(names);
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    const std::string& name = names[i];
-    if (name[0] == '.' && !withHidden) continue;
-    const std::string path = hostFolder + "/" + name;
+namespace {
+
+// Calls fn(index, directory, stat or nullptr) for each entry of a folder's kept listing that a
+// listing holds, in DOS name order; an entry is stat'ed when `details` asks for it or the
+// directory read did not say what it is.
+template <typename Fn>
+void forEachListed(const std::string& hostFolder, bool withHidden, const std::string& pattern, Details details,
+                   Listed listed, Fn&& fn) {
+  const std::shared_ptr<const detail::FolderListing> listing = detail::folderListing(hostFolder);
+  if (!listing) throw DosError(ErrorCode::PathNotFound);
+  const std::string prefix = hostFolder == "/" ? "/" : hostFolder + "/";
+  const bool everyName = pattern.empty() || pattern == "*.*";
+  using detail::EntryType;
+  for (const std::uint32_t i : listing->byDosKey) {
+    const std::string& name = listing->names[i];
+    EntryType type = listing->types[i];
+    if ((name[0] == '.' && !withHidden) || type == EntryType::Other) continue;
+    if ((listed == Listed::Directories && type == EntryType::File) ||
+        (listed == Listed::Files && type == EntryType::Directory))
+      continue;
+    if (!everyName && !matchesPattern(listing->dosNames[i], pattern)) continue;
     struct stat st;
-    if (::stat(path.c_str(), &st) != 0) continue;  // a dangling link or a name gone meanwhile
-    if (!S_ISDIR(st.st_mode) && !S_ISREG(st.st_mode)) continue;
-    DirEntry e;
-    e.name = dosNames[i];
-    e.hostName = name;
-    e.directory = S_ISDIR(st.st_mode);
-    e.hidden = name[0] == '.';
-    e.readOnly = (st.st_mode & S_IWUSR) == 0;
-    e.size = e.directory ? 0 : static_cast<std::uintmax_t>(st.st_size);
-    e.modified = st.st_mtime;
-    entries.push_back(std::move(e));
+    const bool stated = type == EntryType::Unknown || details == Details::SizesAndTimes;
+    if (stated) {
+      if (::stat((prefix + name).c_str(), &st) != 0) continue;  // a dangling link or a name gone meanwhile
+      if (!S_ISDIR(st.st_mode) && !S_ISREG(st.st_mode)) continue;
+      type = S_ISDIR(st.st_mode) ? EntryType::Directory : EntryType::File;
+    }
+    const bool directory = type == EntryType::Directory;
+    if ((listed == Listed::Directories && !directory) || (listed == Listed::Files && directory)) continue;
+    fn(*listing, i, directory, stated ? &st : nullptr);
   }
-  std::sort(entries.begin(), entries.end(), [](const DirEntry& a, const DirEntry& b) {
-    const std::string ua = detail::upperCase(a.name), ub = detail::upperCase(b.name);
-    return ua != ub ? ua < ub : a.hostName < b.hostName;
-  });
+}
+
+}  // namespace
+
+std::vector<DirEntry> listHostFolder(const std::string& hostFolder, bool withHidden, const std::string& pattern,
+                                     Details details, Listed listed) {
+  std::vector<DirEntry> entries;
+  forEachListed(hostFolder, withHidden, pattern, details, listed,
+                [&](const detail::FolderListing& l, std::uint32_t i, bool directory, const struct stat* st) {
+                  DirEntry e;
+                  e.name = l.dosNames[i];
+                  e.hostName = l.names[i];
+                  e.directory = directory;
+                  e.hidden = e.hostName[0] == '.';
+                  if (st) {
+                    e.size = directory ? 0 : static_cast<std::uintmax_t>(st->st_size);
+                    e.modified = st->st_mtime;
+                    e.readOnly = (st->st_mode & S_IWUSR) == 0;
+                  }
+                  entries.push_back(std::move(e));
+                });
   return entries;
+}
+
+std::vector<std::string> listHostNames(const std::string& hostFolder, const std::string& pattern, Listed listed) {
+  std::vector<std::string> names;
+  forEachListed(hostFolder, false, pattern, Details::Kinds, listed,
+                [&](const detail::FolderListing& l, std::uint32_t i, bool, const struct stat*) {
+                  names.push_back(l.dosNames[i]);
+                });
+  return names;
 }
 
 bool matchesPattern(const std::string& name, const std::string& pattern) { return dosname::matches(name, pattern); }
@@ -62,8 +98,7 @@ FileSpec matchFiles(const Machine& machine, const std::string& spec) {
   f.dosFolder = machine.absolute(folder);
   if (!detail::isHostDirectory(f.hostFolder)) throw DosError(ErrorCode::PathNotFound);
   if (hasWildcard(f.pattern)) {
-    for (DirEntry& e : listHostFolder(f.hostFolder))
-      if (matchesPattern(e.name, f.pattern)) f.entries.push_back(std::move(e));
+    f.entries = listHostFolder(f.hostFolder, false, f.pattern);
     return f;
   }
   std::string dosName;

@@ -21,10 +21,24 @@ struct DirEntry {
   std::time_t modified = 0;
 };
 
-// Subdirectories and regular files of a host folder, names starting with '.' left out (they are
-// the host's hidden files) unless withHidden asks for them, sorted by DOS name without regard to
-// case. Throws DosError PathNotFound.
-std::vector<DirEntry> listHostFolder(const std::string& hostFolder, bool withHidden = false);
+// What a listing fills in of each entry: its name and kind only (what the browser shows; a stat
+// only where the directory read leaves the kind out), or also its size, time and whether it is
+// read-only (DIR).
+enum class Details { Kinds, SizesAndTimes };
+// Which entries a listing holds.
+enum class Listed { All, Directories, Files };
+
+// Subdirectories and regular files of a host folder whose DOS names match `pattern` (all when it
+// is empty), names starting with '.' left out (they are the host's hidden files) unless
+// withHidden asks for them, sorted by DOS name without regard to case. Throws DosError
+// PathNotFound.
+std::vector<DirEntry> listHostFolder(const std::string& hostFolder, bool withHidden = false,
+                                     const std::string& pattern = "", Details details = Details::SizesAndTimes,
+                                     Listed listed = Listed::All);
+
+// The DOS names alone of the entries listHostFolder(hostFolder, false, pattern, Details::Kinds,
+// listed) gives: what the browser's lists show. Throws DosError PathNotFound.
+std::vector<std::string> listHostNames(const std::string& hostFolder, const std::string& pattern, Listed listed);
 
 // DOS pattern matching without regard to case: "*" and "?" within the name and within the
 // extension, so "*.*" matches every name, "*.exe" only names ending ".exe", and "*" only names

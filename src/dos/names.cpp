@@ -8,6 +8,10 @@
 namespace dos {
 
 std::string dosNameOf(std::string_view hostName) {
+  // Most host names are printable ASCII without a separator, which is their own DOS name.
+  bool plain = true;
+  for (const char c : hostName) plain = plain && c >= 32 && c < 127 && c != '\\' && c != '/';
+  if (plain) return std::string(hostName);
   std::string name = cp437::fromUtf8(std::string(hostName), '?');
   // fromUtf8 gives control bytes both for raw controls and for the glyphs that stand for them
   // (U+2190 is byte 27); neither belongs in a DOS name, and nor does a separator.
@@ -42,22 +46,29 @@ bool keepsDosNameBefore(std::string_view a, std::string_view b) {
   return exactA != exactB ? exactA : a < b;
 }
 
-std::vector<std::string> dosNamesOf(const std::vector<std::string>& hostNames) {
+FolderNames namesOfFolder(const std::vector<std::string>& hostNames) {
   const std::size_t n = hostNames.size();
-  std::vector<std::string> names(n), folded(n);
-  std::vector<std::size_t> order(n);
+  FolderNames f;
+  std::vector<std::string>& names = f.dosNames;
+  std::vector<std::string>& folded = f.spellings;
+  std::vector<std::uint32_t>& order = f.bySpelling;
+  names.resize(n);
+  folded.resize(n);
+  order.resize(n);
   for (std::size_t i = 0; i < n; ++i) {
     names[i] = dosNameOf(hostNames[i]);
     folded[i] = foldedDos(names[i]);
-    order[i] = i;
+    order[i] = static_cast<std::uint32_t>(i);
   }
-  std::sort(order.begin(), order.end(), [&](std::size_t x, std::size_t y) {
-    return folded[x] != folded[y] ? folded[x] < folded[y] : hostNames[x] < hostNames[y];
+  std::sort(order.begin(), order.end(), [&](std::uint32_t x, std::uint32_t y) {
+    const int byKey = folded[x].compare(folded[y]);
+    return byKey != 0 ? byKey < 0 : hostNames[x] < hostNames[y];
   });
   // Most folders have no two names alike: nothing more to do.
   bool clash = false;
   for (std::size_t k = 1; k < n && !clash; ++k) clash = folded[order[k]] == folded[order[k - 1]];
-  if (!clash) return names;
+  if (!clash) return f;
+  f.tailed = true;
   std::unordered_set<std::string> taken(folded.begin(), folded.end());
   for (std::size_t first = 0; first < n;) {
     std::size_t end = first + 1;
@@ -79,7 +90,11 @@ std::vector<std::string> dosNamesOf(const std::vector<std::string>& hostNames) {
     }
     first = end;
   }
-  return names;
+  return f;
+}
+
+std::vector<std::string> dosNamesOf(const std::vector<std::string>& hostNames) {
+  return namesOfFolder(hostNames).dosNames;
 }
 
 std::string dosTextOf(std::string_view hostText) { return cp437::fromUtf8(std::string(hostText), '?'); }

@@ -2,6 +2,7 @@
 // Host names are UTF-8; DOS names are code page 437 bytes. This is the one place where the two
 // meet: every listing shows dosNameOf() of a host entry, and every DOS path finds its host entry by
 // comparing DOS names, so the interpreter, the file lists and the file services agree.
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,6 +25,17 @@ bool spellsItsDosName(std::string_view hostName);
 // others gets a tail "~1", "~2", ... in front of its extension ("my file~1.txt"), the lowest number
 // whose name no entry of the folder has in any case. So every DOS name finds its own entry again.
 std::vector<std::string> dosNamesOf(const std::vector<std::string>& hostNames);
+
+// dosNamesOf() with what it works out on the way, for a listing that keeps them: each name's DOS
+// spelling in upper case, the names in order of those (then of host bytes), and whether any name
+// got a tail (else each DOS name is its spelling).
+struct FolderNames {
+  std::vector<std::string> dosNames;
+  std::vector<std::string> spellings;
+  std::vector<std::uint32_t> bySpelling;
+  bool tailed = false;
+};
+FolderNames namesOfFolder(const std::vector<std::string>& hostNames);
 
 // Of two host names whose DOS spellings are equal without regard to case, whether `a` keeps the
 // DOS text rather than `b` (see dosNamesOf).

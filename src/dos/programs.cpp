@@ -56,16 +56,10 @@ std::optional<ProgramMatch> findIn(const std::string& folder, const detail::Fold
   return std::nullopt;
 }
 
-// A folder of a DOS path: listed afresh, as the user may change it at any moment.
-std::optional<ProgramMatch> findInDosFolder(const std::string& folder, const std::vector<Candidate>& candidates) {
-  if (!detail::isHostDirectory(folder)) return std::nullopt;
-  return findIn(folder, detail::listFolder(folder), candidates);
-}
-
-// A folder of the host search path: its listing is kept while the folder is unchanged, since
-// every bare command word that is no DOS program goes through all of them.
-std::optional<ProgramMatch> findInSearchPathFolder(const std::string& folder, const std::vector<Candidate>& candidates) {
-  const std::shared_ptr<const detail::FolderListing> listing = detail::searchPathFolder(folder);
+// A folder of a DOS path or of the host search path: its listing is kept while the folder is
+// unchanged, since every bare command word that is no built-in command goes through them.
+std::optional<ProgramMatch> findInFolder(const std::string& folder, const std::vector<Candidate>& candidates) {
+  const std::shared_ptr<const detail::FolderListing> listing = detail::folderListing(folder);
   if (!listing) return std::nullopt;
   return findIn(folder, *listing, candidates);
 }
@@ -90,7 +84,7 @@ std::optional<ProgramMatch> findProgram(const Machine& machine, const std::strin
 
   auto dosFolder = [&](const std::string& dosPath) -> std::optional<ProgramMatch> {
     try {
-      return findInDosFolder(machine.hostPath(dosPath), candidates);
+      return findInFolder(machine.hostPath(dosPath), candidates);
     } catch (const DosError&) {
       return std::nullopt;  // a folder on a drive that is invalid or not ready holds nothing
     }
@@ -101,7 +95,7 @@ std::optional<ProgramMatch> findProgram(const Machine& machine, const std::strin
   for (const std::string& folder : detail::splitAny(dosSearchPath, ";"))
     if (auto m = dosFolder(detail::trimBlanks(folder))) return m;
   for (const std::string& folder : detail::splitAny(hostSearchPath, ":"))
-    if (auto m = findInSearchPathFolder(folder, candidates)) return m;
+    if (auto m = findInFolder(folder, candidates)) return m;
   return std::nullopt;
 }
 

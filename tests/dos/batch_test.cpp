@@ -83,6 +83,35 @@ TEST_F(BatchTest, AfterARewriteTheNextLineIsReadFromTheSameByteOffsetWhereverItF
   }
 }
 
+TEST_F(BatchTest, ACommandThatChangesTheRunningFileAfterPlainLinesIsSeenAtTheNextLine) {
+  // A loop of lines that change nothing runs first, so the text kept of the file is what the
+  // change must show to be out of date. NEW.BAT is the running file up to the changing line, then
+  // a line of its own.
+  s.script("C/swap", "cp NEW.BAT T.BAT");
+  const struct {
+    const char* how;
+    const char* change;
+    const char* output;
+  } cases[] = {
+      {"a file command", "copy NEW.BAT T.BAT > NUL", "new\n"},
+      {"a redirection", "type NEW.BAT > T.BAT", "new\n"},
+      {"an appending redirection", "echo echo appended>> T.BAT", "old\nappended\n"},
+      {"a program", "swap", "new\n"},
+      {"a rename", "ren T.BAT GONE.BAT", "Batch file missing\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.how);
+    const std::string head = "@echo off\r\nset n=\r\n:loop\r\nset n=%n%x\r\nif not %n%==xxxxx goto loop\r\n" +
+                             std::string(c.change) + "\r\n";
+    s.write("C/NEW.BAT", head + "echo new\r\n");
+    s.write("C/T.BAT", head + "echo old\r\n");
+    std::filesystem::remove(s.at("C/GONE.BAT"));
+    out.str("");
+    shell.runBatch("C:\\T.BAT");
+    EXPECT_EQ(out.str(), c.output);
+  }
+}
+
 TEST_F(BatchTest, TheLaunchCycleRunsEachChoiceAndEndsAfterTheExit) {
   // Three runs of a stand-in menu program: a host program with parameters and a pause, a batch
   // program through call, then the exit. Each writes the 12 lines the menu program writes.
@@ -118,6 +147,14 @@ TEST_F(BatchTest, TheLaunchCycleRunsEachChoiceAndEndsAfterTheExit) {
 TEST_F(BatchTest, GotoFindsLabelsInAnyCase) {
   EXPECT_EQ(run({"@echo off", "goto DOWN", "echo skipped", ":down", "echo reached", "goto :Missing", "echo never"}),
             "reached\nLabel not found\n");
+}
+
+TEST_F(BatchTest, ABatchFileTooBigToKeepIsReadLineByLineFromTheFile) {
+  std::vector<std::string> lines = {"@echo off", "goto end", ":loop", "echo again"};
+  for (int i = 0; i < 5000; ++i) lines.push_back("rem " + std::string(1000, 'x'));  // 5 MB
+  lines.insert(lines.end(), {":end", "echo reached", "if not exist DONE goto mark", "goto :eof", ":mark",
+                             "echo.> DONE", "goto loop"});
+  EXPECT_EQ(run(lines), "reached\nagain\nreached\nLabel not found\n");
 }
 
 TEST_F(BatchTest, CallReturnsAndABatchWithoutCallReplacesTheRunningOne) {

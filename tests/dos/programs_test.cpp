@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "dos/hostfs.h"
+#include "dos/listing.h"
 #include "dos/programs.h"
 #include "scratch.h"
 
@@ -107,6 +108,12 @@ class SearchPathCacheTest : public ::testing::Test {
     s->write("C/SAME/Make", "not a program");
     s->script("C/SAME/MAKE", "");
     s->write("C/SAME/data.txt", "");
+    s->write("C/CASES/Report.txt", "");
+    s->mkdir("C/KINDS/folder");
+    s->write("C/KINDS/file.txt", "");
+    ::symlink("folder", s->at("C/KINDS/linked").c_str());
+    ::symlink("nowhere", s->at("C/KINDS/dangling").c_str());
+    ::mkfifo(s->at("C/KINDS/fifo").c_str(), 0644);
     std::this_thread::sleep_for(std::chrono::milliseconds(2200));
   }
   static void TearDownTestSuite() { delete s; }
@@ -169,6 +176,29 @@ TEST_F(SearchPathCacheTest, ChangesBetweenLookUpsAreSeenAtOnce) {
     c.change();
     EXPECT_EQ(found(), *c.after ? s->at(c.after) : "");
   }
+}
+
+TEST_F(SearchPathCacheTest, ANameInAnotherCaseFollowsTheKeptFolderThroughItsChanges) {
+  dos::Machine machine = dostest::machineOver(*s);
+  const std::string folder = s->at("C/CASES");
+  ASSERT_TRUE(isKept(folder));
+  EXPECT_EQ(machine.hostPath("C:\\CASES\\REPORT.TXT"), folder + "/Report.txt");
+  std::rename((folder + "/Report.txt").c_str(), (folder + "/report.TXT").c_str());
+  EXPECT_EQ(machine.hostPath("C:\\CASES\\REPORT.TXT"), folder + "/report.TXT");
+  std::remove((folder + "/report.TXT").c_str());
+  EXPECT_EQ(machine.hostPath("C:\\CASES\\REPORT.TXT"), folder + "/REPORT.TXT");  // a new file's name
+}
+
+TEST_F(SearchPathCacheTest, TheListsTakeEachEntrysKindFromTheFolderAndFollowLinks) {
+  std::vector<std::string> listed;
+  for (const dos::DirEntry& e : dos::listHostFolder(s->at("C/KINDS"), false, "", dos::Details::Kinds))
+    listed.push_back(e.name + (e.directory ? "\\" : ""));
+  EXPECT_EQ(listed, (std::vector<std::string>{"file.txt", "folder\\", "linked\\"}));
+  listed.clear();
+  for (const dos::DirEntry& e :
+       dos::listHostFolder(s->at("C/KINDS"), false, "*.*", dos::Details::Kinds, dos::Listed::Directories))
+    listed.push_back(e.name);
+  EXPECT_EQ(listed, (std::vector<std::string>{"folder", "linked"}));
 }
 
 TEST_F(SearchPathCacheTest, FindsWhatAFolderListedAfreshFinds) {

@@ -22,16 +22,12 @@ Scratch::Scratch() {
   root_ = pattern;
 }
 
-std::optional<std::string> inUnprivilegedChild(const Scratch& scratch, const std::function<std::string()>& fn) {
+std::optional<std::string> inChild(const std::function<std::string()>& fn) {
   int channel[2];
   if (::pipe(channel) != 0) return std::nullopt;
-  const bool root = ::geteuid() == 0;
-  if (root) ::chmod(scratch.path().c_str(), 0755);
   const pid_t pid = ::fork();
   if (pid == 0) {
     ::close(channel[0]);
-    constexpr uid_t kNobody = 65534;
-    if (root && (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) ::_exit(1);
     const std::string text = fn();
     for (std::size_t done = 0; done < text.size();) {
       const ssize_t n = ::write(channel[1], text.data() + done, text.size() - done);
@@ -48,6 +44,16 @@ std::optional<std::string> inUnprivilegedChild(const Scratch& scratch, const std
   int status = 0;
   if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
   return text;
+}
+
+std::optional<std::string> inUnprivilegedChild(const Scratch& scratch, const std::function<std::string()>& fn) {
+  const bool root = ::geteuid() == 0;
+  if (root) ::chmod(scratch.path().c_str(), 0755);
+  return inChild([&] {
+    constexpr uid_t kNobody = 65534;
+    if (root && (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) ::_exit(1);
+    return fn();
+  });
 }
 
 Scratch::~Scratch() {

@@ -34,6 +34,9 @@ class Scratch {
 // N: is mapped to a folder that does not exist.
 dos::Machine machineOver(const Scratch& scratch);
 
+// Runs fn in a forked child: the text it returns, or nothing when the child did not end by itself.
+std::optional<std::string> inChild(const std::function<std::string()>& fn);
+
 // Runs fn in a forked child that file permissions hold for: run as root, the child first becomes
 // the user nobody, and the scratch folder is opened to it (its contents keep their modes). The
 // text fn returns, or nothing when the child could not drop root or did not end by itself.

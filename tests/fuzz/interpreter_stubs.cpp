@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 
 #include "fuzz_support.h"
 
@@ -19,6 +20,7 @@ constexpr long kOpenBudget = 1000;
 
 std::string g_root;  // watching while set
 long g_opens = 0;
+long g_clockSkew = 0;  // nanoseconds the clock has run ahead during the run
 
 bool below(const char* path, const std::string& folder) { return std::strncmp(path, folder.data(), folder.size()) == 0; }
 
@@ -49,6 +51,7 @@ namespace fuzzstubs {
 
 void watchRun(const std::string& root) {
   g_opens = 0;
+  g_clockSkew = 0;
   g_root = root + "/";
 }
 
@@ -80,6 +83,19 @@ void checkOnItsDrives(const dos::Machine& machine) {
 }  // namespace fuzzstubs
 
 extern "C" {
+
+// While a run is watched the clock runs 100 ms ahead at every reading, so the batch text the
+// interpreter keeps between lines (checked again after 50 ms) is checked, with an open, at every
+// line, and the open budget binds.
+int clock_gettime(clockid_t clock, struct timespec* ts) {
+  const int result = static_cast<int>(syscall(SYS_clock_gettime, clock, ts));
+  if (result != 0 || g_root.empty() || ts == nullptr) return result;
+  g_clockSkew += 100'000'000;
+  const long long nanoseconds = ts->tv_nsec + g_clockSkew;
+  ts->tv_sec += static_cast<time_t>(nanoseconds / 1'000'000'000);
+  ts->tv_nsec = static_cast<long>(nanoseconds % 1'000'000'000);
+  return result;
+}
 
 int open(const char* path, int flags, ...) {
   va_list args;

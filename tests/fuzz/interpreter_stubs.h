@@ -3,13 +3,14 @@
 // through its public interface only:
 // - child processes: fork, vfork and posix_spawn fail as on a system out of processes, so a line
 //   that names a program gets its error instead of a program;
-// - time: the interpreter opens a batch file again for every line it reads and every line a goto
-//   scans, so a budget of file opens under the scratch drives ends endless loops (goto, a batch
-//   that calls itself): past it, every file there is missing, and the batch files end;
+// - time: a budget of file opens under the scratch drives ends endless loops (goto, a batch that
+//   calls itself): past it, every file there is missing, and the batch files end. The interpreter
+//   keeps a batch file's text between lines and opens it again when 50 ms have passed, so the
+//   clock here runs 100 ms ahead at every reading: each line opens the file again;
 // - where it writes: while a run is watched, a file opened for writing outside the scratch folder
 //   (a redirection that left its drive) stops the run as a property that does not hold.
-// If the interpreter ever stops opening its files through open, openat or fopen, the budget no
-// longer binds and libFuzzer reports a looping input as a timeout.
+// If the interpreter ever stops opening its files through open, openat or fopen, or stops asking
+// clock_gettime, the budget no longer binds and libFuzzer reports a looping input as a timeout.
 #include <stdlib.h>
 
 #include <cstdlib>

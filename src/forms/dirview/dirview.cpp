@@ -126,7 +126,17 @@ void openDirectory(Browser& b, const std::string& path) {
 
 void Dir1Change(Browser& b) {
   tk::Control& dir = b.c("Dir1");
-  openDirectory(b, dir.list(dir.listIndex()));
+  const std::string entry = dir.list(dir.listIndex());
+  // The list has just opened that entry when it is its path: opening it again would only read
+  // the folder once more, so only the file list follows (unless that fails: then as below).
+  if (entry == dir.path()) {
+    try {
+      b.c("File1").setPath(entry);
+      return;
+    } catch (const tk::RuntimeError&) {
+    }
+  }
+  openDirectory(b, entry);
 }
 
 // Enter, or a double click, opens the highlighted directory.
