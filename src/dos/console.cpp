@@ -1,9 +1,11 @@
 #include "dos/console.h"
 
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <istream>
@@ -195,6 +197,13 @@ void StandardConsole::clear() {
 // Standard output through stdio, not iostream: the launcher stays in memory while programs run,
 // and iostream's start-up and locale would be paid at every start.
 void StandardConsole::flush() { std::fflush(stdout); }
+
+int StandardConsole::rows() {
+  winsize size{};
+  if (!terminal_ || ::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_row == 0) return Console::rows();
+  // A taller terminal still pages as a DOS screen does.
+  return std::min<int>(size.ws_row, Console::rows());
+}
 
 void StandardConsole::releaseTerminal() {
   flush();

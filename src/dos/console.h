@@ -91,6 +91,7 @@ class StandardConsole : public Console {
   std::optional<std::string> readLine() override;
   void clear() override;
   void flush() override;
+  int rows() override;  // a terminal's rows, up to a DOS screen's 25
   // Keeps the terminal's modes while a program runs and puts them back after it, so a program
   // killed in raw mode does not leave the terminal unusable for what follows.
   void releaseTerminal() override;

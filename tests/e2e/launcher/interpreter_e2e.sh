@@ -2,7 +2,8 @@
 # End to end in tmux: plixa -c on a real terminal. Host names with escape sequences, BEL and line
 # feeds neither drive the terminal nor fake entries in dir; accented names and a DOS text file's
 # box lines show as their glyphs; pause takes an arrow key whole, so none of it reaches the next
-# program; a pipe and a redirection run on the way; CHOICE takes one key, or its default in time.
+# program; a pipe and a redirection run on the way; CHOICE takes one key, or its default in time;
+# DIR /P pages by the terminal's rows.
 set -u
 PLIXA=$1
 # shellcheck source-path=SCRIPTDIR source=../lib/tmux.sh
@@ -75,5 +76,22 @@ waitFor "CHOSE B"
 waitFor "Wait[Y,N]?N"
 waitFor "TIMED OUT"
 waitFor "CHOICE-DONE 2"
+
+# DIR /P on a terminal of 24 rows: a page and its pause line leave the line before it in view.
+mkdir "$DRIVE/P"
+for i in $(seq 100 129); do : > "$DRIVE/P/F$i"; done
+SESSION=pages
+PANE_ROWS=24
+startPane <<EOF
+clear
+echo THE-LINE-BEFORE
+"$PLIXA" --drive C="$DRIVE" -c "dir /b /p p"
+echo PAGES-DONE
+EOF
+PANE_ROWS=25
+waitFor "Press any key to continue . . ."
+screen | grep -qF THE-LINE-BEFORE || fail "the first page of dir /p pushed the line before it off 24 rows"
+keys -l x
+waitFor "PAGES-DONE"
 
 echo "PASS"
