@@ -84,12 +84,14 @@ void checkOnItsDrives(const dos::Machine& machine) {
 
 extern "C" {
 
-// While a run is watched the clock runs 100 ms ahead at every reading, so the batch text the
-// interpreter keeps between lines (checked again after 50 ms) is checked, with an open, at every
-// line, and the open budget binds.
+// While a run is watched the monotonic clock runs 100 ms ahead at every reading, so the batch
+// text the interpreter keeps between lines (checked again after 50 ms) is checked, with an open,
+// at every line, and the open budget binds. The wall clock stays true: libFuzzer times each input
+// by it (a skewed one turns a quick input into a timeout), and folder stamps are compared with it.
 int clock_gettime(clockid_t clock, struct timespec* ts) {
   const int result = static_cast<int>(syscall(SYS_clock_gettime, clock, ts));
-  if (result != 0 || g_root.empty() || ts == nullptr) return result;
+  const bool monotonic = clock == CLOCK_MONOTONIC || clock == CLOCK_MONOTONIC_COARSE || clock == CLOCK_MONOTONIC_RAW;
+  if (result != 0 || g_root.empty() || ts == nullptr || !monotonic) return result;
   g_clockSkew += 100'000'000;
   const long long nanoseconds = ts->tv_nsec + g_clockSkew;
   ts->tv_sec += static_cast<time_t>(nanoseconds / 1'000'000'000);
