@@ -1,5 +1,6 @@
 #include "app/startup.h"
 
+#include <optional>
 #include <stdexcept>
 #include <system_error>
 
@@ -57,6 +58,8 @@ StartResult firstRun(System& sys, char drive) {
 
 StartResult startUp(System& sys) {
   char drive = 'C';
+  // Each data file, and C:\plixa, looked up once while the files are read (not while a form waits).
+  std::optional<dos::Machine::KeptResolutions> round(std::in_place, *sys.machine);
   const bool opened = trapped(sys, [&] {
     drive = sys.machine->currentDirectory()[0];
     // The file must exist: a missing one would otherwise read as a record of zeros.
@@ -68,7 +71,9 @@ StartResult startUp(System& sys) {
   data::usePasswordSalt(data::readPasswordSalt(*sys.machine, drive));
 
   if (menu::passwordState(sys.menuRecord.password) == menu::PasswordState::Marker) {
+    round.reset();
     if (const StartResult created = firstRun(sys, drive); created != StartResult::Ready) return created;
+    round.emplace(*sys.machine);
   } else {
     sys.adminPassword = data::trimSpaces(sys.menuRecord.password);
   }

@@ -7,6 +7,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -115,12 +116,38 @@ class Machine {
   // with nothing changed, when it lies on none.
   bool enterHostFolder(const std::string& hostFolder);
 
+  // While one lives, path resolution keeps the names it finds on the host (a folder's entry for a
+  // DOS name), so that the files of a start of the menu, or of the program line of plixa.bat,
+  // cost one look-up each; outside them every look-up asks the host. Only names found are kept,
+  // and only while nothing may have removed or renamed them: whoever runs a program or a command
+  // that may change folders (the interpreter does, before every command line) forgets them.
+  class KeptResolutions {
+   public:
+    explicit KeptResolutions(const Machine& machine) : machine_(machine) { ++machine_.keeping_; }
+    ~KeptResolutions() {
+      if (--machine_.keeping_ == 0) machine_.forgetResolutions();
+    }
+    KeptResolutions(const KeptResolutions&) = delete;
+    KeptResolutions& operator=(const KeptResolutions&) = delete;
+
+   private:
+    const Machine& machine_;
+  };
+  void forgetResolutions() const { kept_.clear(); }
+
  private:
+  friend struct KeptNames;
   std::optional<std::string> dosPathOn(const std::string& hostFolder, bool resolvedRoots) const;
 
   DriveMap drives_;
   char current_ = 'C';
   std::array<std::string, 26> dirs_{};  // per drive, relative to its root: "" or "PLIXA\SUB"
+  struct KeptName {
+    std::string host, dos;
+  };
+  // By host folder, a NUL and the DOS name as it was asked for.
+  mutable std::unordered_map<std::string, KeptName> kept_;
+  mutable int keeping_ = 0;  // KeptResolutions alive
 };
 
 // A random-access file of fixed records, numbered from 1. Each operation opens and closes the

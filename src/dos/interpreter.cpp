@@ -441,6 +441,7 @@ std::string Interpreter::expand(const std::string& line) const {
 }
 
 void Interpreter::execute(const std::string& raw, bool inBatch) {
+  machine_.forgetResolutions();  // the command before may have changed any folder
   const std::string expanded = inBatch ? expand(raw) : raw;
   std::size_t i = 0;
   bool quiet = false;
@@ -482,7 +483,10 @@ void Interpreter::runPipeline(const std::string& line, bool inBatch) {
       input = std::move(carry);
       streams.input = input.get();
     }
-    if (stage.output) batchText_.mayHaveChanged();  // it may name the batch file itself
+    if (stage.output) {
+      batchText_.mayHaveChanged();  // it may name the batch file itself
+      machine_.forgetResolutions();
+    }
     if (stage.output) {
       if (!openRedirection(machine_, *stage.output, true, stage.append, output, error)) return failed(error);
       streams.output = output.get();
@@ -544,7 +548,10 @@ void Interpreter::dispatch(const std::string& command, bool inBatch, bool isCall
     std::size_t n = 0;
     while (n < rest.size() && !endsCommandWord(rest[n])) ++n;
     const Builtin* builtin = n <= 8 ? findBuiltin(upperCase(std::string(rest.substr(0, n)))) : nullptr;
-    if (!builtin || !leavesFilesAlone(builtin)) batchText_.mayHaveChanged();
+    if (!builtin || !leavesFilesAlone(builtin)) {
+      batchText_.mayHaveChanged();
+      machine_.forgetResolutions();
+    }
     if (!builtin) return external(rest, inBatch, isCall);
     Call call(*this, rest.substr(n), inBatch);
     builtin->run(call);
@@ -661,6 +668,7 @@ void Interpreter::external(std::string_view line, bool inBatch, bool isCall) {
                       streams_.output)
           : runChild(match->hostPath, arguments, folder, childEnvironment(), streams_.input, streams_.output);
   console_.reclaimTerminal();
+  machine_.forgetResolutions();  // the program may have changed any folder
   if (status.signal == SIGINT) console_.programInterrupted();
   if (!status.started) {
     if (guarded) return stop(word + " could not be started: " + status.error);

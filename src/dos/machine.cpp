@@ -59,6 +59,24 @@ static std::string splitDrive(const std::string& dosPath, char& drive) {
   return dosPath;
 }
 
+// The entry of a host folder that a DOS name names (detail::findEntry), as kept by the machine.
+struct KeptNames {
+  static std::optional<std::string> find(const Machine& machine, const std::string& folder, const std::string& name,
+                                         std::string& dosName) {
+    if (machine.keeping_ == 0) return detail::findEntry(folder, name, &dosName);
+    std::string key = folder;
+    key += '\0';
+    key += name;
+    if (const auto it = machine.kept_.find(key); it != machine.kept_.end()) {
+      dosName = it->second.dos;
+      return it->second.host;
+    }
+    std::optional<std::string> entry = detail::findEntry(folder, name, &dosName);
+    if (entry) machine.kept_.emplace(std::move(key), Machine::KeptName{*entry, dosName});
+    return entry;
+  }
+};
+
 static Resolved resolve(const Machine& machine, const std::string& dosPathGiven) {
   // A NUL byte ends a DOS name, as it does for DOS's own file functions.
   const std::string dosPath = dosPathGiven.substr(0, dosPathGiven.find('\0'));
@@ -97,7 +115,7 @@ static Resolved resolve(const Machine& machine, const std::string& dosPathGiven)
   for (const std::string& piece : parts) {
     if (onHost) {
       std::string dosName;
-      if (auto entry = detail::findEntry(folder, piece, &dosName)) {
+      if (auto entry = KeptNames::find(machine, folder, piece, dosName)) {
         r.dosParts.push_back(std::move(dosName));
         folder += (folder == "/" ? "" : "/") + *entry;
         r.parts.push_back(std::move(*entry));
@@ -138,9 +156,13 @@ std::string Machine::currentDirectory(char drive) const {
   return std::string(1, drive) + ":\\" + dirs_[static_cast<std::size_t>(slot(drive))];
 }
 
-void Machine::changeDrive(char letter) { current_ = readyDrive(drives_, letter); }
+void Machine::changeDrive(char letter) {
+  forgetResolutions();
+  current_ = readyDrive(drives_, letter);
+}
 
 void Machine::changeDirectory(const std::string& dosPath) {
+  forgetResolutions();
   const Resolved r = resolve(*this, dosPath);
   if (!detail::isHostDirectory(hostOf(r))) throw DosError(ErrorCode::PathNotFound);
   dirs_[static_cast<std::size_t>(slot(r.drive))] = join(r.dosParts, '\\');
@@ -194,6 +216,7 @@ std::optional<std::string> Machine::dosPathOf(const std::string& hostPath) const
 }
 
 bool Machine::enterHostFolder(const std::string& hostFolder) {
+  forgetResolutions();
   const std::optional<std::string> dos = dosPathOf(hostFolder);
   if (!dos) return false;
   current_ = (*dos)[0];

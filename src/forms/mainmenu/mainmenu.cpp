@@ -220,6 +220,8 @@ void setSaverCaption(Mainmenu& m) {
 }
 
 void FormLoad(Mainmenu& m) {
+  // The page, its titles and the colours come from three files: each looked up once.
+  const dos::Machine::KeptResolutions round(m.machine());
   System& s = m.sys;
   s.pageTitles.fill("");
   s.idleTicks = 0;
