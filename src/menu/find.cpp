@@ -57,9 +57,6 @@ std::optional<MatchRank> rankOf(const std::string& lowTitle, const std::string& 
 // The title column of a match line: as wide as the title field.
 constexpr std::size_t kTitleColumn = 20;
 
-// The field as the user reads it: surrounding spaces gone, a never-written field empty.
-std::string shown(const std::string& field) { return boxText(field); }
-
 }  // namespace
 
 ButtonFinder::ButtonFinder(const std::vector<data::MenuRecord>& buttons) {
@@ -71,10 +68,10 @@ ButtonFinder::ButtonFinder(const std::vector<data::MenuRecord>& buttons) {
     e.address = *addressOf(static_cast<long>(i) + 1);
     e.title = caption(r);
     std::replace(e.title.begin(), e.title.end(), '\0', ' ');
-    e.program = shown(r.program);
+    e.program = boxText(r.program);
     e.lowTitle = lowered(withoutAccessMarks(e.title));
     e.lowProgram = lowered(e.program);
-    e.lowDirectory = lowered(shown(r.directory));
+    e.lowDirectory = lowered(boxText(r.directory));
     entries_.push_back(std::move(e));
   }
 }
