@@ -147,7 +147,6 @@ void Dir1KeyPress(Browser& b, int key) {
 }
 
 void Dir1DblClick(Browser& b) {
-  b.sys.idleTicks = 0;
   tk::Control& dir = b.c("Dir1");
   openDirectory(b, dir.list(dir.listIndex()));
 }
