@@ -12,6 +12,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "saver/clock.h"
@@ -164,6 +165,23 @@ void BM_HalfBlockFirstFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_HalfBlockFirstFrame)->DenseRange(1, 3)->Unit(benchmark::kMicrosecond);
 
+// The counters of a scene's frames as the terminal got them, one count of bytes a frame: the
+// frames a second, the median and largest frame that wrote anything (a picture that did not
+// change, as at a key check between two bars, writes nothing), and bytes a second at that rate.
+void frameByteCounters(benchmark::State& state, std::vector<long> bytes, std::size_t frames, double perSecond) {
+  bytes.erase(bytes.begin());  // the first frame is a whole screen
+  long total = 0;
+  for (long b : bytes) total += b;
+  std::vector<long> sorted;
+  std::copy_if(bytes.begin(), bytes.end(), std::back_inserter(sorted), [](long b) { return b > 0; });
+  std::sort(sorted.begin(), sorted.end());
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(frames));
+  state.counters["frames/s"] = perSecond;
+  state.counters["median bytes"] = sorted.empty() ? 0.0 : static_cast<double>(sorted[sorted.size() / 2]);
+  state.counters["max bytes"] = sorted.empty() ? 0.0 : static_cast<double>(sorted.back());
+  state.counters["bytes/s"] = static_cast<double>(total) * perSecond / static_cast<double>(bytes.size());
+}
+
 // The frames of a scene in turn, as the terminal gets them while the saver draws: time a frame, the
 // bytes of the median and largest frame that wrote anything, and bytes a second at the scene's
 // frame rate.
@@ -182,20 +200,7 @@ void sceneFrames(benchmark::State& state, bool sixel) {
       state.ResumeTiming();
     }
   }
-  bytes.erase(bytes.begin());  // the first frame is a whole screen
-  long total = 0;
-  for (long b : bytes) total += b;
-  // Frames of a picture that did not change (a key check between two bars) write nothing.
-  std::vector<long> sorted;
-  std::copy_if(bytes.begin(), bytes.end(), std::back_inserter(sorted), [](long b) { return b > 0; });
-  std::sort(sorted.begin(), sorted.end());
-  const double mean = static_cast<double>(total) / static_cast<double>(bytes.size());
-  const double perSecond = scene.presented / scene.seconds;
-  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(scene.frames.size()));
-  state.counters["frames/s"] = perSecond;
-  state.counters["median bytes"] = static_cast<double>(sorted[sorted.size() / 2]);
-  state.counters["max bytes"] = static_cast<double>(sorted.back());
-  state.counters["bytes/s"] = mean * perSecond;
+  frameByteCounters(state, std::move(bytes), scene.frames.size(), scene.presented / scene.seconds);
 }
 void BM_HalfBlockSceneFrames(benchmark::State& state) { sceneFrames(state, false); }
 BENCHMARK(BM_HalfBlockSceneFrames)->DenseRange(1, 3)->Unit(benchmark::kMillisecond);
@@ -250,17 +255,7 @@ void BM_SixelSceneFrames(benchmark::State& state) {
     std::fclose(in);
     state.ResumeTiming();
   }
-  bytes.erase(bytes.begin());  // the first frame is a whole screen
-  long total = 0;
-  for (long b : bytes) total += b;
-  std::vector<long> sorted;
-  std::copy_if(bytes.begin(), bytes.end(), std::back_inserter(sorted), [](long b) { return b > 0; });
-  std::sort(sorted.begin(), sorted.end());
-  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(scene.frames.size()));
-  state.counters["frames/s"] = perSecond;
-  state.counters["median bytes"] = sorted.empty() ? 0.0 : static_cast<double>(sorted[sorted.size() / 2]);
-  state.counters["max bytes"] = sorted.empty() ? 0.0 : static_cast<double>(sorted.back());
-  state.counters["bytes/s"] = static_cast<double>(total) * perSecond / static_cast<double>(bytes.size());
+  frameByteCounters(state, std::move(bytes), scene.frames.size(), perSecond);
   state.counters["held back"] = heldBack;
 }
 BENCHMARK(BM_SixelSceneFrames)->ArgsProduct({{1, 2, 3}, {0, 1}})->Unit(benchmark::kMillisecond);
