@@ -407,7 +407,7 @@ CursorCell focusCell(const Control& c) {
   switch (c.kind()) {
     case Kind::CommandButton: {
       const int room = std::max(0, r.width - 2);
-      const int n = std::min(static_cast<int>(stripAccess(cur.caption).size()), room);
+      const int n = std::min(static_cast<int>(stripAccess(shownCaption(c)).size()), room);  // as drawButton draws it
       return {r.height >= 3 ? r.row + r.height / 2 : r.row, r.col + 1 + std::max(0, (room - n) / 2)};
     }
     case Kind::CheckBox:

@@ -56,6 +56,21 @@ TEST(FocusCursor, MainMenuButtonsSwatchesAndThePageList) {
   EXPECT_FALSE(s.run());
 }
 
+// A title whose access key gives way to one of the menu's own shows its "&": the cursor is on the
+// caption as drawn, that "&" included.
+TEST(FocusCursor, ARunButtonWhoseAccessKeyGivesWay) {
+  DriveOptions o = titled();
+  o.records[3] = testsupport::button("&Help", "C:\\", "help");
+  MenuSession s(o);
+  s.script.key(tk::KeyTab).key(tk::KeyTab).key(tk::KeyDown).key(tk::KeyDown);
+  s.check([&s] {
+    const auto [row, col] = cursorOf(s);
+    EXPECT_EQ(s.script.cell(row, col).ch, '&') << "row " << row << ", column " << col;
+    EXPECT_EQ(s.script.cell(row, col + 1).ch, 'H');
+  });
+  EXPECT_FALSE(s.run());
+}
+
 TEST(FocusCursor, EditorTextBoxesCheckBoxesAndButtons) {
   MenuSession s(titled());
   s.editButton(1);
