@@ -412,14 +412,7 @@ void NewHostFile::write(std::string_view bytes) {
 void NewHostFile::append(const std::string& hostPath, const std::string& name) {
   // A failure on the reading side names the file read; one on the writing side is left for the
   // caller to name.
-  auto reading = [&](auto&& fn) {
-    try {
-      fn();
-    } catch (DosError& e) {
-      if (e.path().empty()) e.setPath(name);
-      throw;
-    }
-  };
+  auto reading = [&](auto&& fn) { aboutFile(name, fn); };
   if (isHostDirectory(hostPath)) reading([] { throw DosError(ErrorCode::AccessDenied); });
   Fd in(-1);
   reading([&] {
