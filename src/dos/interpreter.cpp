@@ -486,8 +486,6 @@ void Interpreter::runPipeline(const std::string& line, bool inBatch) {
     if (stage.output) {
       batchText_.mayHaveChanged();  // it may name the batch file itself
       machine_.forgetResolutions();
-    }
-    if (stage.output) {
       if (!openRedirection(machine_, *stage.output, true, stage.append, output, error)) return failed(error);
       streams.output = output.get();
     } else if (piped) {
