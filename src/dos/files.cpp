@@ -21,6 +21,8 @@
 
 namespace dos {
 
+using detail::aboutFile;
+
 namespace {
 
 // What TYPE and COPY move at a time: memory stays flat whatever the file's size.
@@ -64,16 +66,6 @@ std::string folderOf(const std::string& hostPath) {
   }
 }
 
-// Runs a file service, naming the file in the DosError it throws.
-template <typename Fn>
-auto aboutFile(const std::string& dosPath, Fn&& fn) -> decltype(fn()) {
-  try {
-    return fn();
-  } catch (DosError& e) {
-    if (e.path().empty()) e.setPath(dosPath);
-    throw;
-  }
-}
 
 class Fd {
  public:

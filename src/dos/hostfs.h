@@ -9,6 +9,8 @@
 #include <ctime>
 #include <vector>
 
+#include "dos/dos.h"
+
 namespace dos::detail {
 
 char upper(char c);  // upperDos (names.h)
@@ -114,5 +116,16 @@ void writeHostFileAtomically(const std::string& hostPath, const std::string& byt
 // Splits at any of the separator characters, dropping empty pieces.
 std::vector<std::string> splitAny(const std::string& text, const std::string& separators);
 std::string trimBlanks(const std::string& s);  // spaces and tabs at both ends
+
+// Runs a file service, naming the file in the DosError it throws.
+template <typename Fn>
+auto aboutFile(const std::string& dosPath, Fn&& fn) -> decltype(fn()) {
+  try {
+    return fn();
+  } catch (DosError& e) {
+    if (e.path().empty()) e.setPath(dosPath);
+    throw;
+  }
+}
 
 }  // namespace dos::detail
