@@ -3,7 +3,6 @@
 #include "dos/interpreter.h"
 
 #include <fcntl.h>
-#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -289,13 +288,7 @@ int Interpreter::readKeyWithin(int milliseconds) {
     console_.flush();
     return milliseconds < 0 ? console_.readKey() : console_.readKeyWithin(milliseconds);
   }
-  if (milliseconds >= 0) {
-    pollfd fd{streams_.input, POLLIN, 0};
-    int n;
-    do n = ::poll(&fd, 1, milliseconds);
-    while (n < 0 && errno == EINTR);
-    if (n == 0) return Console::kNoKey;
-  }
+  if (milliseconds >= 0 && detail::waitForInput(streams_.input, milliseconds) == 0) return Console::kNoKey;
   unsigned char c = 0;
   ssize_t n;
   do n = ::read(streams_.input, &c, 1);
