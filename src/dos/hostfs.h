@@ -26,9 +26,6 @@ std::optional<std::string> findEntry(const std::string& hostFolder, const std::s
                                      std::string* foundDosName = nullptr);
 // The DOS name of an existing entry of hostFolder (what findEntry finds it by).
 std::string dosNameIn(const std::string& hostFolder, const std::string& hostName);
-// All entry names of a host folder except "." and ".." (its kept listing's); empty when it cannot
-// be read.
-std::vector<std::string> entryNames(const std::string& hostFolder);
 
 // What a folder's directory read says an entry is; Unknown where it does not say (a symbolic
 // link, or a file system that leaves the type out), so only those need a stat.
