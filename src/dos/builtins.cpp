@@ -371,25 +371,35 @@ const Builtin kBuiltins[] = {
 
 std::string promptText(const std::string& codes, const Machine& machine) {
   std::string out;
+  // The clock is read for $T and $D only, once for the whole prompt.
+  std::tm tm{};
+  bool clockRead = false;
+  auto clock = [&]() -> const std::tm& {
+    if (!clockRead) {
+      const std::time_t now = std::time(nullptr);
+      localtime_r(&now, &tm);
+      clockRead = true;
+    }
+    return tm;
+  };
   for (std::size_t i = 0; i < codes.size(); ++i) {
     if (codes[i] != '$') {
       out += codes[i];
       continue;
     }
     if (++i == codes.size()) break;
-    const std::time_t now = std::time(nullptr);
-    std::tm tm{};
-    localtime_r(&now, &tm);
     char buffer[32];
     switch (upperDos(codes[i])) {
       case 'Q': out += '='; break;
       case '$': out += '$'; break;
-      case 'T':
-        std::snprintf(buffer, sizeof buffer, "%2d:%02d:%02d.00", tm.tm_hour, tm.tm_min, tm.tm_sec);
+      case 'T': {
+        const std::tm& t = clock();
+        std::snprintf(buffer, sizeof buffer, "%2d:%02d:%02d.00", t.tm_hour, t.tm_min, t.tm_sec);
         out += buffer;
         break;
+      }
       case 'D':
-        std::strftime(buffer, sizeof buffer, "%a %m-%d-%Y", &tm);
+        std::strftime(buffer, sizeof buffer, "%a %m-%d-%Y", &clock());
         out += buffer;
         break;
       case 'P': out += machine.currentDirectory(); break;

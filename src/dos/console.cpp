@@ -55,11 +55,7 @@ class TerminalKeyBytes : public detail::KeyBytes {
  public:
   int first() override { return readByte(); }
   int following(bool (*)(unsigned char)) override {
-    pollfd p{STDIN_FILENO, POLLIN, 0};
-    int n;
-    do n = ::poll(&p, 1, kKeyGapMs);
-    while (n < 0 && errno == EINTR);
-    return n == 1 ? readByte() : -1;
+    return detail::waitForInput(STDIN_FILENO, kKeyGapMs) == 1 ? readByte() : -1;
   }
 };
 
@@ -89,6 +85,14 @@ int readWholeKey(KeyBytes& bytes) {
   const int byte = cp437::fromUnicode(
       cp437::readUtf8(static_cast<std::uint8_t>(c), [&bytes] { return bytes.following(continuationByte); }));
   return byte < 0 ? '?' : byte;
+}
+
+int waitForInput(int fd, int milliseconds) {
+  pollfd p{fd, POLLIN, 0};
+  int n;
+  do n = ::poll(&p, 1, milliseconds);
+  while (n < 0 && errno == EINTR);
+  return n;
 }
 
 }  // namespace detail
@@ -150,13 +154,7 @@ int StandardConsole::readKey() { return readKeyWithin(-1); }
 
 int StandardConsole::readKeyWithin(int milliseconds) {
   // A key pressed meanwhile counts only in raw mode; a line waiting for its Enter is no key.
-  auto waited = [&] {
-    pollfd fd{STDIN_FILENO, POLLIN, 0};
-    int n;
-    do n = ::poll(&fd, 1, milliseconds);
-    while (n < 0 && errno == EINTR);
-    return n != 0;
-  };
+  auto waited = [&] { return detail::waitForInput(STDIN_FILENO, milliseconds) != 0; };
   termios saved{};
   if (!keyboard_ || ::tcgetattr(STDIN_FILENO, &saved) != 0) {
     if (milliseconds >= 0 && !waited()) return kNoKey;

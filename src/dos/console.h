@@ -119,6 +119,10 @@ class KeyBytes {
 // page 437 byte ('?' when it has none).
 int readWholeKey(KeyBytes& bytes);
 
+// Waits up to `milliseconds` (-1: without a limit) for fd to have input: poll's result, 0 when
+// the time ran out (an interrupted wait goes on).
+int waitForInput(int fd, int milliseconds);
+
 }  // namespace detail
 
 }  // namespace dos

@@ -202,13 +202,16 @@ std::pair<std::string, std::string> baseAndExtension(const std::string& name) {
 }
 
 int compareBy(char key, const DirEntry& a, const DirEntry& b) {
-  const auto [baseA, extA] = baseAndExtension(a.name);
-  const auto [baseB, extB] = baseAndExtension(b.name);
   switch (key) {
     case 'N':
-      if (const int n = compareText(baseA, baseB)) return n;
+    case 'E': {
+      // The names are cut only for the keys that look at them.
+      const auto [baseA, extA] = baseAndExtension(a.name);
+      const auto [baseB, extB] = baseAndExtension(b.name);
+      if (key == 'N')
+        if (const int n = compareText(baseA, baseB)) return n;
       return compareText(extA, extB);
-    case 'E': return compareText(extA, extB);
+    }
     case 'D': return a.modified < b.modified ? -1 : a.modified > b.modified ? 1 : 0;
     case 'S': return a.size < b.size ? -1 : a.size > b.size ? 1 : 0;
     case 'G': return a.directory == b.directory ? 0 : a.directory ? -1 : 1;

@@ -19,6 +19,7 @@ namespace dos {
 
 namespace {
 
+using detail::aboutFile;
 using detail::firstWordView;
 using detail::joinDos;
 using detail::padLeft;
@@ -101,17 +102,6 @@ struct CopyOutput {
   bool console = false;
 };
 
-// Runs a read or a write of COPY, naming `name` in the DosError it throws.
-template <typename Fn>
-void naming(const std::string& name, Fn&& fn) {
-  try {
-    fn();
-  } catch (DosError& e) {
-    if (e.path().empty()) e.setPath(name);
-    throw;
-  }
-}
-
 struct CopyJob {
   Call& c;
   bool confirm = true;      // ask before overwriting
@@ -120,7 +110,7 @@ struct CopyJob {
 
   void put(CopyOutput& out, std::string_view bytes) {
     if (out.file)
-      naming(out.name, [&] { out.file->write(bytes); });
+      aboutFile(out.name, [&] { out.file->write(bytes); });
     else if (out.console)
       c.write(bytes);
   }
@@ -140,8 +130,8 @@ struct CopyJob {
       return;
     }
     if (!s.device.empty()) return;
-    if (!ascii && out.file) return naming(out.name, [&] { out.file->append(s.host, s.shown); });
-    naming(s.shown, [&] {
+    if (!ascii && out.file) return aboutFile(out.name, [&] { out.file->append(s.host, s.shown); });
+    aboutFile(s.shown, [&] {
       detail::readHostFileInPieces(s.host, [&](std::string_view piece) {
         const auto eof = ascii ? piece.find('\x1a') : std::string_view::npos;
         put(out, piece.substr(0, eof));  // names the target when it fails
@@ -174,7 +164,7 @@ struct CopyJob {
     out.file.emplace(host, keep ? static_cast<int>(st.st_mode & 0777) : -1);  // fails as before any byte moved
     for (const Source* s : sources) copy(*s, out);
     if (ascii) put(out, "\x1a");
-    naming(dos, [&] { out.file->commit(false); });
+    aboutFile(dos, [&] { out.file->commit(false); });
     if (keep) {
       const timespec times[2] = {st.st_atim, st.st_mtim};
       ::utimensat(AT_FDCWD, host.c_str(), times, 0);

@@ -21,6 +21,8 @@
 
 namespace dos {
 
+using detail::aboutFile;
+
 namespace {
 
 // What TYPE and COPY move at a time: memory stays flat whatever the file's size.
@@ -64,16 +66,6 @@ std::string folderOf(const std::string& hostPath) {
   }
 }
 
-// Runs a file service, naming the file in the DosError it throws.
-template <typename Fn>
-auto aboutFile(const std::string& dosPath, Fn&& fn) -> decltype(fn()) {
-  try {
-    return fn();
-  } catch (DosError& e) {
-    if (e.path().empty()) e.setPath(dosPath);
-    throw;
-  }
-}
 
 class Fd {
  public:
@@ -412,14 +404,7 @@ void NewHostFile::write(std::string_view bytes) {
 void NewHostFile::append(const std::string& hostPath, const std::string& name) {
   // A failure on the reading side names the file read; one on the writing side is left for the
   // caller to name.
-  auto reading = [&](auto&& fn) {
-    try {
-      fn();
-    } catch (DosError& e) {
-      if (e.path().empty()) e.setPath(name);
-      throw;
-    }
-  };
+  auto reading = [&](auto&& fn) { aboutFile(name, fn); };
   if (isHostDirectory(hostPath)) reading([] { throw DosError(ErrorCode::AccessDenied); });
   Fd in(-1);
   reading([&] {

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "dos/commandline.h"
+#include "dos/hostfs.h"
 #include "dos/names.h"
 
 namespace dos {
@@ -30,9 +31,7 @@ TypedDirectory directoryOfTyped(const Machine& machine, const std::string& typed
     result.problem = TypedDirectory::Problem::Unreachable;
     return result;
   }
-  std::string upper;
-  for (char c : *dos) upper += upperDos(c);
-  result.dos = batchLiteral(upper);  // the launch batch file reads "%%" as '%'
+  result.dos = batchLiteral(detail::upperCase(*dos));  // the launch batch file reads "%%" as '%'
   return result;
 }
 

@@ -204,11 +204,6 @@ std::string dosNameIn(const std::string& hostFolder, const std::string& hostName
   return dosNameOf(hostName);  // gone meanwhile
 }
 
-std::vector<std::string> entryNames(const std::string& hostFolder) {
-  const std::shared_ptr<const FolderListing> listing = folderListing(hostFolder);
-  return listing ? listing->names : std::vector<std::string>{};
-}
-
 bool isHostDirectory(const std::string& hostPath) {
   struct stat st;
   return stat(hostPath.c_str(), &st) == 0 && S_ISDIR(st.st_mode);

@@ -9,6 +9,8 @@
 #include <ctime>
 #include <vector>
 
+#include "dos/dos.h"
+
 namespace dos::detail {
 
 char upper(char c);  // upperDos (names.h)
@@ -24,9 +26,6 @@ std::optional<std::string> findEntry(const std::string& hostFolder, const std::s
                                      std::string* foundDosName = nullptr);
 // The DOS name of an existing entry of hostFolder (what findEntry finds it by).
 std::string dosNameIn(const std::string& hostFolder, const std::string& hostName);
-// All entry names of a host folder except "." and ".." (its kept listing's); empty when it cannot
-// be read.
-std::vector<std::string> entryNames(const std::string& hostFolder);
 
 // What a folder's directory read says an entry is; Unknown where it does not say (a symbolic
 // link, or a file system that leaves the type out), so only those need a stat.
@@ -114,5 +113,16 @@ void writeHostFileAtomically(const std::string& hostPath, const std::string& byt
 // Splits at any of the separator characters, dropping empty pieces.
 std::vector<std::string> splitAny(const std::string& text, const std::string& separators);
 std::string trimBlanks(const std::string& s);  // spaces and tabs at both ends
+
+// Runs a file service, naming the file in the DosError it throws.
+template <typename Fn>
+auto aboutFile(const std::string& dosPath, Fn&& fn) -> decltype(fn()) {
+  try {
+    return fn();
+  } catch (DosError& e) {
+    if (e.path().empty()) e.setPath(dosPath);
+    throw;
+  }
+}
 
 }  // namespace dos::detail

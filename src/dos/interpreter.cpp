@@ -3,7 +3,6 @@
 #include "dos/interpreter.h"
 
 #include <fcntl.h>
-#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -289,13 +288,7 @@ int Interpreter::readKeyWithin(int milliseconds) {
     console_.flush();
     return milliseconds < 0 ? console_.readKey() : console_.readKeyWithin(milliseconds);
   }
-  if (milliseconds >= 0) {
-    pollfd fd{streams_.input, POLLIN, 0};
-    int n;
-    do n = ::poll(&fd, 1, milliseconds);
-    while (n < 0 && errno == EINTR);
-    if (n == 0) return Console::kNoKey;
-  }
+  if (milliseconds >= 0 && detail::waitForInput(streams_.input, milliseconds) == 0) return Console::kNoKey;
   unsigned char c = 0;
   ssize_t n;
   do n = ::read(streams_.input, &c, 1);
@@ -486,8 +479,6 @@ void Interpreter::runPipeline(const std::string& line, bool inBatch) {
     if (stage.output) {
       batchText_.mayHaveChanged();  // it may name the batch file itself
       machine_.forgetResolutions();
-    }
-    if (stage.output) {
       if (!openRedirection(machine_, *stage.output, true, stage.append, output, error)) return failed(error);
       streams.output = output.get();
     } else if (piped) {

@@ -4,6 +4,7 @@
 #include <unordered_set>
 
 #include "cp437/cp437.h"
+#include "dos/hostfs.h"
 
 namespace dos {
 
@@ -25,12 +26,6 @@ std::string dosNameOf(std::string_view hostName) {
 bool spellsItsDosName(std::string_view hostName) { return hostTextOf(dosNameOf(hostName)) == hostName; }
 
 namespace {
-
-std::string foldedDos(std::string_view dosName) {
-  std::string s(dosName);
-  for (char& c : s) c = upperDos(c);
-  return s;
-}
 
 // "name~3.ext": the tail goes in front of the last '.' that is not the first character.
 std::string withTail(const std::string& dosName, unsigned n) {
@@ -57,7 +52,7 @@ FolderNames namesOfFolder(const std::vector<std::string>& hostNames) {
   order.resize(n);
   for (std::size_t i = 0; i < n; ++i) {
     names[i] = dosNameOf(hostNames[i]);
-    folded[i] = foldedDos(names[i]);
+    folded[i] = detail::upperCase(names[i]);
     order[i] = static_cast<std::uint32_t>(i);
   }
   std::sort(order.begin(), order.end(), [&](std::uint32_t x, std::uint32_t y) {
@@ -82,7 +77,7 @@ FolderNames namesOfFolder(const std::vector<std::string>& hostNames) {
       std::string& name = names[order[k]];
       for (unsigned tail = 1;; ++tail) {
         std::string candidate = withTail(name, tail);
-        if (taken.insert(foldedDos(candidate)).second) {
+        if (taken.insert(detail::upperCase(candidate)).second) {
           name = std::move(candidate);
           break;
         }

@@ -2,7 +2,6 @@
 // process under a memory limit, and NUL bytes in DOS paths.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -36,10 +35,7 @@ std::string repeated(const std::string& piece, int times) {
 // gigabytes, recursion 50,000 deep would overflow the stack, and a call chain without bound would
 // grow past the limit.
 std::optional<std::string> runUnderMemoryLimit(const Scratch& s) {
-  const std::string outputFile = s.at("output.txt");
-  const pid_t pid = ::fork();
-  if (pid < 0) return std::nullopt;
-  if (pid == 0) {
+  return dostest::inChild([&] {
     const rlim_t limit = static_cast<rlim_t>(addressSpace()) + (64L << 20);
     const rlimit rl{limit, limit};
     ::setrlimit(RLIMIT_AS, &rl);
@@ -49,12 +45,8 @@ std::optional<std::string> runUnderMemoryLimit(const Scratch& s) {
     dos::StreamConsole console(out, in);
     dos::Interpreter shell(machine, console);
     shell.runBatch("C:\\DEEP.BAT");
-    std::ofstream(outputFile) << out.str();
-    ::_exit(0);
-  }
-  int status = 0;
-  if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
-  return s.read("output.txt");
+    return out.str();
+  });
 }
 
 TEST(LimitsTest, DeepCallAndIfChainsFinishInBoundedMemory) {
