@@ -479,14 +479,12 @@ int importMenu(const Drive& d, const MenuCommand& c, bool defaultDrives) {
       std::fputs(("... and " + std::to_string(result.problems.size() - 20) + " more\n").c_str(), stderr);
     throw Refused{source + " is not a valid menu: nothing was written"};
   }
-  if (c.withAdministrator && !result.hasAdministrator)
+  if (c.withAdministrator && !result.administrator)
     throw Refused{"--with-admin: " + source + " has no [administrator] table; nothing was written"};
   const auto admin = static_cast<std::size_t>(menu::kAdminRecord - 1);
-  if (!c.withAdministrator && result.hasAdministrator) {
-    const menu::ImportResult withAdmin = menu::fromToml(text, base, true);
-    if (withAdmin.menu.records[admin].toBytes() != base.records[admin].toBytes())
-      tell("the administrator's password of " + d.name() + " is kept; --with-admin takes the document's");
-  }
+  if (!c.withAdministrator && result.administrator &&
+      result.administrator->toBytes() != base.records[admin].toBytes())
+    tell("the administrator's password of " + d.name() + " is kept; --with-admin takes the document's");
   const std::vector<std::string> changes = differences(base, result.menu);
   std::string summary;
   for (std::size_t i = 0; i < changes.size(); ++i)

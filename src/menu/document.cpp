@@ -594,11 +594,9 @@ ImportResult fromToml(const std::string& text, const Snapshot& base, bool withAd
     } else if (name == "settings") {
       if (const toml::table* t = in.table(node, "settings")) readSettings(in, *t, menu.config);
     } else if (name == "administrator") {
-      const toml::table* t = in.table(node, "administrator");
-      result.hasAdministrator = t != nullptr;
-      if (t) {
-        const data::MenuRecord admin = readRecord(in, *t, "administrator");
-        if (withAdministrator) menu.records[kAdminIndex] = admin;
+      if (const toml::table* t = in.table(node, "administrator")) {
+        result.administrator = readRecord(in, *t, "administrator");
+        if (withAdministrator) menu.records[kAdminIndex] = *result.administrator;
       }
     } else if (name == "page") {
       if (const toml::table* t = in.table(node, "page")) readPages(in, *t, menu);
