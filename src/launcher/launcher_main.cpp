@@ -8,7 +8,6 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -201,11 +200,7 @@ int launcherMain(int argc, char** argv, dos::OwnProgram menuProgram) {
   if (inForce.usageError) return usageError(inForce.error);
   if (options.listDrives) std::fputs(launcher::drivesReport(inForce).c_str(), stdout);
   if (!inForce.error.empty()) {
-    for (std::size_t at = 0; at <= inForce.error.size();) {
-      const std::size_t end = std::min(inForce.error.find('\n', at), inForce.error.size());
-      tell("plixa: " + inForce.error.substr(at, end - at) + "\n");
-      at = end + 1;
-    }
+    for (const std::string& line : launcher::errorLines(inForce)) tell("plixa: " + line + "\n");
     return 1;
   }
   if (options.listDrives) return 0;

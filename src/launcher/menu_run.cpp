@@ -575,11 +575,7 @@ int runMenuCommand(const Options& launcherOptions, const std::vector<std::string
   if (!inForce.note.empty()) tell(inForce.note);
   if (inForce.usageError) return usageError(inForce.error);
   if (!inForce.error.empty()) {
-    for (std::size_t at = 0; at <= inForce.error.size();) {
-      const std::size_t end = std::min(inForce.error.find('\n', at), inForce.error.size());
-      tell(inForce.error.substr(at, end - at));
-      at = end + 1;
-    }
+    for (const std::string& line : errorLines(inForce)) tell(line);
     return 1;
   }
   const char letter = inForce.drives.home();
