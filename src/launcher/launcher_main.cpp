@@ -193,7 +193,7 @@ int launcherMain(int argc, char** argv, dos::OwnProgram menuProgram) {
   if (!options.line && !options.listDrives)
     if (const std::string refusal = launcher::terminalRefusal(); !refusal.empty()) {
       tell(refusal);
-      return 1;
+      return launcher::kExitFailed;
     }
   const launcher::DrivesInForce inForce = launcher::drivesInForce(options, launcher::driveSourcesOfProcess());
   if (!inForce.note.empty()) tell("plixa: " + inForce.note + "\n");
@@ -201,9 +201,9 @@ int launcherMain(int argc, char** argv, dos::OwnProgram menuProgram) {
   if (options.listDrives) std::fputs(launcher::drivesReport(inForce).c_str(), stdout);
   if (!inForce.error.empty()) {
     for (const std::string& line : launcher::errorLines(inForce)) tell("plixa: " + line + "\n");
-    return 1;
+    return launcher::kExitFailed;
   }
-  if (options.listDrives) return 0;
+  if (options.listDrives) return launcher::kExitDone;
 
   restoreTerminalOnEndSignals();
   if (options.line) return runCommandLine(inForce.drives, *options.line, menuProgram);
