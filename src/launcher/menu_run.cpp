@@ -303,12 +303,8 @@ std::string shown(const std::string& cp437Text) { return cp437::toUtf8(cp437Text
 
 int listButtons(const Drive& d, const MenuCommand& c) {
   const int first = c.page ? *c.page : 1;
-  const int last = c.page ? *c.page : menu::kPageCount;
-  std::vector<data::MenuRecord> records;
-  for (int page = first; page <= last; ++page) {
-    std::vector<data::MenuRecord> p = menu::readPage(d.machine, d.letter, page);
-    records.insert(records.end(), p.begin(), p.end());
-  }
+  const std::vector<data::MenuRecord> records =
+      c.page ? menu::readPage(d.machine, d.letter, *c.page) : menu::readAllButtons(d.machine, d.letter);
   std::vector<menu::ButtonView> views;
   for (std::size_t i = 0; i < records.size(); ++i) {
     if (isFree(records[i])) continue;
