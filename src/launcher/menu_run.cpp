@@ -504,7 +504,7 @@ int importMenu(const Drive& d, const MenuCommand& c, bool defaultDrives) {
 }
 
 // Carries out the command on its drive; 1 after saying why, when it is refused or fails.
-int runVerb(const Drive& d, const MenuCommand& c, const dos::DriveMap& drives, bool defaultDrives) {
+int runVerb(const Drive& d, const MenuCommand& c, bool defaultDrives) {
   try {
     const bool changes = c.verb == MenuCommand::Verb::Set || c.verb == MenuCommand::Verb::Add ||
                          c.verb == MenuCommand::Verb::Clear || c.verb == MenuCommand::Verb::Title;
@@ -512,7 +512,7 @@ int runVerb(const Drive& d, const MenuCommand& c, const dos::DriveMap& drives, b
       if (changes) {
         install(d, defaultDrives);
       } else {
-        const std::string problem = homeDriveProblem(drives, false);
+        const std::string problem = homeDriveProblem(d.machine.drives(), false);
         // The default home drive's folder is made at the first start: before it, there is just no menu.
         throw Refused{!problem.empty() && !defaultDrives
                           ? problem
@@ -577,7 +577,7 @@ int runMenuCommand(const Options& launcherOptions, const std::vector<std::string
   const char letter = inForce.drives.home();
   const Drive d{dos::Machine(inForce.drives), letter, inForce.drives.hostRoot(letter)};
 
-  const int status = runVerb(d, c, inForce.drives, defaultDrives);
+  const int status = runVerb(d, c, defaultDrives);
   // Output that never arrived (standard output on a full disk, say) is no success.
   if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
     tell("the output could not be written");
