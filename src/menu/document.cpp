@@ -249,6 +249,16 @@ class Reader {
     return bytes;
   }
 
+  // A "title" value: a text whose trimmed length fits the 19 characters of a title.
+  std::optional<std::string> title(const toml::node& node, const std::string& place) {
+    auto v = text(node, place, 255);
+    if (v && data::trimSpaces(*v).size() > kTitleWidth) {
+      fail(node, place, std::to_string(data::trimSpaces(*v).size()) + " characters, at most 19 fit");
+      return std::nullopt;
+    }
+    return v;
+  }
+
   std::optional<bool> flag(const toml::node& node, const std::string& place) {
     if (const auto* b = node.as_boolean()) return b->get();
     fail(node, place, "wants true or false");
@@ -303,12 +313,7 @@ data::MenuRecord readRecord(Reader& in, const toml::table& t, const std::string&
     const std::string name = unshielded(key.str());
     const std::string where = place + ", " + name;
     if (name == "title") {
-      if (auto v = in.text(node, where, 255)) {
-        if (data::trimSpaces(*v).size() > kTitleWidth)
-          in.fail(node, where, std::to_string(data::trimSpaces(*v).size()) + " characters, at most 19 fit");
-        else
-          box.titleBox = *v;
-      }
+      if (auto v = in.title(node, where)) box.titleBox = *v;
     } else if (name == "directory") {
       if (auto v = in.text(node, where, 80)) box.directoryBox = *v;
     } else if (name == "program") {
@@ -402,12 +407,7 @@ void readPages(Reader& in, const toml::table& pages, Snapshot& menu) {
     for (const auto& [field, value] : *t) {
       const std::string name = unshielded(field.str());
       if (name == "title") {
-        if (auto v = in.text(value, place + ", title", 255)) {
-          if (data::trimSpaces(*v).size() > kTitleWidth)
-            in.fail(value, place + ", title", std::to_string(data::trimSpaces(*v).size()) + " characters, at most 19 fit");
-          else
-            title.title = recordedPageTitle(*v);
-        }
+        if (auto v = in.title(value, place + ", title")) title.title = recordedPageTitle(*v);
       } else if (name == "title_bytes") {
         if (auto v = in.text(value, place + ", title_bytes", kTitleWidth)) title.title = data::fixedField(*v, kTitleWidth);
       } else if (name == "button") {
