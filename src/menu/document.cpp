@@ -32,7 +32,7 @@ char32_t codePointOf(unsigned char b) {
 }
 
 std::string hex4(char32_t cp) {
-  char text[8];
+  char text[9];  // room for any unsigned value (-Wformat-truncation)
   std::snprintf(text, sizeof text, "%04X", static_cast<unsigned>(cp));
   return text;
 }
