@@ -143,24 +143,30 @@ std::string readPassword(const ButtonChange& change, const std::string& button) 
       throw Refused{"no terminal to type the password at: give it on standard input with --password-stdin"};
     }
     g_ttyFd = tty;
-    struct sigaction now {}, old[4];
-    now.sa_handler = restoreEchoAndEnd;
-    sigemptyset(&now.sa_mask);
-    const int signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
-    for (int i = 0; i < 4; ++i) ::sigaction(signals[i], &now, &old[i]);
+    // While the two prompts wait, an ending signal puts the echo back first; after them, or on
+    // any way out of them, the handlers before and the terminal are given back.
+    struct Prompting {
+      const int signals[4] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+      struct sigaction old[4];
+      int tty;
+      explicit Prompting(int fd) : tty(fd) {
+        struct sigaction now {};
+        now.sa_handler = restoreEchoAndEnd;
+        sigemptyset(&now.sa_mask);
+        for (int i = 0; i < 4; ++i) ::sigaction(signals[i], &now, &old[i]);
+      }
+      ~Prompting() {
+        for (int i = 0; i < 4; ++i) ::sigaction(signals[i], &old[i], nullptr);
+        g_ttyFd = -1;
+        ::close(tty);
+      }
+    };
     std::string again;
-    try {
+    {
+      const Prompting prompting(tty);
       typed = askWithoutEcho(tty, "Password for button " + button + ": ");
       again = askWithoutEcho(tty, "The same password again: ");
-    } catch (...) {
-      for (int i = 0; i < 4; ++i) ::sigaction(signals[i], &old[i], nullptr);
-      g_ttyFd = -1;
-      ::close(tty);
-      throw;
     }
-    for (int i = 0; i < 4; ++i) ::sigaction(signals[i], &old[i], nullptr);
-    g_ttyFd = -1;
-    ::close(tty);
     const bool same = typed == again;
     ::explicit_bzero(again.data(), again.size());
     if (!same) {
