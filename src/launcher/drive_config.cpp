@@ -4,6 +4,7 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -142,6 +143,16 @@ DrivesInForce drivesInForce(const Options& options, const DriveSources& sources)
   d.drives = std::move(choice.drives);
   for (const auto& [letter, folder] : options.drives) d.origins[letter] = "--drive";
   return d;
+}
+
+std::vector<std::string> errorLines(const DrivesInForce& d) {
+  std::vector<std::string> lines;
+  for (std::size_t at = 0; at <= d.error.size();) {
+    const std::size_t end = std::min(d.error.find('\n', at), d.error.size());
+    lines.push_back(d.error.substr(at, end - at));
+    at = end + 1;
+  }
+  return lines;
 }
 
 std::string drivesReport(const DrivesInForce& d) {

@@ -42,6 +42,9 @@ struct DrivesInForce {
 // the line, as is --home naming a letter that is not mapped.
 DrivesInForce drivesInForce(const Options& options, const DriveSources& sources);
 
+// The lines of inForce.error, each to be said on a line of its own.
+std::vector<std::string> errorLines(const DrivesInForce& inForce);
+
 // What `plixa --drives` prints: a line per letter with its folder and where it came from.
 std::string drivesReport(const DrivesInForce& inForce);
 

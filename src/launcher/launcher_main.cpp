@@ -8,7 +8,6 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -194,21 +193,17 @@ int launcherMain(int argc, char** argv, dos::OwnProgram menuProgram) {
   if (!options.line && !options.listDrives)
     if (const std::string refusal = launcher::terminalRefusal(); !refusal.empty()) {
       tell(refusal);
-      return 1;
+      return launcher::kExitFailed;
     }
   const launcher::DrivesInForce inForce = launcher::drivesInForce(options, launcher::driveSourcesOfProcess());
   if (!inForce.note.empty()) tell("plixa: " + inForce.note + "\n");
   if (inForce.usageError) return usageError(inForce.error);
   if (options.listDrives) std::fputs(launcher::drivesReport(inForce).c_str(), stdout);
   if (!inForce.error.empty()) {
-    for (std::size_t at = 0; at <= inForce.error.size();) {
-      const std::size_t end = std::min(inForce.error.find('\n', at), inForce.error.size());
-      tell("plixa: " + inForce.error.substr(at, end - at) + "\n");
-      at = end + 1;
-    }
-    return 1;
+    for (const std::string& line : launcher::errorLines(inForce)) tell("plixa: " + line + "\n");
+    return launcher::kExitFailed;
   }
-  if (options.listDrives) return 0;
+  if (options.listDrives) return launcher::kExitDone;
 
   restoreTerminalOnEndSignals();
   if (options.line) return runCommandLine(inForce.drives, *options.line, menuProgram);

@@ -216,9 +216,8 @@ MenuArguments parseMenuArguments(const std::vector<std::string>& args) {
       const auto v = value(option);
       if (!v) return usageError(option + " wants a value");
       c.driveArguments.push_back(option + "=" + *v);
-    } else if (is("--format") && c.verb != MenuCommand::Verb::Set && c.verb != MenuCommand::Verb::Add &&
-               c.verb != MenuCommand::Verb::Clear && c.verb != MenuCommand::Verb::Title &&
-               c.verb != MenuCommand::Verb::Import) {
+    } else if (is("--format") && (c.verb == MenuCommand::Verb::List || c.verb == MenuCommand::Verb::Show ||
+                                  c.verb == MenuCommand::Verb::Export)) {
       format = value("--format");
       if (!format) return usageError("--format wants json");
     } else if (is("--page") && c.verb == MenuCommand::Verb::List) {

@@ -143,24 +143,30 @@ std::string readPassword(const ButtonChange& change, const std::string& button) 
       throw Refused{"no terminal to type the password at: give it on standard input with --password-stdin"};
     }
     g_ttyFd = tty;
-    struct sigaction now {}, old[4];
-    now.sa_handler = restoreEchoAndEnd;
-    sigemptyset(&now.sa_mask);
-    const int signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
-    for (int i = 0; i < 4; ++i) ::sigaction(signals[i], &now, &old[i]);
+    // While the two prompts wait, an ending signal puts the echo back first; after them, or on
+    // any way out of them, the handlers before and the terminal are given back.
+    struct Prompting {
+      const int signals[4] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+      struct sigaction old[4];
+      int tty;
+      explicit Prompting(int fd) : tty(fd) {
+        struct sigaction now {};
+        now.sa_handler = restoreEchoAndEnd;
+        sigemptyset(&now.sa_mask);
+        for (int i = 0; i < 4; ++i) ::sigaction(signals[i], &now, &old[i]);
+      }
+      ~Prompting() {
+        for (int i = 0; i < 4; ++i) ::sigaction(signals[i], &old[i], nullptr);
+        g_ttyFd = -1;
+        ::close(tty);
+      }
+    };
     std::string again;
-    try {
+    {
+      const Prompting prompting(tty);
       typed = askWithoutEcho(tty, "Password for button " + button + ": ");
       again = askWithoutEcho(tty, "The same password again: ");
-    } catch (...) {
-      for (int i = 0; i < 4; ++i) ::sigaction(signals[i], &old[i], nullptr);
-      g_ttyFd = -1;
-      ::close(tty);
-      throw;
     }
-    for (int i = 0; i < 4; ++i) ::sigaction(signals[i], &old[i], nullptr);
-    g_ttyFd = -1;
-    ::close(tty);
     const bool same = typed == again;
     ::explicit_bzero(again.data(), again.size());
     if (!same) {
@@ -303,12 +309,8 @@ std::string shown(const std::string& cp437Text) { return cp437::toUtf8(cp437Text
 
 int listButtons(const Drive& d, const MenuCommand& c) {
   const int first = c.page ? *c.page : 1;
-  const int last = c.page ? *c.page : menu::kPageCount;
-  std::vector<data::MenuRecord> records;
-  for (int page = first; page <= last; ++page) {
-    std::vector<data::MenuRecord> p = menu::readPage(d.machine, d.letter, page);
-    records.insert(records.end(), p.begin(), p.end());
-  }
+  const std::vector<data::MenuRecord> records =
+      c.page ? menu::readPage(d.machine, d.letter, *c.page) : menu::readAllButtons(d.machine, d.letter);
   std::vector<menu::ButtonView> views;
   for (std::size_t i = 0; i < records.size(); ++i) {
     if (isFree(records[i])) continue;
@@ -479,14 +481,12 @@ int importMenu(const Drive& d, const MenuCommand& c, bool defaultDrives) {
       std::fputs(("... and " + std::to_string(result.problems.size() - 20) + " more\n").c_str(), stderr);
     throw Refused{source + " is not a valid menu: nothing was written"};
   }
-  if (c.withAdministrator && !result.hasAdministrator)
+  if (c.withAdministrator && !result.administrator)
     throw Refused{"--with-admin: " + source + " has no [administrator] table; nothing was written"};
   const auto admin = static_cast<std::size_t>(menu::kAdminRecord - 1);
-  if (!c.withAdministrator && result.hasAdministrator) {
-    const menu::ImportResult withAdmin = menu::fromToml(text, base, true);
-    if (withAdmin.menu.records[admin].toBytes() != base.records[admin].toBytes())
-      tell("the administrator's password of " + d.name() + " is kept; --with-admin takes the document's");
-  }
+  if (!c.withAdministrator && result.administrator &&
+      result.administrator->toBytes() != base.records[admin].toBytes())
+    tell("the administrator's password of " + d.name() + " is kept; --with-admin takes the document's");
   const std::vector<std::string> changes = differences(base, result.menu);
   std::string summary;
   for (std::size_t i = 0; i < changes.size(); ++i)
@@ -510,7 +510,7 @@ int importMenu(const Drive& d, const MenuCommand& c, bool defaultDrives) {
 }
 
 // Carries out the command on its drive; 1 after saying why, when it is refused or fails.
-int runVerb(const Drive& d, const MenuCommand& c, const dos::DriveMap& drives, bool defaultDrives) {
+int runVerb(const Drive& d, const MenuCommand& c, bool defaultDrives) {
   try {
     const bool changes = c.verb == MenuCommand::Verb::Set || c.verb == MenuCommand::Verb::Add ||
                          c.verb == MenuCommand::Verb::Clear || c.verb == MenuCommand::Verb::Title;
@@ -518,7 +518,7 @@ int runVerb(const Drive& d, const MenuCommand& c, const dos::DriveMap& drives, b
       if (changes) {
         install(d, defaultDrives);
       } else {
-        const std::string problem = homeDriveProblem(drives, false);
+        const std::string problem = homeDriveProblem(d.machine.drives(), false);
         // The default home drive's folder is made at the first start: before it, there is just no menu.
         throw Refused{!problem.empty() && !defaultDrives
                           ? problem
@@ -577,17 +577,13 @@ int runMenuCommand(const Options& launcherOptions, const std::vector<std::string
   if (!inForce.note.empty()) tell(inForce.note);
   if (inForce.usageError) return usageError(inForce.error);
   if (!inForce.error.empty()) {
-    for (std::size_t at = 0; at <= inForce.error.size();) {
-      const std::size_t end = std::min(inForce.error.find('\n', at), inForce.error.size());
-      tell(inForce.error.substr(at, end - at));
-      at = end + 1;
-    }
+    for (const std::string& line : errorLines(inForce)) tell(line);
     return 1;
   }
   const char letter = inForce.drives.home();
   const Drive d{dos::Machine(inForce.drives), letter, inForce.drives.hostRoot(letter)};
 
-  const int status = runVerb(d, c, inForce.drives, defaultDrives);
+  const int status = runVerb(d, c, defaultDrives);
   // Output that never arrived (standard output on a full disk, say) is no success.
   if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
     tell("the output could not be written");

@@ -32,7 +32,7 @@ char32_t codePointOf(unsigned char b) {
 }
 
 std::string hex4(char32_t cp) {
-  char text[8];
+  char text[9];  // room for any unsigned value (-Wformat-truncation)
   std::snprintf(text, sizeof text, "%04X", static_cast<unsigned>(cp));
   return text;
 }
@@ -164,48 +164,22 @@ void writeRecord(Writer& w, const data::MenuRecord& r, bool always) {
 constexpr char32_t kShieldFirst = 0xA1, kShieldLast = 0x499, kShieldBase = 0xE000;
 constexpr char32_t kShieldBaseLast = kShieldBase + (kShieldLast - kShieldFirst);
 
-// The code point at `i` of well-formed UTF-8 (checked by shielded), and its length.
-char32_t decodeAt(std::string_view s, std::size_t i, std::size_t& length) {
-  const auto lead = static_cast<unsigned char>(s[i]);
-  length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-  char32_t cp = length == 1 ? lead : length == 2 ? lead & 0x1F : length == 3 ? lead & 0x0F : lead & 0x07;
-  for (std::size_t k = 1; k < length; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
-  return cp;
-}
-
-// The length of the well-formed UTF-8 character at `i`, 0 when it is none (a stray or missing
-// continuation byte, an overlong form, a surrogate, past U+10FFFF).
-std::size_t utf8Length(std::string_view s, std::size_t i) {
-  const auto lead = static_cast<unsigned char>(s[i]);
-  if (lead < 0x80) return 1;
-  const std::size_t length = lead >= 0xC2 && lead < 0xE0 ? 2 : lead >= 0xE0 && lead < 0xF0 ? 3 : lead >= 0xF0 && lead < 0xF5 ? 4 : 0;
-  if (length == 0 || i + length > s.size()) return 0;
-  for (std::size_t k = 1; k < length; ++k)
-    if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return 0;
-  std::size_t ignored;
-  const char32_t cp = decodeAt(s, i, ignored);
-  if ((length == 3 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) || (length == 4 && (cp < 0x10000 || cp > 0x10FFFF)))
-    return 0;
-  return length;
-}
-
 struct Shielded {
   std::string text;
   std::optional<Problem> problem;
 };
 
-Shielded shielded(std::string_view utf8) {
+Shielded shielded(const std::string& utf8) {
   Shielded out;
   out.text.reserve(utf8.size() + utf8.size() / 2);
   long line = 1, column = 1;
   for (std::size_t i = 0; i < utf8.size();) {
-    const std::size_t length = utf8Length(utf8, i);
-    if (length == 0) {
+    const std::size_t at = i;
+    const char32_t cp = cp437::decodeUtf8(utf8, i);
+    if (cp == cp437::kMalformed) {
       out.problem = Problem{line, column, "syntax error: the document is not UTF-8 here"};
       return out;
     }
-    std::size_t ignored;
-    const char32_t cp = decodeAt(utf8, i, ignored);
     const bool foreign = (cp >= 0x2C6E && cp <= 0x3067 && cp != 0x3000) || (cp >= 0xFB46 && cp <= 0xFEFE) ||
                          (cp >= kShieldBase && cp <= kShieldBaseLast);
     if (foreign) {
@@ -217,32 +191,29 @@ Shielded shielded(std::string_view utf8) {
     if (cp >= kShieldFirst && cp <= kShieldLast)
       cp437::appendUtf8(out.text, kShieldBase + (cp - kShieldFirst));
     else
-      out.text.append(utf8.substr(i, length));
+      out.text.append(utf8, at, i - at);
     if (cp == '\n') {
       ++line;
       column = 1;
     } else {
       ++column;
     }
-    i += length;
   }
   return out;
 }
 
 // A text or key as the document wrote it.
-std::string unshielded(std::string_view text) {
+std::string unshielded(std::string_view view) {
+  const std::string text(view);
   std::string out;
   out.reserve(text.size());
   for (std::size_t i = 0; i < text.size();) {
-    std::size_t length = utf8Length(text, i);
-    if (length == 0) length = 1;
-    std::size_t ignored;
-    const char32_t cp = length == 1 ? static_cast<unsigned char>(text[i]) : decodeAt(text, i, ignored);
+    const std::size_t at = i;
+    const char32_t cp = cp437::decodeUtf8(text, i);  // bytes that are no UTF-8 are kept as they are
     if (cp >= kShieldBase && cp <= kShieldBaseLast)
       cp437::appendUtf8(out, kShieldFirst + (cp - kShieldBase));
     else
-      out.append(text.substr(i, length));
-    i += length;
+      out.append(text, at, i - at);
   }
   return out;
 }
@@ -276,6 +247,16 @@ class Reader {
       return std::nullopt;
     }
     return bytes;
+  }
+
+  // A "title" value: a text whose trimmed length fits the 19 characters of a title.
+  std::optional<std::string> title(const toml::node& node, const std::string& place) {
+    auto v = text(node, place, 255);
+    if (v && data::trimSpaces(*v).size() > kTitleWidth) {
+      fail(node, place, std::to_string(data::trimSpaces(*v).size()) + " characters, at most 19 fit");
+      return std::nullopt;
+    }
+    return v;
   }
 
   std::optional<bool> flag(const toml::node& node, const std::string& place) {
@@ -332,12 +313,7 @@ data::MenuRecord readRecord(Reader& in, const toml::table& t, const std::string&
     const std::string name = unshielded(key.str());
     const std::string where = place + ", " + name;
     if (name == "title") {
-      if (auto v = in.text(node, where, 255)) {
-        if (data::trimSpaces(*v).size() > kTitleWidth)
-          in.fail(node, where, std::to_string(data::trimSpaces(*v).size()) + " characters, at most 19 fit");
-        else
-          box.titleBox = *v;
-      }
+      if (auto v = in.title(node, where)) box.titleBox = *v;
     } else if (name == "directory") {
       if (auto v = in.text(node, where, 80)) box.directoryBox = *v;
     } else if (name == "program") {
@@ -431,12 +407,7 @@ void readPages(Reader& in, const toml::table& pages, Snapshot& menu) {
     for (const auto& [field, value] : *t) {
       const std::string name = unshielded(field.str());
       if (name == "title") {
-        if (auto v = in.text(value, place + ", title", 255)) {
-          if (data::trimSpaces(*v).size() > kTitleWidth)
-            in.fail(value, place + ", title", std::to_string(data::trimSpaces(*v).size()) + " characters, at most 19 fit");
-          else
-            title.title = recordedPageTitle(*v);
-        }
+        if (auto v = in.title(value, place + ", title")) title.title = recordedPageTitle(*v);
       } else if (name == "title_bytes") {
         if (auto v = in.text(value, place + ", title_bytes", kTitleWidth)) title.title = data::fixedField(*v, kTitleWidth);
       } else if (name == "button") {
@@ -508,16 +479,15 @@ std::string unicodeOf(const std::string& text) {
 bool cp437Of(const std::string& utf8, std::string& out, char32_t& badCode) {
   out.clear();
   for (std::size_t i = 0; i < utf8.size();) {
-    std::size_t length = utf8Length(utf8, i);
+    char32_t cp = cp437::decodeUtf8(utf8, i);
     // A byte that is no UTF-8 stands for the replacement character, which code page 437 lacks.
-    const char32_t cp = length == 0 ? 0xFFFD : decodeAt(utf8, i, length);
+    if (cp == cp437::kMalformed) cp = 0xFFFD;
     const int byte = cp437::fromUnicode(cp);
     if (byte < 0) {
       badCode = cp;
       return false;
     }
     out.push_back(static_cast<char>(byte));
-    i += length;
   }
   return true;
 }
@@ -624,11 +594,9 @@ ImportResult fromToml(const std::string& text, const Snapshot& base, bool withAd
     } else if (name == "settings") {
       if (const toml::table* t = in.table(node, "settings")) readSettings(in, *t, menu.config);
     } else if (name == "administrator") {
-      const toml::table* t = in.table(node, "administrator");
-      result.hasAdministrator = t != nullptr;
-      if (t) {
-        const data::MenuRecord admin = readRecord(in, *t, "administrator");
-        if (withAdministrator) menu.records[kAdminIndex] = admin;
+      if (const toml::table* t = in.table(node, "administrator")) {
+        result.administrator = readRecord(in, *t, "administrator");
+        if (withAdministrator) menu.records[kAdminIndex] = *result.administrator;
       }
     } else if (name == "page") {
       if (const toml::table* t = in.table(node, "page")) readPages(in, *t, menu);

@@ -6,6 +6,7 @@
 // bytes under a "_bytes" key where it would not (a title that was never written). Text is code
 // page 437 as UTF-8; a byte that shows no letter (0..31, 127, 255) is a \u escape of its own code,
 // so any bytes read back exactly.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -43,7 +44,7 @@ struct Problem {
 
 struct ImportResult {
   Snapshot menu;                  // `base` with what the document says in place
-  bool hasAdministrator = false;  // the document holds an [administrator] table
+  std::optional<data::MenuRecord> administrator;  // the document's [administrator] table, when it holds one
   std::vector<Problem> problems;  // empty: the document is valid
 };
 

@@ -105,6 +105,10 @@ TEST_F(DrivesInForceTest, DriveOptionsAndAnEnclosingPlixaComeBeforeTheFile) {
 TEST_F(DrivesInForceTest, AFileThatCannotBeReadStopsTheStartWithItsName) {
   s.write("config/plixa/drives", "C = /ok\nC: = /x\n");
   EXPECT_EQ(choose().error, sources.filePath + ", line 2: \"C:\" is not a drive letter (A to Z)");
+  s.write("config/plixa/drives", "C: = /x\nC = /ok\nD: = /y\n");
+  EXPECT_EQ(launcher::errorLines(choose()),
+            (std::vector<std::string>{sources.filePath + ", line 1: \"C:\" is not a drive letter (A to Z)",
+                                      sources.filePath + ", line 3: \"D:\" is not a drive letter (A to Z)"}));
   s.write("config/plixa/drives", "# nothing\n");
   EXPECT_EQ(choose().error, "the drive map " + sources.filePath + " maps no drive");
   ::chmod(sources.filePath.c_str(), 0);

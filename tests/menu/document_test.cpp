@@ -186,7 +186,7 @@ TEST(MenuDocument, AHandWrittenDocumentStoresWhatTheEditorWould) {
   EXPECT_EQ(r.menu.pageTitles[0].title, std::string(19, ' '));  // left out: no title
   EXPECT_EQ(r.menu.config.backChoice, " 5");                       // left out: as it was
   EXPECT_EQ(r.menu.config.saverSwitch, 'n');
-  EXPECT_FALSE(r.hasAdministrator);
+  EXPECT_FALSE(r.administrator.has_value());
 }
 
 TEST(MenuDocument, TheAdministratorsRecordIsTakenOnlyWhenAskedFor) {
@@ -197,7 +197,7 @@ TEST(MenuDocument, TheAdministratorsRecordIsTakenOnlyWhenAskedFor) {
   const std::string text = menu::toToml(other, "x");
   EXPECT_EQ(imported(text, base, false).menu.records.back().password, base.records.back().password);
   const menu::ImportResult taken = imported(text, base, true);
-  EXPECT_TRUE(taken.hasAdministrator);
+  EXPECT_TRUE(taken.administrator.has_value());
   EXPECT_EQ(taken.menu.records.back().password, other.records.back().password);
   // A restored button asks for the same password as before.
   EXPECT_TRUE(data::passwordMatches("document", taken.menu.records.back().password));
