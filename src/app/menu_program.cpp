@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -85,6 +86,9 @@ int run(bool saverOnly, std::string& lateNotes) {
     return 0;
   }
   defineMenuForms(ui, sys);
+  // A start of the menu looks each name up once, until it first waits for the user.
+  std::optional<dos::Machine::KeptResolutions> starting(std::in_place, machine);
+  ui.beforeWaiting = [&starting] { starting.reset(); };
   return app::runMenuProgram(sys);
 }
 

@@ -81,8 +81,7 @@ StartResult startUp(System& sys) {
   long configBytes = 0;
   const bool configured = trapped(sys, [&] {
     const dos::RecordFile config(*sys.machine, data::menuConfigPath(drive), data::ConfigRecord::kSize);
-    configBytes = config.byteCount();
-    sys.configRecord = data::ConfigRecord::fromBytes(config.read(1));
+    sys.configRecord = data::ConfigRecord::fromBytes(config.readWithFileLength(1, configBytes));
   });
   if (!configured) return StartResult::ConfigurationError;
   // A record that installation cannot have written is found, not missing: a run-time error that

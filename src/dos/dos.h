@@ -3,7 +3,9 @@
 // directory per drive, and the file services (random-access record files, text files).
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -83,6 +85,22 @@ class DriveMap {
   char home_ = 'C';
 };
 
+namespace detail {
+struct FolderListing;
+}
+
+// What a directory read or a stat says a host entry is; Unknown where it does not say (a symbolic
+// link, or a file system that leaves the type out).
+enum class EntryType : std::uint8_t { Unknown, Directory, File, Other };
+
+// A DOS path's host path and what resolving it learnt of the entry there, so that a caller need
+// not ask the host again whether it exists or is a folder.
+struct HostEntry {
+  std::string path;
+  bool found = false;  // the entry exists (as resolution saw it)
+  EntryType type = EntryType::Unknown;
+};
+
 // The DOS state of one process.
 class Machine {
  public:
@@ -106,6 +124,11 @@ class Machine {
   // The host path of a DOS path: existing names matched without regard to case; a name that does
   // not exist keeps the case it was given. Throws DosError for a drive that is invalid or not ready.
   std::string hostPath(const std::string& dosPath) const;
+  // hostPath, and whether the entry exists and what it is.
+  HostEntry hostEntry(const std::string& dosPath) const;
+  // The host path of a DOS folder and its listing (nothing when it cannot be listed), taken with
+  // the stat that resolving the path made of the folder anyway.
+  std::pair<std::string, std::shared_ptr<const detail::FolderListing>> hostFolderListing(const std::string& dosPath) const;
   // The host folder of the current directory (what a child program gets as its working folder).
   std::string hostCurrentDirectory() const;
   // The DOS path of an existing host folder or file ("/tmp" -> "Z:\tmp"), on the ready drive whose
@@ -144,6 +167,8 @@ class Machine {
   std::array<std::string, 26> dirs_{};  // per drive, relative to its root: "" or "PLIXA\SUB"
   struct KeptName {
     std::string host, dos;
+    EntryType type;
+    std::shared_ptr<const detail::FolderListing> listing;  // a folder's, when one was current
   };
   // By host folder, a NUL and the DOS name as it was asked for.
   mutable std::unordered_map<std::string, KeptName> kept_;
@@ -161,13 +186,15 @@ class RecordFile {
   std::string read(long record) const;
   // `count` records from `first` on, read in one go, each as read(record) would give it.
   std::vector<std::string> read(long first, long count) const;
+  // read(record), and the file's length in bytes as that read found it.
+  std::string readWithFileLength(long record, long& fileBytes) const;
   // Writes recordLength bytes (bytes is cut or zero-padded); past the end the file grows.
   void write(long record, const std::string& bytes) const;
   long recordCount() const;  // whole records in the file
   long byteCount() const;    // the file's length in bytes
 
  private:
-  std::vector<std::string> readRecords(long first, long count) const;
+  std::vector<std::string> readRecords(long first, long count, long* fileBytes) const;
   void writeRecord(long record, const std::string& bytes) const;
 
   std::string dos_;

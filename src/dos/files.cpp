@@ -116,21 +116,33 @@ void lockRange(int fd, short type, off_t at, off_t length, const std::string& ho
   }
 }
 
-// The file at hostPath opened with a byte range locked. A file that was replaced whole (renamed
-// over) while this waited for its lock is no longer the file at that path: it is opened again.
-Fd openLocked(const std::string& hostPath, int flags, short type, off_t at, off_t length) {
+// The file at hostPath opened with a byte range locked; `opened` gets its stat. A file that was
+// replaced whole (renamed over) while this waited for its lock is no longer the file at that path:
+// it is opened again. A file of one name shows that by its link count alone (a rename over its
+// only name leaves it none), so the path is asked again only for a file with several names.
+Fd openLocked(const std::string& hostPath, int flags, short type, off_t at, off_t length, struct stat& opened) {
   for (int attempt = 0;; ++attempt) {
     Fd fd(::open(hostPath.c_str(), flags | O_CLOEXEC, 0666));
     if (fd.get() < 0) fail(errno, hostPath);
+    struct stat before;
+    if (::fstat(fd.get(), &before) != 0) fail(errno, hostPath);
     lockRange(fd.get(), type, at, length, hostPath);
-    struct stat opened, named;
-    if (attempt == 8 || ::fstat(fd.get(), &opened) != 0) return fd;
+    if (::fstat(fd.get(), &opened) != 0) fail(errno, hostPath);
+    if (attempt == 8) return fd;
+    if (opened.st_nlink == 0) continue;  // replaced or removed: the name, if any, is another file's
+    if (before.st_nlink == 1 && opened.st_nlink == 1) return fd;
+    struct stat named;
     if (::stat(hostPath.c_str(), &named) != 0) {
       if (errno == ENOENT && (flags & O_CREAT)) continue;
       return fd;
     }
     if (opened.st_dev == named.st_dev && opened.st_ino == named.st_ino) return fd;
   }
+}
+
+Fd openLocked(const std::string& hostPath, int flags, short type, off_t at, off_t length) {
+  struct stat opened;
+  return openLocked(hostPath, flags, type, at, length, opened);
 }
 
 void writeAll(int fd, const std::string& bytes, off_t at, const std::string& hostPath) {
@@ -145,9 +157,18 @@ void writeAll(int fd, const std::string& bytes, off_t at, const std::string& hos
   }
 }
 
-std::string readAll(const std::string& hostPath) {
+// A file opened for reading; a folder is refused as DOS refuses to open one.
+Fd openForReading(const std::string& hostPath) {
   Fd fd(::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC));
   if (fd.get() < 0) fail(errno, hostPath);
+  struct stat st;
+  if (::fstat(fd.get(), &st) != 0) fail(errno, hostPath);
+  if (S_ISDIR(st.st_mode)) throw DosError(ErrorCode::AccessDenied);
+  return fd;
+}
+
+std::string readAll(const std::string& hostPath) {
+  const Fd fd = openForReading(hostPath);
   std::string bytes;
   char buffer[65536];
   for (;;) {
@@ -175,15 +196,16 @@ bool isTemporaryName(std::string_view name) {
 
 // A new hidden file beside hostPath, with the permissions hostPath has (or newFileMode, or the
 // default ones); its name goes into `temp`.
+// A folder at hostPath is refused (AccessDenied), a missing folder above it is PathNotFound.
 Fd openTemporary(const std::string& hostPath, int newFileMode, std::string& temp) {
-  const std::string folder = folderOf(hostPath);
-  if (!detail::isHostDirectory(folder)) throw DosError(ErrorCode::PathNotFound);
-  temp = folder + "/" + std::string(kTemporaryPrefix) + "XXXXXX";
-  Fd fd(::mkostemp(temp.data(), O_CLOEXEC));
-  if (fd.get() < 0) fail(errno, hostPath);
   struct stat old;
+  const bool replacing = ::stat(hostPath.c_str(), &old) == 0;
+  if (replacing && S_ISDIR(old.st_mode)) throw DosError(ErrorCode::AccessDenied);
+  temp = folderOf(hostPath) + "/" + std::string(kTemporaryPrefix) + "XXXXXX";
+  Fd fd(::mkostemp(temp.data(), O_CLOEXEC));
+  if (fd.get() < 0) fail(errno, temp);  // a missing folder: its own check tells PathNotFound
   mode_t mode;
-  if (::stat(hostPath.c_str(), &old) == 0) {
+  if (replacing) {
     mode = old.st_mode & 07777;
   } else if (newFileMode >= 0) {
     mode = static_cast<mode_t>(newFileMode) & 07777;
@@ -218,9 +240,14 @@ std::string writeTemporary(const std::string& hostPath, const std::string& bytes
 }  // namespace
 
 RecordFile::RecordFile(const Machine& machine, const std::string& dosPath, std::size_t recordLength, bool create)
-    : dos_(dosPath), host_(aboutFile(dosPath, [&] { return machine.hostPath(dosPath); })), length_(recordLength) {
+    : dos_(dosPath), length_(recordLength) {
   aboutFile(dos_, [&] {
+    const HostEntry entry = machine.hostEntry(dosPath);
+    host_ = entry.path;
     if (length_ == 0) throw DosError(ErrorCode::BadRecordLength);
+    // What resolving the path found is enough, where it tells.
+    if (entry.found && entry.type == EntryType::File) return;
+    if (entry.found && entry.type == EntryType::Directory) throw DosError(ErrorCode::AccessDenied);
     struct stat st;
     const bool exists = ::stat(host_.c_str(), &st) == 0;
     if (exists && S_ISDIR(st.st_mode)) throw DosError(ErrorCode::AccessDenied);
@@ -234,20 +261,26 @@ RecordFile::RecordFile(const Machine& machine, const std::string& dosPath, std::
 std::string RecordFile::read(long record) const { return std::move(read(record, 1).front()); }
 
 std::vector<std::string> RecordFile::read(long first, long count) const {
-  return aboutFile(dos_, [&] { return readRecords(first, count); });
+  return aboutFile(dos_, [&] { return readRecords(first, count, nullptr); });
+}
+
+std::string RecordFile::readWithFileLength(long record, long& fileBytes) const {
+  return aboutFile(dos_, [&] { return std::move(readRecords(record, 1, &fileBytes).front()); });
 }
 
 void RecordFile::write(long record, const std::string& bytes) const {
   aboutFile(dos_, [&] { writeRecord(record, bytes); });
 }
 
-std::vector<std::string> RecordFile::readRecords(long first, long count) const {
+std::vector<std::string> RecordFile::readRecords(long first, long count, long* fileBytes) const {
   if (first < 1 || count < 1) throw DosError(ErrorCode::BadRecordNumber);
   // One read for the whole run of records: a page of buttons or the page list is one call.
   const std::size_t size = static_cast<std::size_t>(count) * length_;
   std::string bytes(size, '\0');
   const off_t at = static_cast<off_t>(first - 1) * static_cast<off_t>(length_);
-  const Fd fd = openLocked(host_, O_RDONLY, F_RDLCK, at, static_cast<off_t>(size));
+  struct stat opened;
+  const Fd fd = openLocked(host_, O_RDONLY, F_RDLCK, at, static_cast<off_t>(size), opened);
+  if (fileBytes) *fileBytes = static_cast<long>(opened.st_size);
   std::size_t done = 0;
   while (done < size) {
     const ssize_t n = ::pread(fd.get(), bytes.data() + done, size - done, at + static_cast<off_t>(done));
@@ -269,11 +302,10 @@ void RecordFile::writeRecord(long record, const std::string& bytes) const {
   std::string whole = bytes.substr(0, length_);
   whole.resize(length_, '\0');
   const off_t at = static_cast<off_t>(record - 1) * static_cast<off_t>(length_);
-  Fd fd = openLocked(host_, O_RDWR | O_CREAT, F_WRLCK, at, static_cast<off_t>(length_));
   // What the record's place holds now: a write that fails part way (the disk full) puts it back,
   // so a record reaches the file whole or not at all.
   struct stat before;
-  if (::fstat(fd.get(), &before) != 0) fail(errno, host_);
+  Fd fd = openLocked(host_, O_RDWR | O_CREAT, F_WRLCK, at, static_cast<off_t>(length_), before);
   std::string old;
   if (at < before.st_size) {
     old.resize(static_cast<std::size_t>(std::min<off_t>(before.st_size - at, static_cast<off_t>(length_))));
@@ -359,15 +391,10 @@ void replaceFilesWhole(const Machine& machine, const std::vector<std::pair<std::
 
 namespace detail {
 
-std::string readHostFile(const std::string& hostPath) {
-  if (isHostDirectory(hostPath)) throw DosError(ErrorCode::AccessDenied);
-  return readAll(hostPath);
-}
+std::string readHostFile(const std::string& hostPath) { return readAll(hostPath); }
 
 void readHostFileInPieces(const std::string& hostPath, const std::function<bool(std::string_view)>& piece) {
-  if (isHostDirectory(hostPath)) throw DosError(ErrorCode::AccessDenied);
-  Fd fd(::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC));
-  if (fd.get() < 0) fail(errno, hostPath);
+  const Fd fd = openForReading(hostPath);
   ::posix_fadvise(fd.get(), 0, 0, POSIX_FADV_SEQUENTIAL);
   PieceBuffer buffer;
   for (;;) {
@@ -381,7 +408,6 @@ void readHostFileInPieces(const std::string& hostPath, const std::function<bool(
 }
 
 NewHostFile::NewHostFile(const std::string& hostPath, int newFileMode) : host_(hostPath) {
-  if (isHostDirectory(hostPath)) throw DosError(ErrorCode::AccessDenied);
   fd_ = openTemporary(hostPath, newFileMode, temp_).release();
 }
 
@@ -405,12 +431,8 @@ void NewHostFile::append(const std::string& hostPath, const std::string& name) {
   // A failure on the reading side names the file read; one on the writing side is left for the
   // caller to name.
   auto reading = [&](auto&& fn) { aboutFile(name, fn); };
-  if (isHostDirectory(hostPath)) reading([] { throw DosError(ErrorCode::AccessDenied); });
   Fd in(-1);
-  reading([&] {
-    in = Fd(::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC));
-    if (in.get() < 0) fail(errno, hostPath);
-  });
+  reading([&] { in = openForReading(hostPath); });
   // In the kernel where the host can (no copy through this process), else a piece at a time.
   bool any = false;
   for (;;) {
@@ -449,7 +471,6 @@ void NewHostFile::commit(bool durable) {
 }
 
 void writeHostFileAtomically(const std::string& host, const std::string& bytes, int newFileMode) {
-  if (isHostDirectory(host)) throw DosError(ErrorCode::AccessDenied);
   const std::string temp = writeTemporary(host, bytes, newFileMode);
   if (::rename(temp.c_str(), host.c_str()) != 0) {
     const int error = errno;

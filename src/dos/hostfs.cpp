@@ -126,9 +126,19 @@ std::optional<std::uint32_t> FolderListing::withDosKey(std::string_view dosKey) 
   return *at;
 }
 
-std::shared_ptr<const FolderListing> folderListing(const std::string& hostFolder) {
+std::shared_ptr<const FolderListing> currentKeptListing(const std::string& hostFolder, const struct stat& st) {
+  if (!S_ISDIR(st.st_mode)) return nullptr;
+  const Stamp stamp{st.st_dev, st.st_ino, st.st_mtim, st.st_ctim};
+  const std::lock_guard lock(g_keptMutex);
+  const auto it = g_kept.find(hostFolder);
+  if (it != g_kept.end() && it->second.stamp == stamp) return it->second.listing;
+  return nullptr;
+}
+
+std::shared_ptr<const FolderListing> folderListing(const std::string& hostFolder, const struct stat* known) {
   struct stat st;
-  if (stat(hostFolder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+  if (known) st = *known;
+  if ((!known && stat(hostFolder.c_str(), &st) != 0) || !S_ISDIR(st.st_mode)) {
     const std::lock_guard lock(g_keptMutex);
     if (const auto it = g_kept.find(hostFolder); it != g_kept.end()) {
       g_keptEntries -= it->second.listing->names.size();
@@ -170,37 +180,75 @@ void forgetKeptListings() {
   g_keptEntries = 0;
 }
 
-std::optional<std::string> findEntry(const std::string& hostFolder, const std::string& dosName,
-                                     std::string* foundDosName) {
+namespace {
+
+EntryType typeOfMode(mode_t mode) {
+  if (S_ISREG(mode)) return EntryType::File;
+  if (S_ISDIR(mode)) return EntryType::Directory;
+  return S_ISLNK(mode) ? EntryType::Unknown : EntryType::Other;
+}
+
+std::optional<std::uint32_t> indexOf(const FolderListing& listing, const std::string& name) {
+  for (const std::uint32_t i : listing.withSpelling(upperCase(dosNameOf(name))))
+    if (listing.names[i] == name) return i;
+  return std::nullopt;
+}
+
+// The entry found by its own stat; a folder comes with its kept listing when that is current.
+FoundEntry statedEntry(const std::string& path, std::string host, std::string dos, const struct stat& st) {
+  FoundEntry e{std::move(host), std::move(dos), typeOfMode(st.st_mode), nullptr, std::nullopt};
+  if (e.type != EntryType::Directory) return e;
+  e.listing = currentKeptListing(path, st);
+  if (!e.listing) e.folderStat = st;
+  return e;
+}
+
+}  // namespace
+
+// The search runs in this order, with or without a current listing: the entry spelt as the DOS
+// text is, then the one whose DOS name it is in any case, then the DOS bytes as a host name.
+std::optional<FoundEntry> lookUpEntry(const std::string& hostFolder, const std::string& dosName,
+                                      const FolderListing* current) {
+  std::string hostName = hostTextOf(dosName);
+  const bool spelt = dosNameOf(hostName) == dosName;
+  if (current) {
+    const FolderListing& l = *current;
+    if (spelt)
+      if (const auto i = indexOf(l, hostName)) return FoundEntry{hostName, dosName, l.types[*i], nullptr, std::nullopt};
+    if (const auto i = l.withDosKey(upperCase(dosName))) return FoundEntry{l.names[*i], l.dosNames[*i], l.types[*i], nullptr, std::nullopt};
+    if (hostName != dosName)
+      if (const auto i = indexOf(l, dosName)) return FoundEntry{dosName, l.dosNames[*i], l.types[*i], nullptr, std::nullopt};
+    // Not there: created since, perhaps; the host is asked below.
+  }
   struct stat st;
   const std::string prefix = hostFolder == "/" ? "/" : hostFolder + "/";
   // A name typed as it is spelt needs no listing.
-  std::string hostName = hostTextOf(dosName);
-  if (dosNameOf(hostName) == dosName && lstat((prefix + hostName).c_str(), &st) == 0) {
-    if (foundDosName) *foundDosName = dosName;
-    return hostName;
-  }
+  if (spelt && lstat((prefix + hostName).c_str(), &st) == 0)
+    return statedEntry(prefix + hostName, hostName, dosName, st);
   // Any case, and names whose DOS spelling differs from the host's ("?" for a character code
   // page 437 lacks): the entry whose DOS name (dosNamesOf) it is. Of entries that share a DOS
   // text, the one that keeps it has it; the others' tails are DOS names too.
   const std::shared_ptr<const FolderListing> listing = folderListing(hostFolder);
   if (listing)
-    if (const std::optional<std::uint32_t> found = listing->withDosKey(upperCase(dosName))) {
-      if (foundDosName) *foundDosName = listing->dosNames[*found];
-      return listing->names[*found];
-    }
+    if (const std::optional<std::uint32_t> found = listing->withDosKey(upperCase(dosName)))
+      return FoundEntry{listing->names[*found], listing->dosNames[*found], listing->types[*found], nullptr, std::nullopt};
   // Last, the DOS bytes as a host name: a UTF-8 spelling that reached DOS text unconverted.
-  if (hostName != dosName && lstat((prefix + dosName).c_str(), &st) == 0) {
-    if (foundDosName) *foundDosName = dosNameIn(hostFolder, dosName);
-    return dosName;
-  }
+  if (hostName != dosName && lstat((prefix + dosName).c_str(), &st) == 0)
+    return statedEntry(prefix + dosName, dosName, dosNameIn(hostFolder, dosName), st);
   return std::nullopt;
+}
+
+std::optional<std::string> findEntry(const std::string& hostFolder, const std::string& dosName,
+                                     std::string* foundDosName) {
+  std::optional<FoundEntry> found = lookUpEntry(hostFolder, dosName);
+  if (!found) return std::nullopt;
+  if (foundDosName) *foundDosName = std::move(found->dos);
+  return std::move(found->host);
 }
 
 std::string dosNameIn(const std::string& hostFolder, const std::string& hostName) {
   if (const std::shared_ptr<const FolderListing> listing = folderListing(hostFolder))
-    for (const std::uint32_t i : listing->withSpelling(upperCase(dosNameOf(hostName))))
-      if (listing->names[i] == hostName) return listing->dosNames[i];
+    if (const auto i = indexOf(*listing, hostName)) return listing->dosNames[*i];
   return dosNameOf(hostName);  // gone meanwhile
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 // Small helpers over the host file system shared by the DOS layer's modules (not for other layers).
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -24,12 +26,26 @@ bool sameName(const std::string& a, const std::string& b);  // sameDosName (name
 // is none. `dosName`, when given, receives the entry's DOS name.
 std::optional<std::string> findEntry(const std::string& hostFolder, const std::string& dosName,
                                      std::string* foundDosName = nullptr);
+// What findEntry finds, with what was learnt of it on the way.
+struct FoundEntry {
+  std::string host;  // its host name
+  std::string dos;   // its DOS name
+  EntryType type = EntryType::Unknown;
+  // A folder found by its own stat: its kept listing, when that stat showed it current; else the
+  // stat, for reading one.
+  std::shared_ptr<const FolderListing> listing;
+  std::optional<struct stat> folderStat;
+};
+// findEntry, telling what the entry is. With `current`, a listing of hostFolder known to be
+// current, an entry it holds is found there without asking the host; one it lacks is asked of the
+// host as without it.
+std::optional<FoundEntry> lookUpEntry(const std::string& hostFolder, const std::string& dosName,
+                                      const FolderListing* current = nullptr);
 // The DOS name of an existing entry of hostFolder (what findEntry finds it by).
 std::string dosNameIn(const std::string& hostFolder, const std::string& hostName);
 
-// What a folder's directory read says an entry is; Unknown where it does not say (a symbolic
-// link, or a file system that leaves the type out), so only those need a stat.
-enum class EntryType : std::uint8_t { Unknown, Directory, File, Other };
+// What a folder's directory read says an entry is: only those it leaves Unknown need a stat.
+using EntryType = dos::EntryType;
 
 // A host folder's entries (all but "." and ".."), read once, with the DOS names the folder's
 // naming function (dosNamesOf, names.h) gives the whole listing, and indexes by DOS name and by
@@ -54,8 +70,11 @@ struct FolderListing {
 // The listing of a host folder, kept process-wide while one stat shows the folder unchanged
 // (same device, inode, modification and change times), so that look-ups, the file lists and
 // program searches in a big folder cost one directory read and then a stat. Nothing when it is no
-// folder or cannot be read.
-std::shared_ptr<const FolderListing> folderListing(const std::string& hostFolder);
+// folder or cannot be read. `known`: the folder's stat, made by the caller just now.
+std::shared_ptr<const FolderListing> folderListing(const std::string& hostFolder, const struct stat* known = nullptr);
+// The kept listing of a host folder whose stat the caller has just made, when that stat shows it
+// current; nothing otherwise. Never reads the folder.
+std::shared_ptr<const FolderListing> currentKeptListing(const std::string& hostFolder, const struct stat& st);
 // The host PATH's folders go through the same kept listings.
 inline std::shared_ptr<const FolderListing> searchPathFolder(const std::string& hostFolder) {
   return folderListing(hostFolder);

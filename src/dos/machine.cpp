@@ -39,6 +39,10 @@ struct Resolved {
   std::vector<std::string> parts;     // below the drive's root, spelt as on the host
   std::vector<std::string> dosParts;  // the same names as DOS spells them
   std::string hostRoot;
+  bool found = false;  // every part exists on the host
+  EntryType type = EntryType::Unknown;  // the last part's, when found
+  std::shared_ptr<const detail::FolderListing> listing;  // the last part's, when a current one is kept
+  std::optional<struct stat> folderStat;  // else the last part's stat, when a folder was found by one
 };
 
 std::string canonical(const std::string& hostPath) {
@@ -59,20 +63,18 @@ static std::string splitDrive(const std::string& dosPath, char& drive) {
   return dosPath;
 }
 
-// The entry of a host folder that a DOS name names (detail::findEntry), as kept by the machine.
+// The entry of a host folder that a DOS name names (detail::lookUpEntry), as kept by the machine.
 struct KeptNames {
-  static std::optional<std::string> find(const Machine& machine, const std::string& folder, const std::string& name,
-                                         std::string& dosName) {
-    if (machine.keeping_ == 0) return detail::findEntry(folder, name, &dosName);
+  static std::optional<detail::FoundEntry> find(const Machine& machine, const std::string& folder,
+                                                const std::string& name, const detail::FolderListing* current) {
+    if (machine.keeping_ == 0) return detail::lookUpEntry(folder, name, current);
     std::string key = folder;
     key += '\0';
     key += name;
-    if (const auto it = machine.kept_.find(key); it != machine.kept_.end()) {
-      dosName = it->second.dos;
-      return it->second.host;
-    }
-    std::optional<std::string> entry = detail::findEntry(folder, name, &dosName);
-    if (entry) machine.kept_.emplace(std::move(key), Machine::KeptName{*entry, dosName});
+    if (const auto it = machine.kept_.find(key); it != machine.kept_.end())
+      return detail::FoundEntry{it->second.host, it->second.dos, it->second.type, it->second.listing, std::nullopt};
+    std::optional<detail::FoundEntry> entry = detail::lookUpEntry(folder, name, current);
+    if (entry) machine.kept_.emplace(std::move(key), Machine::KeptName{entry->host, entry->dos, entry->type, entry->listing});
     return entry;
   }
 };
@@ -103,22 +105,31 @@ static Resolved resolve(const Machine& machine, const std::string& dosPathGiven)
     parts.push_back(piece);
   }
 
-  Resolved r{drive, {}, {}, drives.hostRoot(drive)};
+  Resolved r{drive, {}, {}, drives.hostRoot(drive), false, EntryType::Unknown, nullptr, std::nullopt};
   // An entry found in the root shows the drive ready; only a path that finds none there (or names
   // the root itself) asks the host about the root. Paths are resolved at every file access.
   auto requireReady = [&] {
     if (!drives.isReady(drive)) throw DosError(ErrorCode::DriveNotReady);
   };
-  if (parts.empty()) requireReady();
+  if (parts.empty()) {
+    requireReady();
+    r.found = true;
+    r.type = EntryType::Directory;
+  }
   std::string folder = r.hostRoot;
   bool onHost = true;
+  // A folder found by its own stat brings its kept listing when that stat shows it current: the
+  // next name is then found there, with no host call.
+  std::shared_ptr<const detail::FolderListing> listing;
   for (const std::string& piece : parts) {
     if (onHost) {
-      std::string dosName;
-      if (auto entry = KeptNames::find(machine, folder, piece, dosName)) {
-        r.dosParts.push_back(std::move(dosName));
-        folder += (folder == "/" ? "" : "/") + *entry;
-        r.parts.push_back(std::move(*entry));
+      if (auto entry = KeptNames::find(machine, folder, piece, listing.get())) {
+        r.dosParts.push_back(std::move(entry->dos));
+        folder += (folder == "/" ? "" : "/") + entry->host;
+        r.parts.push_back(std::move(entry->host));
+        r.type = entry->type;
+        listing = std::move(entry->listing);
+        r.folderStat = entry->folderStat;
         continue;
       }
       if (r.parts.empty()) requireReady();
@@ -126,6 +137,12 @@ static Resolved resolve(const Machine& machine, const std::string& dosPathGiven)
     }
     r.parts.push_back(hostTextOf(piece));  // a new name keeps the case it was given
     r.dosParts.push_back(piece);
+  }
+  if (onHost && !parts.empty()) {
+    r.found = true;
+    r.listing = std::move(listing);
+  } else if (!onHost) {
+    r.type = EntryType::Unknown;
   }
   return r;
 }
@@ -175,6 +192,20 @@ std::string Machine::absolute(const std::string& dosPath) const {
 
 std::string Machine::hostPath(const std::string& dosPath) const {
   return hostOf(resolve(*this, dosPath));
+}
+
+HostEntry Machine::hostEntry(const std::string& dosPath) const {
+  const Resolved r = resolve(*this, dosPath);
+  return HostEntry{hostOf(r), r.found, r.type};
+}
+
+std::pair<std::string, std::shared_ptr<const detail::FolderListing>> Machine::hostFolderListing(
+    const std::string& dosPath) const {
+  Resolved r = resolve(*this, dosPath);
+  std::string host = hostOf(r);
+  if (r.listing) return {std::move(host), std::move(r.listing)};
+  if (r.found && r.type != EntryType::Directory && r.type != EntryType::Unknown) return {std::move(host), nullptr};
+  return {host, detail::folderListing(host, r.folderStat ? &*r.folderStat : nullptr)};
 }
 
 std::string Machine::hostCurrentDirectory() const { return hostPath(currentDirectory()); }

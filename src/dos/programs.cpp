@@ -84,7 +84,9 @@ std::optional<ProgramMatch> findProgram(const Machine& machine, const std::strin
 
   auto dosFolder = [&](const std::string& dosPath) -> std::optional<ProgramMatch> {
     try {
-      return findInFolder(machine.hostPath(dosPath), candidates);
+      const auto [folder, listing] = machine.hostFolderListing(dosPath);
+      if (!listing) return std::nullopt;
+      return findIn(folder, *listing, candidates);
     } catch (const DosError&) {
       return std::nullopt;  // a folder on a drive that is invalid or not ready holds nothing
     }

@@ -57,6 +57,11 @@ static_assert(std::size(kPageNames) == menu::kPageCount);
 
 }  // namespace
 
+bool isFolder(const dos::HostEntry& entry) {
+  if (!entry.found) return false;
+  return entry.type == dos::EntryType::Unknown ? isHostDirectory(entry.path) : entry.type == dos::EntryType::Directory;
+}
+
 std::vector<data::MenuRecord> freshMenuStore(char drive) {
   const std::string root = std::string(1, upper(drive)) + ":\\";
   // Every record not protected, the administrator's too: the first run creates its password.
@@ -122,8 +127,9 @@ std::vector<std::string> installHomeDrive(const dos::Machine& machine, char driv
   const char d = upper(drive);
   std::vector<std::string> created;
   const std::string folder = std::string(1, d) + ":\\plixa";
-  const std::string hostFolder = machine.hostPath(folder);
-  if (!isHostDirectory(hostFolder)) {
+  const dos::HostEntry entry = machine.hostEntry(folder);
+  const std::string& hostFolder = entry.path;
+  if (!isFolder(entry)) {
     if (::mkdir(hostFolder.c_str(), 0777) != 0 && errno != EEXIST)
       throw errno == EACCES || errno == EROFS ? dos::DosError(dos::ErrorCode::AccessDenied) : dos::DosError::fromHost(errno);
     created.push_back(folder);
@@ -143,8 +149,7 @@ std::vector<std::string> installHomeDrive(const dos::Machine& machine, char driv
       {data::passwordSaltPath(d), [](char) { return data::freshPasswordSalt(); }},
   };
   for (const auto& f : files) {
-    struct stat st;
-    if (::lstat(machine.hostPath(f.path).c_str(), &st) == 0) continue;
+    if (machine.hostEntry(f.path).found) continue;
     if (dos::createFileExclusively(machine, f.path, f.bytes(d))) created.push_back(machine.absolute(f.path));
   }
   return created;

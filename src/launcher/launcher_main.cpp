@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -102,8 +103,9 @@ int runMenuSystem(const dos::DriveMap& drives, bool saverOnly, dos::OwnProgram m
   const std::string drive = std::string(1, home) + ":";
   const std::string root = drives.hostRoot(home);
   dos::Machine machine(drives);
-  std::error_code ec;
-  const bool fresh = !std::filesystem::is_directory(machine.hostPath(std::string(1, home) + ":\\plixa"), ec);
+  // The start looks each name on the drive up once; the batch file's lines look up their own.
+  std::optional<dos::Machine::KeptResolutions> starting(std::in_place, machine);
+  const bool fresh = !launcher::isFolder(machine.hostEntry(std::string(1, home) + ":\\plixa"));
   // Taken before anything on the drive changes, held until the cycle ends.
   const launcher::DriveLock lock(machine, home);
   switch (lock.state()) {
@@ -145,6 +147,7 @@ int runMenuSystem(const dos::DriveMap& drives, bool saverOnly, dos::OwnProgram m
     return launcher::kExitFailed;
   }
 
+  starting.reset();
   machine.changeDrive(home);
   machine.changeDirectory("\\");
   dos::StandardConsole console(::isatty(STDOUT_FILENO));

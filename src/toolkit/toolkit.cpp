@@ -65,6 +65,7 @@ void runModal(Toolkit& tk, Form& f, std::uint64_t token) {
     tk.refresh();
     InputSource& input = ts.devices.input;
     input.waitingFor(ts.zorder.empty() ? f.name() : ts.zorder.back()->name());
+    if (tk.beforeWaiting) tk.beforeWaiting();
     InputEvent e = input.waitEvent(timeoutUntilNextTimer(tk));
     if (e.type == InputEvent::Type::None) continue;
     if (e.type == InputEvent::Type::Resize) {

@@ -351,6 +351,9 @@ class Toolkit {
   // Called once for every key, click and wheel turn, before it reaches a form: the one place where
   // the user's activity is counted (the menu's idle count).
   std::function<void()> onUserInput;
+  // Called each time the event loop is about to wait for input: what the program has learnt of
+  // the files may be out of date once the user has had time to act.
+  std::function<void()> beforeWaiting;
   // Runs a command line; filled in by the program (the DOS layer). Returns its exit status.
   std::function<int(const std::string& line)> runCommand;
   // The disks as the drive, directory and file lists see them; must be set before such a list loads.
