@@ -11,7 +11,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
-#include <optional>
 #include <sstream>
 #include <string>
 
@@ -86,9 +85,6 @@ int run(bool saverOnly, std::string& lateNotes) {
     return 0;
   }
   defineMenuForms(ui, sys);
-  // A start of the menu looks each name up once, until it first waits for the user.
-  std::optional<dos::Machine::KeptResolutions> starting(std::in_place, machine);
-  ui.beforeWaiting = [&starting] { starting.reset(); };
   return app::runMenuProgram(sys);
 }
 

@@ -111,6 +111,14 @@ std::string runTimeErrorText(std::exception_ptr error) {
 }
 
 int runMenuProgram(System& sys) {
+  // The start looks each name up once (the data files, C:\plixa) until it first waits for the
+  // user, who may change the files meanwhile.
+  std::optional<dos::Machine::KeptResolutions> starting(std::in_place, *sys.machine);
+  sys.ui->beforeWaiting = [&starting] { starting.reset(); };
+  struct Unhook {
+    tk::Toolkit& ui;
+    ~Unhook() { ui.beforeWaiting = nullptr; }
+  } unhook{*sys.ui};
   switch (startUp(sys)) {
     case StartResult::ConfigurationError:
       return 1;

@@ -299,18 +299,25 @@ TEST(ReplaceFilesWholeTest, ReplacesEveryFileOrNoneAndAWaitingWriterWritesToTheN
   for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(scratch.at("C"))) ++entries;
   EXPECT_EQ(entries, 4u);  // no new file left behind
 
-  // A record writer that took the old file just before it was replaced writes into the new one.
-  std::optional<ForeignLock> importing(std::in_place, scratch.at("C/ONE.DAT"), F_RDLCK, 0, 0);
-  Child writer([&] {
-    dos::RecordFile(machine, "C:\\ONE.DAT", 10).write(2, std::string(10, 'w'));
-    return std::string("written");
-  });
-  EXPECT_FALSE(writer.answered());
-  scratch.write("C/NEW.TMP", std::string(20, 'r'));
-  ASSERT_EQ(::rename(scratch.at("C/NEW.TMP").c_str(), scratch.at("C/ONE.DAT").c_str()), 0);
-  importing.reset();
-  EXPECT_EQ(writer.wait(), "written");
-  EXPECT_EQ(scratch.read("C/ONE.DAT"), std::string(10, 'r') + std::string(10, 'w'));
+  // A record writer that took the old file just before it was replaced writes into the new one,
+  // also when the old file has a second name that keeps it alive.
+  for (const bool secondName : {false, true}) {
+    SCOPED_TRACE(secondName ? "a file of two names" : "a file of one name");
+    if (secondName) {
+      ASSERT_EQ(::link(scratch.at("C/ONE.DAT").c_str(), scratch.at("C/ONE.LNK").c_str()), 0);
+    }
+    std::optional<ForeignLock> importing(std::in_place, scratch.at("C/ONE.DAT"), F_RDLCK, 0, 0);
+    Child writer([&] {
+      dos::RecordFile(machine, "C:\\ONE.DAT", 10).write(2, std::string(10, 'w'));
+      return std::string("written");
+    });
+    EXPECT_FALSE(writer.answered());
+    scratch.write("C/NEW.TMP", std::string(20, 'r'));
+    ASSERT_EQ(::rename(scratch.at("C/NEW.TMP").c_str(), scratch.at("C/ONE.DAT").c_str()), 0);
+    importing.reset();
+    EXPECT_EQ(writer.wait(), "written");
+    EXPECT_EQ(scratch.read("C/ONE.DAT"), std::string(10, 'r') + std::string(10, 'w'));
+  }
 }
 
 }  // namespace
