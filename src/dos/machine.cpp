@@ -143,6 +143,7 @@ static Resolved resolve(const Machine& machine, const std::string& dosPathGiven)
     r.listing = std::move(listing);
   } else if (!onHost) {
     r.type = EntryType::Unknown;
+    r.folderStat.reset();
   }
   return r;
 }
