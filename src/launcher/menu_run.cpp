@@ -26,6 +26,7 @@
 #include "launcher/drive_config.h"
 #include "launcher/install.h"
 #include "launcher/menu_commands.h"
+#include "launcher/read_to_end.h"
 #include "menu/buttons.h"
 #include "menu/document.h"
 #include "menu/titles.h"
@@ -384,19 +385,9 @@ std::string readHostFile(const std::string& path) {
   const int fd = path == "-" ? STDIN_FILENO : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) throw Refused{"cannot read " + path + ": " + std::strerror(errno)};
   std::string bytes;
-  char buffer[65536];
-  for (;;) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      const int error = errno;
-      if (fd != STDIN_FILENO) ::close(fd);
-      throw Refused{"cannot read " + path + ": " + std::strerror(error)};
-    }
-    if (n == 0) break;
-    bytes.append(buffer, static_cast<std::size_t>(n));
-  }
+  const int error = readToEnd(fd, bytes);
   if (fd != STDIN_FILENO) ::close(fd);
+  if (error != 0) throw Refused{"cannot read " + path + ": " + std::strerror(error)};
   return bytes;
 }
 
