@@ -339,32 +339,35 @@ void cmdChoice(Call& c) {
   }
 }
 
-// Command words, upper case, with the command that each runs. Words not here are programs.
+// Command words, upper case, with the command that each runs. Words not here are programs. What
+// IF, CALL and FOR run is judged as a command of its own, and redirections apart, so they leave
+// files alone themselves.
+constexpr bool kLeavesFilesAlone = true;
 const Builtin kBuiltins[] = {
-    {{"CD", "CHDIR"}, cmdCd},
-    {{"ECHO"}, cmdEcho},
-    {{"REM"}, cmdRem},
-    {{"GOTO"}, cmdGoto},
-    {{"CALL"}, cmdCall},
+    {{"CD", "CHDIR"}, cmdCd, kLeavesFilesAlone},
+    {{"ECHO"}, cmdEcho, kLeavesFilesAlone},
+    {{"REM"}, cmdRem, kLeavesFilesAlone},
+    {{"GOTO"}, cmdGoto, kLeavesFilesAlone},
+    {{"CALL"}, cmdCall, kLeavesFilesAlone},
     {{"PAUSE"}, cmdPause},
-    {{"CLS"}, cmdCls},
-    {{"DIR"}, cmdDir},
-    {{"VOL"}, cmdVol},
-    {{"TYPE"}, cmdType},
-    {{"VER"}, cmdVer},
-    {{"PROMPT"}, cmdPrompt},
-    {{"SET"}, cmdSet},
-    {{"PATH"}, cmdPath},
-    {{"EXIT"}, cmdExit},
-    {{"IF"}, cmdIf},
-    {{"SHIFT"}, cmdShift},
+    {{"CLS"}, cmdCls, kLeavesFilesAlone},
+    {{"DIR"}, cmdDir},  // its /P waits for a key
+    {{"VOL"}, cmdVol, kLeavesFilesAlone},
+    {{"TYPE"}, cmdType, kLeavesFilesAlone},
+    {{"VER"}, cmdVer, kLeavesFilesAlone},
+    {{"PROMPT"}, cmdPrompt, kLeavesFilesAlone},
+    {{"SET"}, cmdSet, kLeavesFilesAlone},
+    {{"PATH"}, cmdPath, kLeavesFilesAlone},
+    {{"EXIT"}, cmdExit, kLeavesFilesAlone},
+    {{"IF"}, cmdIf, kLeavesFilesAlone},
+    {{"SHIFT"}, cmdShift, kLeavesFilesAlone},
     {{"CHOICE"}, cmdChoice},
     {{"COPY"}, cmdCopy},
     {{"DEL", "ERASE"}, cmdDel},
     {{"MD", "MKDIR"}, cmdMd},
     {{"RD", "RMDIR"}, cmdRd},
     {{"REN", "RENAME"}, cmdRen},
-    {{"FOR"}, cmdFor},
+    {{"FOR"}, cmdFor, kLeavesFilesAlone},
 };
 
 }  // namespace

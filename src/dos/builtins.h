@@ -91,10 +91,13 @@ class Call {
 using BuiltinHandler = void (*)(Call& call);
 
 // A row of the built-in table: the command's names in upper case (a second one is an alias, as
-// CHDIR is of CD) and the function that runs it.
+// CHDIR is of CD), the function that runs it, and whether it leaves files alone: it writes no file
+// and waits for no one, so the batch file running cannot have changed while it ran. A row that
+// does not say so may change files.
 struct Builtin {
   std::array<std::string_view, 2> names;
   BuiltinHandler run;
+  bool leavesFilesAlone = false;
 };
 
 // The built-in command an upper-case command word names, or nullptr when it names a program.

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "dos/dos.h"
+#include "dos/hostfs.h"
 
 namespace dos {
 
@@ -32,11 +33,8 @@ const char* errorText(ErrorCode code) {
 }
 
 std::string writeErrorText(int hostError) {
+  if (detail::isDiskFullError(hostError)) return detail::kDiskFullText;
   switch (hostError) {
-    case ENOSPC:
-    case EDQUOT:
-    case EFBIG:
-      return "Insufficient disk space";
     case EACCES:
     case EPERM:
     case EROFS:

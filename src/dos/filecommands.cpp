@@ -363,7 +363,7 @@ void cmdCopy(Call& c) {
     if (!e.path().empty()) {
       // A read or a write that failed part-way: the file it was on, and a level a batch file can
       // test; what was there before is left as it was.
-      c.fail(std::string(e.code() == ErrorCode::DiskFull ? "Insufficient disk space" : e.what()) + " (" + e.path() + ")");
+      c.fail(std::string(e.code() == ErrorCode::DiskFull ? detail::kDiskFullText : e.what()) + " (" + e.path() + ")");
       c.setErrorLevel(1);
     } else {
       c.fail(e.code() == ErrorCode::PathNotFound ? "Invalid directory" : e.what());

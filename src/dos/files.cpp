@@ -47,6 +47,7 @@ std::string folderOf(const std::string& hostPath) {
 
 // The DOS message for a failed host call on hostPath.
 [[noreturn]] void fail(int error, const std::string& hostPath) {
+  if (detail::isDiskFullError(error)) throw DosError(ErrorCode::DiskFull);
   switch (error) {
     case ENOENT:
     case ENOTDIR:
@@ -57,10 +58,6 @@ std::string folderOf(const std::string& hostPath) {
     case EISDIR:
     case ETXTBSY:
       throw DosError(ErrorCode::AccessDenied);
-    case ENOSPC:
-    case EDQUOT:
-    case EFBIG:
-      throw DosError(ErrorCode::DiskFull);
     default:
       throw DosError::fromHost(error);
   }
@@ -445,7 +442,7 @@ void NewHostFile::append(const std::string& hostPath, const std::string& name) {
     const int error = errno;
     if (error == EINTR) continue;
     if (!any && (error == EXDEV || error == ENOSYS || error == EINVAL || error == EOPNOTSUPP || error == EBADF)) break;
-    if (error == ENOSPC || error == EDQUOT || error == EFBIG) fail(error, host_);
+    if (isDiskFullError(error)) fail(error, host_);
     reading([&] { fail(error, hostPath); });
   }
   PieceBuffer buffer;

@@ -2,6 +2,7 @@
 // Small helpers over the host file system shared by the DOS layer's modules (not for other layers).
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -94,6 +95,13 @@ bool isHostExecutable(const std::string& hostPath);  // a regular file the proce
 // DOS's read-only attribute: the owner may not write the entry (the owner, not this process, so
 // that it holds for root too).
 bool isHostReadOnly(const std::string& hostPath);
+
+// A host error (errno) that means the disk is full, or the file grew past its size limit: DOS
+// calls it DiskFull, and a failed write or copy tells the user kDiskFullText.
+inline bool isDiskFullError(int hostError) {
+  return hostError == ENOSPC || hostError == EDQUOT || hostError == EFBIG;
+}
+inline constexpr const char* kDiskFullText = "Insufficient disk space";
 
 // A host file's bytes; throws the DosError DOS would give (FileNotFound, AccessDenied, ...).
 std::string readHostFile(const std::string& hostPath);

@@ -62,21 +62,6 @@ bool isComment(std::string_view line) {
   return t.size() >= 3 && detail::sameName(std::string(t.substr(0, 3)), "REM") && (t.size() == 3 || endsCommandWord(t[3]));
 }
 
-// Built-in commands that write no file and wait for no one, so the batch file running cannot have
-// changed while they ran (their redirections are judged apart, and what IF, CALL and FOR run is
-// judged as a command of its own).
-bool leavesFilesAlone(const Builtin* builtin) {
-  static const std::vector<const Builtin*> harmless = [] {
-    std::vector<const Builtin*> found;
-    // Not DIR: its /P waits for a key.
-    for (const char* word : {"CD", "ECHO", "REM", "GOTO", "CALL", "CLS", "VOL", "TYPE", "VER", "PROMPT", "SET", "PATH",
-                             "EXIT", "IF", "SHIFT", "FOR"})
-      if (const Builtin* b = findBuiltin(word)) found.push_back(b);
-    return found;
-  }();
-  return std::find(harmless.begin(), harmless.end(), builtin) != harmless.end();
-}
-
 // A host file descriptor, closed when it goes out of scope.
 class OwnedFd {
  public:
@@ -539,7 +524,7 @@ void Interpreter::dispatch(const std::string& command, bool inBatch, bool isCall
     std::size_t n = 0;
     while (n < rest.size() && !endsCommandWord(rest[n])) ++n;
     const Builtin* builtin = n <= 8 ? findBuiltin(upperCase(std::string(rest.substr(0, n)))) : nullptr;
-    if (!builtin || !leavesFilesAlone(builtin)) {
+    if (!builtin || !builtin->leavesFilesAlone) {
       batchText_.mayHaveChanged();
       machine_.forgetResolutions();
     }

@@ -11,6 +11,7 @@
 #include <filesystem>
 
 #include "dos/drivefile.h"
+#include "launcher/read_to_end.h"
 
 namespace launcher {
 
@@ -38,20 +39,10 @@ Read readWhole(const std::string& path, std::string& bytes, std::string& error) 
     error = std::strerror(errno);
     return Read::Failed;
   }
-  char buffer[4096];
-  for (;;) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      error = std::strerror(errno);
-      ::close(fd);
-      return Read::Failed;
-    }
-    if (n == 0) break;
-    bytes.append(buffer, static_cast<std::size_t>(n));
-  }
+  const int failure = readToEnd(fd, bytes);
   ::close(fd);
-  return Read::Done;
+  if (failure != 0) error = std::strerror(failure);
+  return failure == 0 ? Read::Done : Read::Failed;
 }
 
 // Writes a new file only where there is none; `error` says why not.

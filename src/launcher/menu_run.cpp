@@ -25,7 +25,9 @@
 #include "dos/dos.h"
 #include "launcher/drive_config.h"
 #include "launcher/install.h"
+#include "launcher/launcher_main.h"
 #include "launcher/menu_commands.h"
+#include "launcher/read_to_end.h"
 #include "menu/buttons.h"
 #include "menu/document.h"
 #include "menu/titles.h"
@@ -41,10 +43,10 @@ void print(const std::string& text) { std::fwrite(text.data(), 1, text.size(), s
 int usageError(const std::string& message) {
   tell(message);
   std::fputs("Try 'plixa menu --help'.\n", stderr);
-  return 2;
+  return kExitUsage;
 }
 
-// A refusal: what is wrong, on standard error, and status 1.
+// A refusal: what is wrong, on standard error, and kExitFailed.
 struct Refused {
   std::string why;
 };
@@ -254,17 +256,16 @@ menu::EditorInput applied(menu::EditorInput in, const PreparedChange& p) {
   return in;
 }
 
-int setButton(const Drive& d, const MenuCommand& c) {
+void setButton(const Drive& d, const MenuCommand& c) {
   const PreparedChange change = prepared(d, c.change, address(c.button));
   const TextCommandLock lock(d.machine, d.letter);
   const data::MenuRecord r = menu::readButton(d.machine, d.letter, c.button);
   menu::writeButton(d.machine, d.letter, c.button, menu::editorRecord(applied(menu::editorInputOf(r), change)));
-  return 0;
 }
 
 bool isFree(const data::MenuRecord& r) { return !menu::hasTitle(r) && menu::boxText(r.program).empty(); }
 
-int addButton(const Drive& d, const MenuCommand& c) {
+void addButton(const Drive& d, const MenuCommand& c) {
   const menu::EditorInput in = applied({}, prepared(d, c.change, "to be added"));
   const TextCommandLock lock(d.machine, d.letter);
   const std::vector<data::MenuRecord> buttons = menu::readAllButtons(d.machine, d.letter);
@@ -273,23 +274,21 @@ int addButton(const Drive& d, const MenuCommand& c) {
     const menu::Address a = *menu::addressOf(static_cast<long>(i) + 1);
     menu::writeButton(d.machine, d.letter, a, menu::editorRecord(in));
     print(address(a) + "\n");
-    return 0;
+    return;
   }
   throw Refused{"every button holds a title or a program: nothing was added"};
 }
 
-int clearButton(const Drive& d, const MenuCommand& c) {
+void clearButton(const Drive& d, const MenuCommand& c) {
   const TextCommandLock lock(d.machine, d.letter);
   menu::writeButton(d.machine, d.letter, c.button, menu::editorRecord({}));
-  return 0;
 }
 
-int recordTitle(const Drive& d, const MenuCommand& c) {
+void recordTitle(const Drive& d, const MenuCommand& c) {
   const menu::PageTitleRecording recording = menu::pageTitleRecording(cp437Argument(c.text, "the title"));
   if (recording.cut) tell(std::string(menu::kTitleCutMessage).substr(1));
   const TextCommandLock lock(d.machine, d.letter);
   menu::writePageTitle(d.machine, d.letter, *c.page, recording);
-  return 0;
 }
 
 std::string flagsOf(const data::MenuRecord& r) {
@@ -307,7 +306,7 @@ std::string flagsOf(const data::MenuRecord& r) {
 // the terminal.
 std::string shown(const std::string& cp437Text) { return cp437::toUtf8(cp437Text); }
 
-int listButtons(const Drive& d, const MenuCommand& c) {
+void listButtons(const Drive& d, const MenuCommand& c) {
   const int first = c.page ? *c.page : 1;
   const std::vector<data::MenuRecord> records =
       c.page ? menu::readPage(d.machine, d.letter, *c.page) : menu::readAllButtons(d.machine, d.letter);
@@ -319,7 +318,7 @@ int listButtons(const Drive& d, const MenuCommand& c) {
   }
   if (c.json) {
     print(menu::buttonsJson(views, true));
-    return 0;
+    return;
   }
   // Columns as wide as their widest entry; one byte is one glyph.
   std::vector<std::vector<std::string>> rows{{"BUTTON", "TITLE", "DIRECTORY", "PROGRAM", "FLAGS"}};
@@ -337,14 +336,13 @@ int listButtons(const Drive& d, const MenuCommand& c) {
     out += line + "\n";
   }
   print(out);
-  return 0;
 }
 
-int showButton(const Drive& d, const MenuCommand& c) {
+void showButton(const Drive& d, const MenuCommand& c) {
   const data::MenuRecord r = menu::readButton(d.machine, d.letter, c.button);
   if (c.json) {
     print(menu::buttonsJson({{c.button.page, c.button.slot, &r}}, false));
-    return 0;
+    return;
   }
   auto yesNo = [](bool on) { return std::string(on ? "yes" : "no"); };
   print("button     " + address(c.button) + "\n" +                     //
@@ -354,7 +352,6 @@ int showButton(const Drive& d, const MenuCommand& c) {
         "ask        " + yesNo(menu::editorAsksForParameters(r)) + "\n" +  //
         "pause      " + yesNo(menu::pausesAfterRun(r)) + "\n" +           //
         "password   " + (menu::isProtected(r) ? "protected" : "not protected") + "\n");
-  return 0;
 }
 
 // Writes a host file whole: a new file beside it, then renamed over it.
@@ -384,23 +381,13 @@ std::string readHostFile(const std::string& path) {
   const int fd = path == "-" ? STDIN_FILENO : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) throw Refused{"cannot read " + path + ": " + std::strerror(errno)};
   std::string bytes;
-  char buffer[65536];
-  for (;;) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      const int error = errno;
-      if (fd != STDIN_FILENO) ::close(fd);
-      throw Refused{"cannot read " + path + ": " + std::strerror(error)};
-    }
-    if (n == 0) break;
-    bytes.append(buffer, static_cast<std::size_t>(n));
-  }
+  const int error = readToEnd(fd, bytes);
   if (fd != STDIN_FILENO) ::close(fd);
+  if (error != 0) throw Refused{"cannot read " + path + ": " + std::strerror(error)};
   return bytes;
 }
 
-int exportMenu(const Drive& d, const MenuCommand& c) {
+void exportMenu(const Drive& d, const MenuCommand& c) {
   const menu::Snapshot snapshot = menu::readSnapshot(d.machine, d.letter);
   // The heading names the drive letter only: a host folder would differ from machine to machine
   // and show in every diff of a menu kept under version control.
@@ -409,7 +396,6 @@ int exportMenu(const Drive& d, const MenuCommand& c) {
     print(text);
   else
     writeHostFile(*c.file, text);
-  return 0;
 }
 
 // "buttons 1.1, 3.12" / "page titles 4, 5": what differs between two snapshots.
@@ -455,7 +441,7 @@ bool installed(const Drive& d) {
   return true;
 }
 
-int importMenu(const Drive& d, const MenuCommand& c, bool defaultDrives) {
+void importMenu(const Drive& d, const MenuCommand& c, bool defaultDrives) {
   const std::string text = readHostFile(*c.file);
   const std::string source = *c.file == "-" ? "standard input" : *c.file;
   // A drive with no menu yet gets what a first start installs, then the document over it.
@@ -494,7 +480,7 @@ int importMenu(const Drive& d, const MenuCommand& c, bool defaultDrives) {
   if (c.dryRun) {
     print(changes.empty() ? "the document is valid and changes nothing\n"
                           : "the document is valid; it would change " + summary + "\n");
-    return 0;
+    return;
   }
   if (!installed(d)) install(d, defaultDrives);
   const TextCommandLock lock(d.machine, d.letter);
@@ -506,10 +492,9 @@ int importMenu(const Drive& d, const MenuCommand& c, bool defaultDrives) {
     if (before[file.first] != file.second) files.push_back(file);
   if (!files.empty()) dos::replaceFilesWhole(d.machine, files);
   print(changes.empty() ? "nothing changed\n" : "changed " + summary + "\n");
-  return 0;
 }
 
-// Carries out the command on its drive; 1 after saying why, when it is refused or fails.
+// Carries out the command on its drive; kExitFailed after saying why, when it is refused or fails.
 int runVerb(const Drive& d, const MenuCommand& c, bool defaultDrives) {
   try {
     const bool changes = c.verb == MenuCommand::Verb::Set || c.verb == MenuCommand::Verb::Add ||
@@ -526,21 +511,22 @@ int runVerb(const Drive& d, const MenuCommand& c, bool defaultDrives) {
       }
     }
     switch (c.verb) {
-      case MenuCommand::Verb::List: return listButtons(d, c);
-      case MenuCommand::Verb::Show: return showButton(d, c);
-      case MenuCommand::Verb::Set: return setButton(d, c);
-      case MenuCommand::Verb::Add: return addButton(d, c);
-      case MenuCommand::Verb::Clear: return clearButton(d, c);
-      case MenuCommand::Verb::Title: return recordTitle(d, c);
-      case MenuCommand::Verb::Export: return exportMenu(d, c);
-      case MenuCommand::Verb::Import: return importMenu(d, c, defaultDrives);
+      case MenuCommand::Verb::List: listButtons(d, c); break;
+      case MenuCommand::Verb::Show: showButton(d, c); break;
+      case MenuCommand::Verb::Set: setButton(d, c); break;
+      case MenuCommand::Verb::Add: addButton(d, c); break;
+      case MenuCommand::Verb::Clear: clearButton(d, c); break;
+      case MenuCommand::Verb::Title: recordTitle(d, c); break;
+      case MenuCommand::Verb::Export: exportMenu(d, c); break;
+      case MenuCommand::Verb::Import: importMenu(d, c, defaultDrives); break;
     }
+    return kExitDone;
   } catch (const Refused& r) {
     tell(r.why);
   } catch (const dos::DosError& e) {
     tell(e.report() + " on " + d.name());
   }
-  return 1;
+  return kExitFailed;
 }
 
 }  // namespace
@@ -550,12 +536,12 @@ int runMenuCommand(const Options& launcherOptions, const std::vector<std::string
   if (!parsed.error.empty()) return usageError(parsed.error);
   if (parsed.generalHelp) {
     print(kMenuUsage);
-    return 0;
+    return kExitDone;
   }
   const MenuCommand& c = parsed.command;
   if (c.help) {
     print(menuVerbUsage(c.verb));
-    return 0;
+    return kExitDone;
   }
 
   // --drive and --home after the command go with those before it.
@@ -578,7 +564,7 @@ int runMenuCommand(const Options& launcherOptions, const std::vector<std::string
   if (inForce.usageError) return usageError(inForce.error);
   if (!inForce.error.empty()) {
     for (const std::string& line : errorLines(inForce)) tell(line);
-    return 1;
+    return kExitFailed;
   }
   const char letter = inForce.drives.home();
   const Drive d{dos::Machine(inForce.drives), letter, inForce.drives.hostRoot(letter)};
@@ -587,7 +573,7 @@ int runMenuCommand(const Options& launcherOptions, const std::vector<std::string
   // Output that never arrived (standard output on a full disk, say) is no success.
   if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
     tell("the output could not be written");
-    return 1;
+    return kExitFailed;
   }
   return status;
 }

@@ -169,6 +169,21 @@ struct Painter {
   }
 };
 
+// What most controls are drawn on: their rectangle cleared in their colours, and the text colour
+// they are drawn in (grey when disabled).
+struct Ground {
+  Rect r;
+  bool enabled;
+  int fore;
+};
+Ground clearGround(Painter& p, const Control& c) {
+  const auto& cur = c.state().cur;
+  const bool enabled = enabledChain(c);
+  const Ground g{controlRect(c), enabled, textColour(cur, enabled)};
+  p.fill(g.r, ' ', g.fore, cur.back);
+  return g;
+}
+
 // A caption with its access letter in the access-key colour; the letter keeps the caption's
 // colour when the access colour would vanish into the background.
 void caption(Painter& p, Toolkit& tk, int r, int c, const std::string& cap, int width, int fore, int back,
@@ -250,10 +265,7 @@ void drawVBar(Painter& p, int row, int col, int height, int pos, int range, int 
 void drawTextBox(Painter& p, Control& c, bool focused) {
   const auto& st = c.state();
   const auto& cur = st.cur;
-  Rect r = controlRect(c);
-  bool en = enabledChain(c);
-  int fg = textColour(cur, en);
-  p.fill(r, ' ', fg, cur.back);
+  const auto [r, en, fg] = clearGround(p, c);
   if (cur.border) p.box(r, false, fg, cur.back);
   Rect a = textArea(c);
   if (a.empty()) return;
@@ -291,10 +303,7 @@ void drawTextBox(Painter& p, Control& c, bool focused) {
 
 void drawFrame(Painter& p, Toolkit& tk, Control& c) {
   const auto& cur = c.state().cur;
-  Rect r = controlRect(c);
-  bool en = enabledChain(c);
-  int fg = textColour(cur, en);
-  p.fill(r, ' ', fg, cur.back);
+  const auto [r, en, fg] = clearGround(p, c);
   p.box(r, false, fg, cur.back);
   if (cur.caption.empty() || r.width < 3) return;
   std::string s = stripAccess(cur.caption);
@@ -306,10 +315,7 @@ void drawFrame(Painter& p, Toolkit& tk, Control& c) {
 
 void drawCheck(Painter& p, Toolkit& tk, Control& c, bool focused) {
   const auto& cur = c.state().cur;
-  Rect r = controlRect(c);
-  bool en = enabledChain(c);
-  int fg = textColour(cur, en);
-  p.fill(r, ' ', fg, cur.back);
+  const auto [r, en, fg] = clearGround(p, c);
   bool option = c.kind() == Kind::OptionButton;
   std::string mark = option ? std::string("( ) ") : std::string("[ ] ");
   if (cur.value) mark[1] = option ? static_cast<char>(kBullet) : 'X';
@@ -331,10 +337,7 @@ std::string entryText(const Control& c, int i) {
 void drawList(Painter& p, Control& c, bool focused) {
   const auto& st = c.state();
   const auto& cur = st.cur;
-  Rect r = controlRect(c);
-  bool en = enabledChain(c);
-  int fg = textColour(cur, en);
-  p.fill(r, ' ', fg, cur.back);
+  const auto [r, en, fg] = clearGround(p, c);
   int count = static_cast<int>(st.items.size());
   bool bar = count > r.height && r.width > 1;
   int w = r.width - (bar ? 1 : 0);

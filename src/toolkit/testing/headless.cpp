@@ -140,18 +140,21 @@ void HeadlessBackend::present(const ScreenBuffer& screen) {
   ++frames_;
 }
 
+bool HeadlessBackend::runCheckpoint() {
+  if (script_.empty() || !script_.front().checkpoint) return false;
+  auto fn = std::move(script_.front().checkpoint);
+  script_.pop_front();
+  fn();
+  return true;
+}
+
 InputEvent HeadlessBackend::waitEvent(std::int64_t timeoutMs) {
   if (script_.empty()) {
     throw ScriptExhausted("headless script ran dry while the program waits for input (form \"" + waitingForm_ +
                           "\" is on top)");
   }
+  if (runCheckpoint()) return {};
   Step& s = script_.front();
-  if (s.checkpoint) {
-    auto fn = std::move(s.checkpoint);
-    script_.pop_front();
-    fn();
-    return {};
-  }
   if (s.waitMs > 0) {
     if (timeoutMs < 0 || timeoutMs >= s.waitMs) {
       now_ += s.waitMs;
@@ -169,13 +172,8 @@ InputEvent HeadlessBackend::waitEvent(std::int64_t timeoutMs) {
 
 InputEvent HeadlessBackend::pollEvent() {
   while (!script_.empty()) {
+    if (runCheckpoint()) continue;
     Step& s = script_.front();
-    if (s.checkpoint) {
-      auto fn = std::move(s.checkpoint);
-      script_.pop_front();
-      fn();
-      continue;
-    }
     if (s.waitMs > 0) return {};  // the input comes later; only sleepMs lets virtual time pass
     InputEvent e = s.event;
     script_.pop_front();
@@ -277,12 +275,9 @@ void HeadlessBackend::consoleWrite(const std::string& cp437) {
 void HeadlessBackend::consoleReadKeys(const std::function<bool(int key)>& take) {
   for (;;) {
     if (script_.empty()) throw ScriptExhausted("headless script ran dry while the console reads keys");
+    if (runCheckpoint()) continue;
     Step s = std::move(script_.front());
     script_.pop_front();
-    if (s.checkpoint) {
-      s.checkpoint();
-      continue;
-    }
     if (s.waitMs > 0) {
       now_ += s.waitMs;
       continue;
@@ -296,13 +291,8 @@ int HeadlessBackend::consoleReadKeyWithin(int timeoutMs) {
   const auto deadline = now_ + timeoutMs;
   for (;;) {
     if (script_.empty()) throw ScriptExhausted("headless script ran dry while the console waits for a key");
+    if (runCheckpoint()) continue;
     Step& s = script_.front();
-    if (s.checkpoint) {
-      auto checkpoint = std::move(s.checkpoint);
-      script_.pop_front();
-      checkpoint();
-      continue;
-    }
     if (s.waitMs > 0) {
       // A wait longer than what is left is cut: the rest of it comes after the time ran out.
       const auto step = std::min<decltype(now_)>(s.waitMs, deadline - now_);

@@ -102,6 +102,8 @@ class HeadlessBackend : public Backend, public PixelPresenter {
     std::function<void()> checkpoint;  // set: a checkpoint
   };
   HeadlessBackend& mouse(InputEvent::Type type, int row, int col);
+  // When the next step is a checkpoint: takes it off the script, then runs it (it may add steps).
+  bool runCheckpoint();
   void consoleNewLine();
 
   std::deque<Step> script_;
