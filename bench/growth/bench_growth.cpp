@@ -285,9 +285,17 @@ class Bench {
     fs::create_directories(c_);
     fs::create_directories(root_ + "/xdg");
     self_ = fs::read_symlink("/proc/self/exe").string();
-    plixa_ = PLIXA_PROGRAM;
+    // Each build runs from a copy made here: a program file that the linker has just written
+    // faults its pages in more slowly than a copy of it, which would favour the build copied.
+    auto copied = [&](const std::string& program, const std::string& folder) {
+      fs::create_directories(root_ + "/" + folder);
+      const std::string copy = root_ + "/" + folder + "/plixa";
+      fs::copy_file(program, copy);
+      return copy;
+    };
+    plixa_ = copied(PLIXA_PROGRAM, "build");
     if (!o_.before.empty()) {
-      beforePlixa_ = o_.before + "/plixa";
+      beforePlixa_ = copied(o_.before + "/plixa", "before");
       if (fs::exists(o_.before + "/bench/bench_growth")) beforeBench_ = o_.before + "/bench/bench_growth";
     }
   }

@@ -420,13 +420,30 @@ def status_kib(pid, key):
     raise Failure("no %s in /proc/%d/status" % (key, pid))
 
 
+def copied_programs(plixa, plixaobj):
+    """A folder with copies of a build's plixa and plixaobj (a link to plixa where the build's is
+    one). Every build runs from copies made alike: a program file that the linker has just written
+    faults its pages in more slowly than a copy of it, which made a build measured against a copy
+    of itself 1.1 x slower."""
+    folder = tempfile.mkdtemp(prefix="plixa-bench-build-")
+    shutil.copy(plixa, os.path.join(folder, "plixa"))
+    if os.path.realpath(plixaobj) == os.path.realpath(plixa):
+        os.symlink("plixa", os.path.join(folder, "plixaobj"))
+    else:
+        shutil.copy(plixaobj, os.path.join(folder, "plixaobj"))
+    return folder
+
+
 class Variant:
     """One build's plixa and plixaobj, with drives of their own (the launcher links its own menu
     program into the drive it starts on). name: "" for the build measured, "before" for the one
     it is compared with."""
 
     def __init__(self, name, plixa, plixaobj, bare, waitkey, base):
-        self.name, self.plixa, self.plixaobj = name, plixa, plixaobj
+        self.name = name
+        self.programs = copied_programs(plixa, plixaobj)
+        self.plixa = os.path.join(self.programs, "plixa")
+        self.plixaobj = os.path.join(self.programs, "plixaobj")
         self.menu = Drive([])
         self.cycle = Drive([(CYCLE_BUTTON, "C:\\BIN", "WAITKEY.EXE")])
         os.mkdir(os.path.join(self.cycle.root, "BIN"))
@@ -444,6 +461,7 @@ class Variant:
     def remove(self):
         for drive in (self.menu, self.cycle, self.floor):
             drive.remove()
+        shutil.rmtree(self.programs, ignore_errors=True)
 
 
 class Bench:
@@ -571,14 +589,22 @@ class Bench:
         finally:
             run.kill()
 
-    def rounds(self, count, keep=True):
+    def kinds_of_round(self, i):
+        # Each build's start of a kind runs right after the other build's: which of the two goes
+        # first changes every round, or the second would always find the caches the first warmed
+        # (a build measured against a copy of itself then came out 10% slower).
+        variants = self.variants if i % 2 == 0 else self.variants[::-1]
         kinds = [("bare", self.bare), ("starter", self.starter)]
         for kind, measure in (("launcher", self.launcher), ("plixaobj", self.plixaobj), ("plixa", self.plixa),
                               ("menu back", self.menu_back)):
-            for v in self.variants:
+            for v in variants:
                 kinds.append((v.key(kind), lambda measure=measure, v=v: measure(v)))
+        return kinds
+
+    def rounds(self, count, keep=True):
         modes = list(self.cpus)
         for i in range(count):
+            kinds = self.kinds_of_round(i)
             order = kinds[i % len(kinds):] + kinds[:i % len(kinds)]
             for mode in modes[i % 2:] + modes[:i % 2]:
                 os.sched_setaffinity(0, self.cpus[mode])  # the started programs inherit it
