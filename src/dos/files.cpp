@@ -192,8 +192,8 @@ bool isTemporaryName(std::string_view name) {
 }
 
 // A new hidden file beside hostPath, with the permissions hostPath has (or newFileMode, or the
-// default ones); its name goes into `temp`.
-// A folder at hostPath is refused (AccessDenied), a missing folder above it is PathNotFound.
+// default ones); its name goes into `temp`. A folder at hostPath is refused (AccessDenied), a
+// missing folder above it is PathNotFound.
 Fd openTemporary(const std::string& hostPath, int newFileMode, std::string& temp) {
   struct stat old;
   const bool replacing = ::stat(hostPath.c_str(), &old) == 0;
