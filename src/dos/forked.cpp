@@ -101,10 +101,19 @@ ChildStatus runForked(OwnProgram entry, const std::string& hostProgram, const st
   return detail::waitForChild(pid);
 }
 
+bool isRunningExecutable(dev_t device, ino_t inode) {
+  // The running image stays the file it was started from, whatever is renamed over its name.
+  static const struct stat self = [] {
+    struct stat st {};
+    if (::stat("/proc/self/exe", &st) != 0) st.st_ino = 0;
+    return st;
+  }();
+  return self.st_ino != 0 && self.st_dev == device && self.st_ino == inode;
+}
+
 bool isRunningExecutable(const std::string& hostPath) {
-  struct stat self {}, other {};
-  return ::stat("/proc/self/exe", &self) == 0 && ::stat(hostPath.c_str(), &other) == 0 && self.st_dev == other.st_dev &&
-         self.st_ino == other.st_ino;
+  struct stat other {};
+  return ::stat(hostPath.c_str(), &other) == 0 && isRunningExecutable(other.st_dev, other.st_ino);
 }
 
 }  // namespace dos

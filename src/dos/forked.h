@@ -24,5 +24,7 @@ ChildStatus runForked(OwnProgram entry, const std::string& hostProgram, const st
 
 // Whether the file at a host path (links followed) is the running executable.
 bool isRunningExecutable(const std::string& hostPath);
+// Whether a file of this identity is the running executable (whose identity is read once).
+bool isRunningExecutable(dev_t device, ino_t inode);
 
 }  // namespace dos

@@ -639,7 +639,7 @@ void Interpreter::external(std::string_view line, bool inBatch, bool isCall) {
   for (std::string& a : arguments) a = hostTextOf(a);
   console_.releaseTerminal();
   const ChildStatus status =
-      ownProgram_ != nullptr && isRunningExecutable(match->hostPath)
+      ownProgram_ != nullptr && isRunningExecutable(match->device, match->inode)
           ? runForked(ownProgram_, match->hostPath, arguments, folder, childEnvironment(), streams_.input,
                       streams_.output)
           : runChild(match->hostPath, arguments, folder, childEnvironment(), streams_.input, streams_.output);

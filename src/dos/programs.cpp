@@ -1,6 +1,7 @@
 #include "dos/programs.h"
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -40,8 +41,10 @@ std::optional<ProgramMatch> findIn(const std::string& folder, const detail::Fold
     const std::string& hostName = c.hostName;
     auto tryName = [&](const std::string& n) -> std::optional<ProgramMatch> {
       const std::string path = (folder == "/" ? "" : folder) + "/" + n;
-      if (c.batch ? detail::isHostFile(path) : detail::isHostExecutable(path)) return ProgramMatch{path, c.batch};
-      return std::nullopt;
+      struct stat st;
+      if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+      if (!c.batch && ::access(path.c_str(), X_OK) != 0) return std::nullopt;
+      return ProgramMatch{path, c.batch, st.st_dev, st.st_ino};
     };
     if (listing.contains(c.name))
       if (auto m = tryName(c.name)) return m;

@@ -1,6 +1,8 @@
 #pragma once
 // External programs: finding the file a command word names, splitting a command tail into
 // arguments, and running a host program as a child process in the terminal.
+#include <sys/types.h>
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,6 +14,8 @@ namespace dos {
 struct ProgramMatch {
   std::string hostPath;
   bool batch = false;  // a .BAT file, run by the interpreter rather than the host
+  dev_t device = 0;    // the file's identity as the search found it (links followed)
+  ino_t inode = 0;
 };
 
 // The program a command word names. A word with a drive or folder is looked for there only;
