@@ -140,8 +140,8 @@ class Machine {
   bool enterHostFolder(const std::string& hostFolder);
 
   // While one lives, path resolution keeps the names it finds on the host (a folder's entry for a
-  // DOS name), so that the files of a start of the menu, or of the program line of plixa.bat,
-  // cost one look-up each; outside them every look-up asks the host. Only names found are kept,
+  // DOS name), so that the files of a start of the launcher or of the menu cost one look-up
+  // each; outside them every look-up asks the host. Only names found are kept,
   // and only while nothing may have removed or renamed them: whoever runs a program or a command
   // that may change folders (the interpreter does, before every command line) forgets them.
   class KeptResolutions {
