@@ -164,22 +164,6 @@ Fd openForReading(const std::string& hostPath) {
   return fd;
 }
 
-std::string readAll(const std::string& hostPath) {
-  const Fd fd = openForReading(hostPath);
-  std::string bytes;
-  char buffer[65536];
-  for (;;) {
-    const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      fail(errno, hostPath);
-    }
-    if (n == 0) break;
-    bytes.append(buffer, static_cast<std::size_t>(n));
-  }
-  return bytes;
-}
-
 // The new file of an atomic write is named this and six letters or digits (mkstemp's).
 constexpr std::string_view kTemporaryPrefix = ".plixa-new-";
 
@@ -388,7 +372,22 @@ void replaceFilesWhole(const Machine& machine, const std::vector<std::pair<std::
 
 namespace detail {
 
-std::string readHostFile(const std::string& hostPath) { return readAll(hostPath); }
+std::string readHostFile(const std::string& hostPath) {
+  const Fd fd = openForReading(hostPath);
+  std::string bytes;
+  char buffer[65536];
+  for (;;) {
+    const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      fail(errno, hostPath);
+    }
+    if (n == 0) break;
+    bytes.append(buffer, static_cast<std::size_t>(n));
+  }
+  return bytes;
+}
+
 
 void readHostFileInPieces(const std::string& hostPath, const std::function<bool(std::string_view)>& piece) {
   const Fd fd = openForReading(hostPath);

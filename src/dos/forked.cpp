@@ -111,9 +111,5 @@ bool isRunningExecutable(dev_t device, ino_t inode) {
   return self.st_ino != 0 && self.st_dev == device && self.st_ino == inode;
 }
 
-bool isRunningExecutable(const std::string& hostPath) {
-  struct stat other {};
-  return ::stat(hostPath.c_str(), &other) == 0 && isRunningExecutable(other.st_dev, other.st_ino);
-}
 
 }  // namespace dos

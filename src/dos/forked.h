@@ -22,9 +22,8 @@ ChildStatus runForked(OwnProgram entry, const std::string& hostProgram, const st
                       const std::string& hostWorkingFolder, const std::vector<std::string>& environment,
                       int inputFd = -1, int outputFd = -1);
 
-// Whether the file at a host path (links followed) is the running executable.
-bool isRunningExecutable(const std::string& hostPath);
-// Whether a file of this identity is the running executable (whose identity is read once).
+// Whether a file of this identity (device and inode, links followed) is the running executable,
+// whose own identity is read once.
 bool isRunningExecutable(dev_t device, ino_t inode);
 
 }  // namespace dos

@@ -147,12 +147,17 @@ TEST(ForkedTest, TheRunningExecutableIsKnownByItsFileNotByItsName) {
   Scratch s;
   const std::string self = selfPath();
   ASSERT_FALSE(self.empty());
-  ASSERT_EQ(::symlink(self.c_str(), s.at("link").c_str()), 0);
-  std::filesystem::copy_file(self, s.at("copy"));
-  EXPECT_TRUE(dos::isRunningExecutable(self));
-  EXPECT_TRUE(dos::isRunningExecutable(s.at("link")));
-  EXPECT_FALSE(dos::isRunningExecutable(s.at("copy")));
-  EXPECT_FALSE(dos::isRunningExecutable(s.at("missing")));
+  const dos::Machine machine = dostest::machineOver(s);
+  ASSERT_EQ(::symlink(self.c_str(), s.at("C/link").c_str()), 0);
+  std::filesystem::copy_file(self, s.at("C/copy"));
+  // As the interpreter asks it: by the identity the program search found.
+  auto running = [&](const std::string& word) {
+    const std::optional<dos::ProgramMatch> m = dos::findProgram(machine, word, "", "");
+    return m && dos::isRunningExecutable(m->device, m->inode);
+  };
+  EXPECT_TRUE(running("C:\\link"));
+  EXPECT_FALSE(running("C:\\copy"));
+  EXPECT_FALSE(running("C:\\missing"));
 }
 
 // Writes the arguments it got and its parent's id into C:\RAN.TXT of the scratch drive (its
