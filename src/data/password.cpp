@@ -103,9 +103,14 @@ std::string readPasswordSalt(const dos::Machine& m, char drive) {
   }
   if (text.size() < kSaltDigits) return "";
   text.resize(kSaltDigits);
+  return isPasswordSalt(text) ? text : "";
+}
+
+bool isPasswordSalt(const std::string& text) {
+  if (text.size() != kSaltDigits) return false;
   for (char c : text)
-    if (!isHexDigit(c)) return "";
-  return text;
+    if (!isHexDigit(c)) return false;
+  return true;
 }
 
 void usePasswordSalt(const std::string& salt) { g_driveSalt = salt; }

@@ -79,10 +79,7 @@ void setFieldBytes(MenuRecord& r, const MenuField& f, const std::string& bytes) 
 MenuRecord MenuRecord::fromBytes(const std::string& bytes) {
   const std::string b = padded(bytes, kSize);
   MenuRecord r;
-  for (const MenuField& f : kMenuFields) {
-    if (f.pad == MenuField::Pad::Int16) r.*f.number = getInt16(b, f.offset);
-    else r.*f.text = b.substr(f.offset, f.width);
-  }
+  for (const MenuField& f : kMenuFields) setFieldBytes(r, f, b.substr(f.offset, f.width));
   return r;
 }
 

@@ -142,6 +142,8 @@ std::string passwordSaltPath(char drive);  // "C:\plixa\menusalt.dat"
 std::string freshPasswordSalt();           // the contents of a new salt file
 // The salt a drive's file holds; empty when the file is missing or damaged.
 std::string readPasswordSalt(const dos::Machine& m, char drive);
+// Whether a text is a salt as a salt file holds it: 32 hexadecimal digits.
+bool isPasswordSalt(const std::string& text);
 // The salt of the digests codePassword makes from now on; empty for the fixed one.
 void usePasswordSalt(const std::string& salt);
 

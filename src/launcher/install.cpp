@@ -65,7 +65,7 @@ bool isFolder(const dos::HostEntry& entry) {
 std::vector<data::MenuRecord> freshMenuStore(char drive) {
   const std::string root = std::string(1, upper(drive)) + ":\\";
   // Every record not protected, the administrator's too: the first run creates its password.
-  std::vector<data::MenuRecord> records(static_cast<std::size_t>(menu::kAdminRecord), data::emptyButtonRecord());
+  std::vector<data::MenuRecord> records(static_cast<std::size_t>(data::kMenuRecordCount), data::emptyButtonRecord());
   for (std::size_t i = 0; i < std::size(kSamples); ++i) {
     const Sample& s = kSamples[i];
     records[i] = data::buttonRecord(s.title, root, s.program, s.askParameters, s.pause);

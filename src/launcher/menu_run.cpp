@@ -499,7 +499,7 @@ int runVerb(const Drive& d, const MenuCommand& c, bool defaultDrives) {
   try {
     const bool changes = c.verb == MenuCommand::Verb::Set || c.verb == MenuCommand::Verb::Add ||
                          c.verb == MenuCommand::Verb::Clear || c.verb == MenuCommand::Verb::Title;
-    if (!installed(d) && c.verb != MenuCommand::Verb::Import) {
+    if (c.verb != MenuCommand::Verb::Import && !installed(d)) {
       if (changes) {
         install(d, defaultDrives);
       } else {

@@ -63,16 +63,19 @@ std::string withoutPadding(const std::string& field) {
   return end == std::string::npos ? std::string() : field.substr(0, end + 1);
 }
 
-// What the command editor's OK stores for a button that holds only this input.
-data::MenuRecord stored(const EditorInput& in) { return editorRecord(in); }
+// What the command editor's OK stores for a button whose boxes are all empty, made once.
+const data::MenuRecord& editorEmpty() {
+  static const data::MenuRecord empty = editorRecord({});
+  return empty;
+}
 
 // The title box text whose OK gives back this title field, if there is one.
 std::optional<std::string> titleBoxOf(const std::string& field) {
-  if (field == stored({}).title) return std::string();
+  if (field == editorEmpty().title) return std::string();
   const std::string text = data::trimSpaces(field);
   EditorInput box;
   box.titleBox = text;
-  if (field == stored(box).title) return text;
+  if (field == editorRecord(box).title) return text;
   return std::nullopt;
 }
 
@@ -82,9 +85,9 @@ bool isBoxField(const std::string& field) { return field == data::fixedField(dat
 const std::string kAskField = [] {
   EditorInput box;
   box.askParameters = true;
-  return stored(box).askParameters;
+  return editorRecord(box).askParameters;
 }();
-const std::string kNoAskField = stored({}).askParameters;
+const std::string kNoAskField = editorEmpty().askParameters;
 
 // A record never written (past the end of a short file, or zeroed): all its bytes zero.
 const std::string kUnwritten(data::MenuRecord::kSize, '\0');
@@ -119,7 +122,7 @@ void writeRecord(Writer& w, const data::MenuRecord& r, bool always) {
     w.flag("unwritten", true);
     return;
   }
-  const data::MenuRecord empty = stored({});
+  const data::MenuRecord& empty = editorEmpty();
   if (const auto title = titleBoxOf(r.title)) {
     if (always || r.title != empty.title) w.text("title", *title);
   } else {
@@ -351,7 +354,7 @@ data::MenuRecord readRecord(Reader& in, const toml::table& t, const std::string&
       in.fail(node, place, "unknown key '" + name + "'");
     }
   }
-  data::MenuRecord r = stored(box);
+  data::MenuRecord r = editorRecord(box);
   if (exact.title) r.title = data::fixedField(*exact.title, r.title.size());
   if (exact.directory) r.directory = data::fixedField(*exact.directory, r.directory.size());
   if (exact.program) r.program = data::fixedField(*exact.program, r.program.size());
@@ -494,8 +497,7 @@ bool cp437Of(const std::string& utf8, std::string& out, char32_t& badCode) {
 
 Snapshot readSnapshot(const dos::Machine& machine, char drive) {
   Snapshot menu;
-  menu.records = readAllButtons(machine, drive);
-  menu.records.push_back(readAdminRecord(machine, drive));
+  menu.records = data::readMenuRecords(machine, drive, 1, kAdminRecord);  // every button, then the administrator's
   menu.config = data::readConfigRecord(machine, drive);
   menu.pageTitles = readPageTitles(machine, drive);
   menu.passwordSalt = data::readPasswordSalt(machine, drive);
@@ -534,7 +536,7 @@ std::string toToml(const Snapshot& menu, const std::string& origin) {
   writeRecord(w, menu.records[kAdminIndex], false);
   if (w.out.size() == before) w.out += "# no password yet: the menu asks for one at its next start\n";
 
-  const std::string empty = stored({}).toBytes();
+  const std::string empty = editorEmpty().toBytes();
   for (int page = 1; page <= kPageCount; ++page) {
     const std::string p = std::to_string(page);
     w.out += "\n[page." + p + "]\n";
@@ -559,7 +561,7 @@ ImportResult fromToml(const std::string& text, const Snapshot& base, bool withAd
   Snapshot& menu = result.menu;
   menu.records.resize(kAdminIndex + 1);
   menu.pageTitles.resize(static_cast<std::size_t>(kPageCount));
-  for (std::size_t i = 0; i < kAdminIndex; ++i) menu.records[i] = stored({});
+  for (std::size_t i = 0; i < kAdminIndex; ++i) menu.records[i] = editorEmpty();
   for (auto& title : menu.pageTitles) title.title = recordedPageTitle("");
 
   const Shielded shield = shielded(text);
@@ -586,7 +588,7 @@ ImportResult fromToml(const std::string& text, const Snapshot& base, bool withAd
         in.fail(node, "format", "this plixa reads menus of format " + std::to_string(kFormat) + " only");
     } else if (name == "password_salt") {
       if (auto v = in.text(node, "password_salt", 32)) {
-        if (v->size() != 32 || v->find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
+        if (!data::isPasswordSalt(*v))
           in.fail(node, "password_salt", "wants the 32 hexadecimal digits of a drive's menusalt.dat");
         else
           documentSalt = {*v, &node};
