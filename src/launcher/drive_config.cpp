@@ -39,6 +39,7 @@ Read readWhole(const std::string& path, std::string& bytes, std::string& error) 
     error = std::strerror(errno);
     return Read::Failed;
   }
+  bytes.clear();  // a read again, after a write that found the file made meanwhile, holds only the file
   const int failure = readToEnd(fd, bytes);
   ::close(fd);
   if (failure != 0) error = std::strerror(failure);
