@@ -25,8 +25,6 @@ bool isBatchProgram(const std::string& program) {
 
 }  // namespace
 
-bool asksForParameters(const std::string& runPrompt) { return menu::asksForParameters(runPrompt); }
-
 LaunchLines launchBatchLines(const ChosenCommand& choice, char homeDrive, const std::string& parameters) {
   const std::string home(1, homeDrive);
   const bool exiting = choice.exitFlag == 1;
@@ -38,7 +36,7 @@ LaunchLines launchBatchLines(const ChosenCommand& choice, char homeDrive, const 
   const std::string program = choice.runProgram.empty() ? "REM" : choice.runProgram;
   const std::string driveLine =
       dir.empty() || dir[0] == homeDrive || dir[0] == ' ' ? "REM" : std::string(1, dir[0]) + ":\\";
-  const std::string params = asksForParameters(choice.runPrompt) ? " " + parameters : "";
+  const std::string params = menu::asksForParameters(choice.runPrompt) ? " " + parameters : "";
   const std::string pauseLine = menu::pauses(static_cast<std::int16_t>(choice.pauseFlag)) ? "pause" : "REM";
 
   LaunchLines lines = {
@@ -68,7 +66,7 @@ std::string launchBatchBytes(const LaunchLines& lines) {
 bool writeLaunchBatch(System& sys) {
   const ChosenCommand choice{sys.exitFlag, sys.runDirectory, sys.runProgram, sys.runPrompt, sys.pauseFlag};
   std::string parameters;
-  if (asksForParameters(choice.runPrompt)) {
+  if (menu::asksForParameters(choice.runPrompt)) {
     tk::InputClose closedBy = tk::InputClose::Ok;
     parameters = sys.ui->inputBox(kParameterPrompt, kParameterTitle, "", &closedBy);
     // Escape runs the program without parameters, as the prompt says; a button labelled Cancel

@@ -22,9 +22,6 @@ struct ChosenCommand {
 
 using LaunchLines = std::array<std::string, 12>;
 
-// "yes" exactly: the command asks for parameters before it runs.
-bool asksForParameters(const std::string& runPrompt);
-
 // The 12 lines for a choice; parameters is what the user typed (used only when asked for).
 // A CR or LF byte inside a field becomes a space, so the file always has exactly 12 lines.
 LaunchLines launchBatchLines(const ChosenCommand& choice, char homeDrive, const std::string& parameters);
