@@ -99,6 +99,8 @@ struct HostEntry {
   std::string path;
   bool found = false;  // the entry exists (as resolution saw it)
   EntryType type = EntryType::Unknown;
+  // A folder, or a link to one (only a link costs a stat here).
+  bool isFolder() const;
 };
 
 // The DOS state of one process.

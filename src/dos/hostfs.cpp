@@ -104,12 +104,6 @@ bool settledBefore(const timespec& mtime, const timespec& ctime, const timespec&
   return !before(now, timespec{changed.tv_sec + kTickSeconds, changed.tv_nsec});
 }
 
-bool FolderListing::contains(std::string_view name) const {
-  for (const std::uint32_t i : withSpelling(upperCase(dosNameOf(name))))
-    if (names[i] == name) return true;
-  return false;
-}
-
 std::vector<std::uint32_t> FolderListing::withSpelling(std::string_view dosKey) const {
   const auto first = std::lower_bound(bySpelling.begin(), bySpelling.end(), dosKey,
                                       [&](std::uint32_t i, std::string_view k) { return spellings[i] < k; });
@@ -188,7 +182,7 @@ EntryType typeOfMode(mode_t mode) {
   return S_ISLNK(mode) ? EntryType::Unknown : EntryType::Other;
 }
 
-std::optional<std::uint32_t> indexOf(const FolderListing& listing, const std::string& name) {
+std::optional<std::uint32_t> indexOf(const FolderListing& listing, std::string_view name) {
   for (const std::uint32_t i : listing.withSpelling(upperCase(dosNameOf(name))))
     if (listing.names[i] == name) return i;
   return std::nullopt;
@@ -205,17 +199,20 @@ FoundEntry statedEntry(const std::string& path, std::string host, std::string do
 
 }  // namespace
 
+bool FolderListing::contains(std::string_view name) const { return indexOf(*this, name).has_value(); }
+
 // The search runs in this order, with or without a current listing: the entry spelt as the DOS
 // text is, then the one whose DOS name it is in any case, then the DOS bytes as a host name.
 std::optional<FoundEntry> lookUpEntry(const std::string& hostFolder, const std::string& dosName,
                                       const FolderListing* current) {
   std::string hostName = hostTextOf(dosName);
   const bool spelt = dosNameOf(hostName) == dosName;
+  const std::string dosKey = upperCase(dosName);
   if (current) {
     const FolderListing& l = *current;
     if (spelt)
       if (const auto i = indexOf(l, hostName)) return FoundEntry{hostName, dosName, l.types[*i], nullptr, std::nullopt};
-    if (const auto i = l.withDosKey(upperCase(dosName))) return FoundEntry{l.names[*i], l.dosNames[*i], l.types[*i], nullptr, std::nullopt};
+    if (const auto i = l.withDosKey(dosKey)) return FoundEntry{l.names[*i], l.dosNames[*i], l.types[*i], nullptr, std::nullopt};
     if (hostName != dosName)
       if (const auto i = indexOf(l, dosName)) return FoundEntry{dosName, l.dosNames[*i], l.types[*i], nullptr, std::nullopt};
     // Not there: created since, perhaps; the host is asked below.
@@ -230,7 +227,7 @@ std::optional<FoundEntry> lookUpEntry(const std::string& hostFolder, const std::
   // text, the one that keeps it has it; the others' tails are DOS names too.
   const std::shared_ptr<const FolderListing> listing = folderListing(hostFolder);
   if (listing)
-    if (const std::optional<std::uint32_t> found = listing->withDosKey(upperCase(dosName)))
+    if (const std::optional<std::uint32_t> found = listing->withDosKey(dosKey))
       return FoundEntry{listing->names[*found], listing->dosNames[*found], listing->types[*found], nullptr, std::nullopt};
   // Last, the DOS bytes as a host name: a UTF-8 spelling that reached DOS text unconverted.
   if (hostName != dosName && lstat((prefix + dosName).c_str(), &st) == 0)
@@ -265,10 +262,6 @@ bool isHostFile(const std::string& hostPath) {
 bool isHostReadOnly(const std::string& hostPath) {
   struct stat st;
   return stat(hostPath.c_str(), &st) == 0 && (st.st_mode & S_IWUSR) == 0;
-}
-
-bool isHostExecutable(const std::string& hostPath) {
-  return isHostFile(hostPath) && access(hostPath.c_str(), X_OK) == 0;
 }
 
 std::vector<std::string> splitAny(const std::string& text, const std::string& separators) {

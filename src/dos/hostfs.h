@@ -91,7 +91,6 @@ bool settledBefore(const timespec& mtime, const timespec& ctime, const timespec&
 
 bool isHostDirectory(const std::string& hostPath);  // follows symbolic links
 bool isHostFile(const std::string& hostPath);       // a regular file, following symbolic links
-bool isHostExecutable(const std::string& hostPath);  // a regular file the process may execute
 // DOS's read-only attribute: the owner may not write the entry (the owner, not this process, so
 // that it holds for root too).
 bool isHostReadOnly(const std::string& hostPath);

@@ -462,8 +462,7 @@ void Interpreter::runPipeline(const std::string& line, bool inBatch) {
       streams.input = input.get();
     }
     if (stage.output) {
-      batchText_.mayHaveChanged();  // it may name the batch file itself
-      machine_.forgetResolutions();
+      filesMayHaveChanged();  // it may name the batch file itself
       if (!openRedirection(machine_, *stage.output, true, stage.append, output, error)) return failed(error);
       streams.output = output.get();
     } else if (piped) {
@@ -524,10 +523,7 @@ void Interpreter::dispatch(const std::string& command, bool inBatch, bool isCall
     std::size_t n = 0;
     while (n < rest.size() && !endsCommandWord(rest[n])) ++n;
     const Builtin* builtin = n <= 8 ? findBuiltin(upperCase(std::string(rest.substr(0, n)))) : nullptr;
-    if (!builtin || !builtin->leavesFilesAlone) {
-      batchText_.mayHaveChanged();
-      machine_.forgetResolutions();
-    }
+    if (!builtin || !builtin->leavesFilesAlone) filesMayHaveChanged();
     if (!builtin) return external(rest, inBatch, isCall);
     Call call(*this, rest.substr(n), inBatch);
     builtin->run(call);
@@ -593,6 +589,11 @@ std::vector<std::string> Interpreter::childEnvironment() const {
   env.push_back(std::string(kDrivesVariable) + "=" + machine_.drives().toEnvironment());
   env.push_back(std::string(kHomeVariable) + "=" + std::string(1, machine_.drives().home()));
   return env;
+}
+
+void Interpreter::filesMayHaveChanged() {
+  batchText_.mayHaveChanged();
+  machine_.forgetResolutions();
 }
 
 void Interpreter::external(std::string_view line, bool inBatch, bool isCall) {

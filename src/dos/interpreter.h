@@ -95,6 +95,8 @@ class Interpreter {
   void dispatch(const std::string& command, bool inBatch, bool isCall);
   bool runNested(const std::string& command, bool inBatch);
   void external(std::string_view line, bool inBatch, bool isCall);
+  // What is kept of the files (the batch text, resolved names) is asked of the host again.
+  void filesMayHaveChanged();
   void drain(std::size_t depth);
   bool stopRequested();
   void startBatch(const std::string& hostPath, std::vector<std::string> parameters, bool replace);

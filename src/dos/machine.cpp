@@ -182,7 +182,7 @@ void Machine::changeDrive(char letter) {
 void Machine::changeDirectory(const std::string& dosPath) {
   forgetResolutions();
   const Resolved r = resolve(*this, dosPath);
-  if (!detail::isHostDirectory(hostOf(r))) throw DosError(ErrorCode::PathNotFound);
+  if (!HostEntry{hostOf(r), r.found, r.type}.isFolder()) throw DosError(ErrorCode::PathNotFound);
   dirs_[static_cast<std::size_t>(slot(r.drive))] = join(r.dosParts, '\\');
 }
 
@@ -193,6 +193,11 @@ std::string Machine::absolute(const std::string& dosPath) const {
 
 std::string Machine::hostPath(const std::string& dosPath) const {
   return hostOf(resolve(*this, dosPath));
+}
+
+bool HostEntry::isFolder() const {
+  if (!found) return false;
+  return type == EntryType::Unknown ? detail::isHostDirectory(path) : type == EntryType::Directory;
 }
 
 HostEntry Machine::hostEntry(const std::string& dosPath) const {

@@ -22,11 +22,6 @@ namespace {
 
 char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
-bool isHostDirectory(const std::string& hostPath) {
-  struct stat st;
-  return ::stat(hostPath.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
 bool isHostProgram(const std::string& hostPath) {
   struct stat st;
   return ::stat(hostPath.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(hostPath.c_str(), X_OK) == 0;
@@ -56,11 +51,6 @@ const char* const kPageNames[] = {"ONE",        "TWO",          "THREE",        
 static_assert(std::size(kPageNames) == menu::kPageCount);
 
 }  // namespace
-
-bool isFolder(const dos::HostEntry& entry) {
-  if (!entry.found) return false;
-  return entry.type == dos::EntryType::Unknown ? isHostDirectory(entry.path) : entry.type == dos::EntryType::Directory;
-}
 
 std::vector<data::MenuRecord> freshMenuStore(char drive) {
   const std::string root = std::string(1, upper(drive)) + ":\\";
@@ -129,7 +119,7 @@ std::vector<std::string> installHomeDrive(const dos::Machine& machine, char driv
   const std::string folder = std::string(1, d) + ":\\plixa";
   const dos::HostEntry entry = machine.hostEntry(folder);
   const std::string& hostFolder = entry.path;
-  if (!isFolder(entry)) {
+  if (!entry.isFolder()) {
     if (::mkdir(hostFolder.c_str(), 0777) != 0 && errno != EEXIST)
       throw errno == EACCES || errno == EROFS ? dos::DosError(dos::ErrorCode::AccessDenied) : dos::DosError::fromHost(errno);
     created.push_back(folder);

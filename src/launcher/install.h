@@ -24,8 +24,6 @@ std::string homeDriveProblem(const dos::DriveMap& drives, bool defaultDrives);
 // Creates whatever of the installation is missing on a drive (the plixa folder, each file),
 // leaving every existing file as it is. Returns the DOS paths it created.
 std::vector<std::string> installHomeDrive(const dos::Machine& machine, char drive);
-// Whether what a DOS path resolved to is a folder (following a link to one).
-bool isFolder(const dos::HostEntry& entry);
 
 // Makes X:\plixa\plixaobj a symbolic link to the menu program when it is missing or a link that
 // points elsewhere; a regular file of that name is left alone. False when nothing changed.

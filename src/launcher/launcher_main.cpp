@@ -105,7 +105,7 @@ int runMenuSystem(const dos::DriveMap& drives, bool saverOnly, dos::OwnProgram m
   dos::Machine machine(drives);
   // The start looks each name on the drive up once; the batch file's lines look up their own.
   std::optional<dos::Machine::KeptResolutions> starting(std::in_place, machine);
-  const bool fresh = !launcher::isFolder(machine.hostEntry(std::string(1, home) + ":\\plixa"));
+  const bool fresh = !machine.hostEntry(std::string(1, home) + ":\\plixa").isFolder();
   // Taken before anything on the drive changes, held until the cycle ends.
   const launcher::DriveLock lock(machine, home);
   switch (lock.state()) {
