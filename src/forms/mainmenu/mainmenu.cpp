@@ -123,9 +123,9 @@ const char* const kPasswordPrompt = "Input password to activate this button.";
 // The find line: what was typed, the buttons as read when it opened, the best matches and the
 // one chosen among them.
 struct Find {
-  bool open = false;
   std::string text;
-  std::unique_ptr<menu::ButtonFinder> finder;
+  std::unique_ptr<menu::ButtonFinder> finder;  // while the find line is open
+  bool open() const { return finder != nullptr; }
   std::vector<menu::Match> matches;
   int chosen = 0;
   bool listing = false;  // the list's selection is being set from here, not by the user
@@ -465,7 +465,6 @@ void openFind(Mainmenu& m, const std::string& text) {
     m.ui.msgBox(formtext::fileFailure(failure.what(), data::menuStorePath(s.drive())), tk::MsgButtons::Ok, "PLIXA");
     return;
   }
-  m.find.open = true;
   m.find.text = text;
   m.find.finder = std::make_unique<menu::ButtonFinder>(buttons);
   m.c("findlabel").setVisible(true);
@@ -500,7 +499,7 @@ void goToMatch(Mainmenu& m) {
 }
 
 void findlistClick(Mainmenu& m) {
-  if (m.find.listing || !m.find.open || m.find.matches.empty()) return;
+  if (m.find.listing || !m.find.open() || m.find.matches.empty()) return;
   m.find.chosen = m.c("findlist").listIndex();
   if (m.find.chosen < 0) return;
   goToMatch(m);
@@ -561,7 +560,7 @@ bool FormPreview(Mainmenu& m, const tk::InputEvent& e) {
   if (e.type != tk::InputEvent::Type::Key) {
     // A click anywhere but on the matches closes the find line and goes on as before; one on the
     // find line itself keeps it, and reaches nothing hidden beneath it (the edit hint).
-    if (m.find.open && e.type == tk::InputEvent::Type::Click) {
+    if (m.find.open() && e.type == tk::InputEvent::Type::Click) {
       const auto& self = m.form->controlAt(0).design();
       const int row = e.row - self.row, col = e.col - self.col;
       auto on = [row, col](tk::Control& c) {
@@ -574,7 +573,7 @@ bool FormPreview(Mainmenu& m, const tk::InputEvent& e) {
     return false;
   }
   // A key the find line has no use for closes it, then does what it does with the find line shut.
-  if (m.find.open && findKey(m, e)) return true;
+  if (m.find.open() && findKey(m, e)) return true;
   const int slot = focusedSlot(m);
   if (!e.alt && e.key == kCtrlF) {
     openFind(m, "");
