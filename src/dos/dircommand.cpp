@@ -308,9 +308,11 @@ struct DirRun {
       c.fail(o.subfolders ? denied + " - " + dos : denied);
       return;
     }
+    // Under /S every subfolder is wanted for the walk; else only what the pattern matches needs
+    // its size and time from the host.
     std::vector<DirEntry> listed;
     try {
-      listed = listHostFolder(host, o.attributesGiven);
+      listed = listHostFolder(host, o.attributesGiven, o.subfolders ? std::string() : pattern);
     } catch (const DosError&) {
       if (!o.subfolders) c.fail(errorText(ErrorCode::FileNotFound));
       return;
