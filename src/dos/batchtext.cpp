@@ -19,8 +19,6 @@ constexpr off_t kMaxKeptBytes = 4 << 20;
 // checked again after this long even when nothing of ours ran.
 constexpr long kRecheckNanoseconds = 50'000'000;
 
-bool same(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
-
 long nanosecondsBetween(const timespec& from, const timespec& to) {
   return (to.tv_sec - from.tv_sec) * 1'000'000'000L + (to.tv_nsec - from.tv_nsec);
 }
@@ -109,8 +107,7 @@ BatchText::Kept* BatchText::current(const std::string& hostPath, bool& tooBig) {
   }
   if (it == kept_.end()) it = kept_.emplace(hostPath, std::make_unique<Kept>()).first;
   Kept& k = *it->second;
-  const bool unchanged = k.settled && k.dev == st.st_dev && k.ino == st.st_ino && k.size == st.st_size &&
-                         same(k.mtime, st.st_mtim) && same(k.ctime, st.st_ctim);
+  const bool unchanged = k.settled && k.stamp == FileStamp::of(st) && k.size == st.st_size;
   if (!unchanged) {
     timespec wall{};  // read before the bytes: a change after it shows in a later stamp
     clock_gettime(CLOCK_REALTIME, &wall);
@@ -124,11 +121,8 @@ BatchText::Kept* BatchText::current(const std::string& hostPath, bool& tooBig) {
     }
     bytes.resize(got);
     k.bytes = std::move(bytes);
-    k.dev = st.st_dev;
-    k.ino = st.st_ino;
+    k.stamp = FileStamp::of(st);
     k.size = st.st_size;
-    k.mtime = st.st_mtim;
-    k.ctime = st.st_ctim;
     k.settled = settledBefore(st.st_mtim, st.st_ctim, wall);  // else it is read again at every check
     k.labelsMade = false;
     k.labels.clear();

@@ -12,6 +12,8 @@
 #include <sys/types.h>
 #include <unordered_map>
 
+#include "dos/hostfs.h"
+
 namespace dos::detail {
 
 class BatchText {
@@ -31,10 +33,8 @@ class BatchText {
  private:
   struct Kept {
     std::string bytes;
-    dev_t dev = 0;
-    ino_t ino = 0;
+    FileStamp stamp;
     off_t size = 0;
-    timespec mtime{}, ctime{};
     bool settled = false;   // read at least a timestamp tick after its last change
     std::uint64_t checkedAt = 0;  // the value of changes_ when it was last known current
     timespec checkedTime{};

@@ -68,22 +68,12 @@ std::shared_ptr<FolderListing> readListing(const std::string& hostFolder) {
   return l;
 }
 
-struct Stamp {
-  dev_t dev;
-  ino_t ino;
-  timespec mtime, ctime;
-  bool operator==(const Stamp& o) const {
-    return dev == o.dev && ino == o.ino && mtime.tv_sec == o.mtime.tv_sec && mtime.tv_nsec == o.mtime.tv_nsec &&
-           ctime.tv_sec == o.ctime.tv_sec && ctime.tv_nsec == o.ctime.tv_nsec;
-  }
-};
-
 bool before(const timespec& a, const timespec& b) {
   return a.tv_sec != b.tv_sec ? a.tv_sec < b.tv_sec : a.tv_nsec < b.tv_nsec;
 }
 
 struct KeptListing {
-  Stamp stamp;
+  FileStamp stamp;
   std::shared_ptr<const FolderListing> listing;
 };
 
@@ -122,7 +112,7 @@ std::optional<std::uint32_t> FolderListing::withDosKey(std::string_view dosKey) 
 
 std::shared_ptr<const FolderListing> currentKeptListing(const std::string& hostFolder, const struct stat& st) {
   if (!S_ISDIR(st.st_mode)) return nullptr;
-  const Stamp stamp{st.st_dev, st.st_ino, st.st_mtim, st.st_ctim};
+  const FileStamp stamp = FileStamp::of(st);
   const std::lock_guard lock(g_keptMutex);
   const auto it = g_kept.find(hostFolder);
   if (it != g_kept.end() && it->second.stamp == stamp) return it->second.listing;
@@ -140,7 +130,7 @@ std::shared_ptr<const FolderListing> folderListing(const std::string& hostFolder
     }
     return nullptr;
   }
-  const Stamp stamp{st.st_dev, st.st_ino, st.st_mtim, st.st_ctim};
+  const FileStamp stamp = FileStamp::of(st);
   {
     const std::lock_guard lock(g_keptMutex);
     const auto it = g_kept.find(hostFolder);

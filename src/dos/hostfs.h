@@ -83,6 +83,19 @@ inline std::shared_ptr<const FolderListing> searchPathFolder(const std::string& 
 // Forgets every kept listing (benchmarks measure a first visit with it).
 void forgetKeptListings();
 
+// What shows that a file or folder is unchanged: the same device, inode, and modification and
+// change times to the nanosecond.
+struct FileStamp {
+  dev_t dev = 0;
+  ino_t ino = 0;
+  timespec mtime{}, ctime{};
+  static FileStamp of(const struct stat& st) { return {st.st_dev, st.st_ino, st.st_mtim, st.st_ctim}; }
+  bool operator==(const FileStamp& o) const {
+    return dev == o.dev && ino == o.ino && mtime.tv_sec == o.mtime.tv_sec && mtime.tv_nsec == o.mtime.tv_nsec &&
+           ctime.tv_sec == o.ctime.tv_sec && ctime.tv_nsec == o.ctime.tv_nsec;
+  }
+};
+
 // Whether a file or folder last changed (modification or change time) at least a timestamp tick
 // (up to 2 s on some file systems) before `now`, the real time read just before it was read: only
 // then does an unchanged stamp show that it is unchanged, as a second change within the same tick
