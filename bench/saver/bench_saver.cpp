@@ -260,6 +260,40 @@ void BM_SixelSceneFrames(benchmark::State& state) {
 }
 BENCHMARK(BM_SixelSceneFrames)->ArgsProduct({{1, 2, 3}, {0, 1}})->Unit(benchmark::kMillisecond);
 
+// A frame held back for the byte rate, tried again (as the event loop does every 20 ms) while the
+// budget is still short: what one try costs.
+void BM_SixelHeldFrameRetry(benchmark::State& state) {
+  const Scene& scene = scenes()[static_cast<std::size_t>(state.range(0) - 1)];
+  setenv(tk::kSixelVariable, "1", 1);
+  std::FILE* out = std::tmpfile();
+  std::FILE* in = std::fopen("/dev/null", "r");
+  auto backend = std::make_unique<SixelBackend>(out, in, "xterm-256color", 25, 80);
+  backend->assumeCellPixels(tk::kGlyphWidth, tk::kGlyphHeight);
+  backend->suspend();
+  backend->enterPixels();
+  // The scene's frames all at one moment: they go out until the budget is spent, and the next
+  // that differs waits.
+  const tk::PixelSurface* held = nullptr;
+  const tk::PixelSurface* shown = nullptr;
+  for (const tk::PixelSurface& frame : scene.frames) {
+    const long before = std::ftell(out);
+    backend->presentPixels(frame);
+    if (shown && !(frame == *shown) && std::ftell(out) == before) {
+      held = &frame;
+      break;
+    }
+    shown = &frame;
+  }
+  if (!held) return state.SkipWithError("no frame was held back");
+  const long sent = std::ftell(out);
+  for (auto _ : state) backend->presentPixels(*held);
+  if (std::ftell(out) != sent) state.SkipWithError("a retry sent the frame");
+  backend.reset();
+  std::fclose(out);
+  std::fclose(in);
+}
+BENCHMARK(BM_SixelHeldFrameRetry)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);  // scene 3 fits the rate
+
 // Encoding one picture as a sixel image, apart from writing it.
 void BM_SixelImage(benchmark::State& state) {
   const tk::PixelSurface& picture = scenes()[static_cast<std::size_t>(state.range(0) - 1)].frames.back();

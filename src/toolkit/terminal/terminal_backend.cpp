@@ -958,6 +958,7 @@ void TerminalBackend::leavePixels() {
   leaveok(stdscr, FALSE);
   havePixels_ = haveGrid_ = sixelShown_ = false;
   sixelOnScreen_.reset();
+  heldSixel_.clear();
   useMouse();
   // Nothing of the picture stays behind on the console (a sixel image is not curses' to erase).
   clearok(curscr, TRUE);
@@ -978,6 +979,7 @@ void TerminalBackend::presentPixels(const PixelSurface& surface) {
     *lastPixels_ = surface;
     havePixels_ = true;
     sixelShown_ = false;
+    heldSixel_.clear();
   }
   showPixels();
 }
@@ -1015,6 +1017,7 @@ bool TerminalBackend::askSixel() {
 void TerminalBackend::redrawPixels() {
   if (sixel_ == 1) clearok(curscr, TRUE);  // a sixel image is outside what curses knows of
   sixelOnScreen_.reset();                   // erased: the next image is a whole one
+  heldSixel_.clear();
   werase(stdscr);
   if (tooSmall_) drawNotice();
   haveGrid_ = false;
@@ -1130,8 +1133,12 @@ void TerminalBackend::writeSixel() {
     left = std::max(0, (COLS - imageCols) / 2);
   }
   auto at = [](int row, int col) { return "\x1b[" + std::to_string(row + 1) + ";" + std::to_string(col + 1) + "H"; };
+  const std::array<int, 4> screen{cellW, cellH, LINES, COLS};
   std::string out;
-  if (placed && sixelOnScreen_) {
+  if (!heldSixel_.empty() && heldSixelFor_ == screen) {
+    out = std::move(heldSixel_);
+    heldSixel_.clear();
+  } else if (placed && sixelOnScreen_) {
     for (const CellRect& r : changedCells(*lastPixels_, *sixelOnScreen_, cellW, cellH)) {
       const int x = r.col * cellW, y = r.row * cellH;
       out += at(top + r.row, left + r.col) + sixelImage(*lastPixels_, x, y, std::min(kPixelWidth - x, r.cols * cellW),
@@ -1152,7 +1159,11 @@ void TerminalBackend::writeSixel() {
   sixelBudget_ = std::min(static_cast<double>(kSixelBurstBytes),
                           sixelBudget_ + static_cast<double>(now - sixelBudgetAt_) * kSixelBytesPerSecond / 1000.0);
   sixelBudgetAt_ = now;
-  if (sixelOnScreen_ && sixelBudget_ < std::min(size, static_cast<double>(kSixelBurstBytes))) return;
+  if (sixelOnScreen_ && sixelBudget_ < std::min(size, static_cast<double>(kSixelBurstBytes))) {
+    heldSixel_ = std::move(out);
+    heldSixelFor_ = screen;
+    return;
+  }
   sixelBudget_ -= size;
   std::fwrite(out.data(), 1, out.size(), out_);
   std::fflush(out_);

@@ -174,6 +174,10 @@ class TerminalBackend : public Backend, public PixelPresenter {
   int cellWidth_ = 0, cellHeight_ = 0;           // assumed cell size in pixels; 0: ask the terminal
   double sixelBudget_ = kSixelBurstBytes;        // bytes that may go out now (negative: owed)
   std::int64_t sixelBudgetAt_ = 0;               // when the budget was last topped up
+  // The frame held back for the budget, made once: the same bytes until the picture, the screen
+  // or the cell size changes. Empty when none is held.
+  std::string heldSixel_;
+  std::array<int, 4> heldSixelFor_{};  // cell width and height, LINES, COLS
 };
 
 }  // namespace tk
