@@ -609,6 +609,16 @@ void dispatchMouse(Form& f, const InputEvent& e) {
   auto& st = f.state();
   auto token = st.closeCount;
   bool dbl = e.type == InputEvent::Type::DoubleClick;
+  // A click that takes its control from under the pointer (a list of choices that closes with
+  // the one taken): a double click's second press would land on what lay beneath it.
+  struct HiddenByItsClick {
+    const Control& c;
+    std::uint64_t& scene;
+    bool click;
+    ~HiddenByItsClick() {
+      if (click && !shownOnScreen(c)) ++scene;
+    }
+  } hidden{*c, ts.sceneChanges, e.type == InputEvent::Type::Click};
   if (takesFocus(c->kind()) && st.focus != c) {
     focusControl(f, c);
     if (st.closeCount != token || !f.isLoaded()) return;

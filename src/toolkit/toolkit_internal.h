@@ -106,7 +106,8 @@ struct Toolkit::State {
   std::vector<std::string> consoleHistory;  // lines read by consoleReadLine, oldest first
   std::string consoleTemplate;              // the line read last, for F1 and F3
   // A double click's second press belongs with its first: the form the first went to, and the
-  // count of modal showings, console visits and drop-down choices begun by then (sceneChanges).
+  // count of modal showings, console visits, drop-down choices and controls hidden by their own
+  // click begun by then (sceneChanges).
   std::uint64_t sceneChanges = 0;
   Form* pressForm = nullptr;
   std::uint64_t pressScene = 0;

@@ -138,9 +138,6 @@ struct Mainmenu {
   int editMode = 1;  // 1 off, -1 on
   bool saverEnabled = false;
   Find find{};
-  // A click took a match: the list has gone from under the pointer, so the second press of a
-  // double click would land on what the page shows there now.
-  bool clickTookMatch = false;
 
   tk::Control& c(const char* name, int index = -1) { return form->control(name, index); }
   const dos::Machine& machine() const { return *sys.machine; }
@@ -251,7 +248,6 @@ void FormLoad(Mainmenu& m) {
   }
 
   m.find = Find{};
-  m.clickTookMatch = false;
   setPage(s, menu::pageToShow(s.configRecord.lastPage));
   showPage(m);
   fillPageList(m);
@@ -503,7 +499,6 @@ void findlistClick(Mainmenu& m) {
   m.find.chosen = m.c("findlist").listIndex();
   if (m.find.chosen < 0) return;
   goToMatch(m);
-  m.clickTookMatch = true;
 }
 
 bool printable(const tk::InputEvent& e) { return !e.alt && e.key >= ' ' && e.key < 256; }
@@ -554,9 +549,6 @@ bool gridKey(Mainmenu& m, int slot, int key) {
 }
 
 bool FormPreview(Mainmenu& m, const tk::InputEvent& e) {
-  const bool secondPress = m.clickTookMatch && e.type == tk::InputEvent::Type::DoubleClick;
-  m.clickTookMatch = false;
-  if (secondPress) return true;
   if (e.type != tk::InputEvent::Type::Key) {
     // A click anywhere but on the matches closes the find line and goes on as before; one on the
     // find line itself keeps it, and reaches nothing hidden beneath it (the edit hint).
