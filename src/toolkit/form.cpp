@@ -748,6 +748,11 @@ Control& Form::control(const std::string& name, int arrayIndex) {
   throw controlNotFound(name, spec_.name);
 }
 
+Control* Form::controlUnder(int row, int col) {
+  if (!isLoaded() || !detail::formRect(*this).contains(row, col)) return nullptr;
+  return detail::hitTest(*this, row, col);
+}
+
 Control& Form::controlAt(int number) {
   load();
   if (number == 0) return *state_->self;

@@ -222,6 +222,8 @@ class Form {
   // Controls. Both load the form first when it is not loaded.
   Control& control(const std::string& name, int arrayIndex = -1);
   Control& controlAt(int number);  // number in the control order; 0 = the form itself
+  // The control a click at this screen cell lands on (the topmost shown there), or null.
+  Control* controlUnder(int row, int col);
   Control& operator()(const std::string& name, int arrayIndex = -1) { return control(name, arrayIndex); }
 
   // Life cycle.

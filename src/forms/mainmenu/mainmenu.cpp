@@ -553,14 +553,9 @@ bool FormPreview(Mainmenu& m, const tk::InputEvent& e) {
     // A click anywhere but on the matches closes the find line and goes on as before; one on the
     // find line itself keeps it, and reaches nothing hidden beneath it (the edit hint).
     if (m.find.open() && e.type == tk::InputEvent::Type::Click) {
-      const auto& self = m.form->controlAt(0).design();
-      const int row = e.row - self.row, col = e.col - self.col;
-      auto on = [row, col](tk::Control& c) {
-        const auto& at = c.design();
-        return c.visible() && row >= at.row && row < at.row + c.height() && col >= at.col && col < at.col + at.width;
-      };
-      if (on(m.c("findlabel"))) return true;
-      if (!on(m.c("findframe"))) closeFind(m);
+      const tk::Control* hit = m.form->controlUnder(e.row, e.col);
+      if (hit == &m.c("findlabel")) return true;
+      if (hit != &m.c("findframe") && hit != &m.c("findlist")) closeFind(m);
     }
     return false;
   }
